@@ -1,5 +1,6 @@
 #include "ToolbarPictures.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -54,40 +55,19 @@ void DarkOpening(PictureCanvas& canvas, SDL_FPoint centre, float radiusX, float 
 
 SurfacePointer ToolbarPictures::Draw(const std::string& name, std::string& error) const
 {
+	auto named = std::find(kNames.begin(), kNames.end(), name);
+	if (named == kNames.end()) {
+		error = "no toolbar picture is called \"" + name + "\"";
+		return nullptr;
+	}
 	constexpr int kSupersampling = 8;
 	auto canvas = PictureCanvas::Create(kSize, kSize, kSupersampling, error);
 	if (!canvas)
 		return nullptr;
 	canvas->HorizontalGradient(kOlive, kBlack);
-	if (!DrawSubject(*canvas, name, error))
+	if (!(this->*kSubjects[named - kNames.begin()])(*canvas, error))
 		return nullptr;
 	return canvas->Finish(error);
-}
-
-bool ToolbarPictures::DrawSubject(PictureCanvas& canvas, const std::string& name,
-                                  std::string& error) const
-{
-	if (name == "quit")
-		return DrawQuit(canvas, error);
-	if (name == "exec")
-		return DrawExec(canvas, error);
-	if (name == "type")
-		return DrawType(canvas, error);
-	if (name == "mirror")
-		DrawMirror(canvas);
-	else if (name == "new")
-		DrawNew(canvas);
-	else if (name == "open")
-		DrawOpen(canvas);
-	else if (name == "save")
-		DrawSave(canvas);
-	else if (name == "move")
-		DrawMove(canvas);
-	else {
-		error = "no toolbar picture is called \"" + name + "\"";
-		return false;
-	}
-	return true;
 }
 
 bool ToolbarPictures::DrawQuit(PictureCanvas& canvas, std::string& error) const
@@ -95,7 +75,7 @@ bool ToolbarPictures::DrawQuit(PictureCanvas& canvas, std::string& error) const
 	return canvas.DrawText(font_, "Quit", 15, {20, 20}, kGreen, error);
 }
 
-void ToolbarPictures::DrawMirror(PictureCanvas& canvas)
+bool ToolbarPictures::DrawMirror(PictureCanvas& canvas, std::string&) const
 {
 	canvas.FillRect(11, 11, 18, 18, kBlue);
 	canvas.FillTriangle({11, 11}, {29, 11}, {29, 29}, kLightBlue);
@@ -104,9 +84,10 @@ void ToolbarPictures::DrawMirror(PictureCanvas& canvas)
 	SDL_FPoint fromLowerLeft[] = {{2, 38}, {11.5f, 28.5f}};
 	canvas.StrokeArrow(fromUpperRight, 2.5f, 6, 7, kYellow);
 	canvas.StrokeArrow(fromLowerLeft, 2.5f, 6, 7, kYellow);
+	return true;
 }
 
-void ToolbarPictures::DrawNew(PictureCanvas& canvas)
+bool ToolbarPictures::DrawNew(PictureCanvas& canvas, std::string&) const
 {
 	for (int row = 0; row < 4; row++) {
 		for (int column = 0; column < 4; column++) {
@@ -115,22 +96,25 @@ void ToolbarPictures::DrawNew(PictureCanvas& canvas)
 			canvas.FillRect(x - 1, y - 3.5f, 2, 7, kBlue);
 		}
 	}
+	return true;
 }
 
-void ToolbarPictures::DrawOpen(PictureCanvas& canvas)
+bool ToolbarPictures::DrawOpen(PictureCanvas& canvas, std::string&) const
 {
 	DarkOpening(canvas, {12, 33}, 10, 4.5f);
 	SmallGrid(canvas, 24, 3, 13);
 	auto curve = QuadraticCurve({12, 32}, {10, 9}, {22.5f, 9.5f});
 	canvas.StrokeArrow(curve, 3, 7, 8, kRed);
+	return true;
 }
 
-void ToolbarPictures::DrawSave(PictureCanvas& canvas)
+bool ToolbarPictures::DrawSave(PictureCanvas& canvas, std::string&) const
 {
 	DarkOpening(canvas, {28, 33}, 10, 4.5f);
 	SmallGrid(canvas, 3, 3, 13);
 	auto curve = QuadraticCurve({16.5f, 9.5f}, {29, 9}, {28, 30});
 	canvas.StrokeArrow(curve, 3, 7, 8, kPink);
+	return true;
 }
 
 bool ToolbarPictures::DrawExec(PictureCanvas& canvas, std::string& error) const
@@ -148,7 +132,7 @@ bool ToolbarPictures::DrawExec(PictureCanvas& canvas, std::string& error) const
 	return canvas.DrawText(font_, "?", 16, {34.5f, 20}, kWhite, error);
 }
 
-void ToolbarPictures::DrawMove(PictureCanvas& canvas)
+bool ToolbarPictures::DrawMove(PictureCanvas& canvas, std::string&) const
 {
 	// The middle block is lifted a little out of the row, which is what the hand is doing.
 	for (float x : {2.0f, 28.0f}) {
@@ -175,6 +159,7 @@ void ToolbarPictures::DrawMove(PictureCanvas& canvas)
 	}
 	for (const Part& part : parts)
 		canvas.FillRoundedRect(part.x, part.y, part.width, part.height, part.radius, kWhite);
+	return true;
 }
 
 bool ToolbarPictures::DrawType(PictureCanvas& canvas, std::string& error) const

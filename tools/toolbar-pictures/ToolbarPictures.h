@@ -21,15 +21,21 @@ public:
 	SurfacePointer Draw(const std::string& name, std::string& error) const;
 
 private:
-	bool DrawSubject(PictureCanvas& canvas, const std::string& name, std::string& error) const;
 	bool DrawQuit(PictureCanvas& canvas, std::string& error) const;
-	static void DrawMirror(PictureCanvas& canvas);
-	static void DrawNew(PictureCanvas& canvas);
-	static void DrawOpen(PictureCanvas& canvas);
-	static void DrawSave(PictureCanvas& canvas);
+	bool DrawMirror(PictureCanvas& canvas, std::string& error) const;
+	bool DrawNew(PictureCanvas& canvas, std::string& error) const;
+	bool DrawOpen(PictureCanvas& canvas, std::string& error) const;
+	bool DrawSave(PictureCanvas& canvas, std::string& error) const;
 	bool DrawExec(PictureCanvas& canvas, std::string& error) const;
-	static void DrawMove(PictureCanvas& canvas);
+	bool DrawMove(PictureCanvas& canvas, std::string& error) const;
 	bool DrawType(PictureCanvas& canvas, std::string& error) const;
+
+	using Subject = bool (ToolbarPictures::*)(PictureCanvas&, std::string&) const;
+	// Paired with kNames.
+	static constexpr std::array<Subject, 8> kSubjects = {
+	    &ToolbarPictures::DrawQuit, &ToolbarPictures::DrawMirror, &ToolbarPictures::DrawNew,
+	    &ToolbarPictures::DrawOpen, &ToolbarPictures::DrawSave,   &ToolbarPictures::DrawExec,
+	    &ToolbarPictures::DrawMove, &ToolbarPictures::DrawType};
 
 	const GlyphFont& font_;
 };

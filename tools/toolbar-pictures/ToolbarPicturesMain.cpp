@@ -105,8 +105,10 @@ int main(int argc, char** argv)
 	fs::create_directories(resources, failure);
 	if (!failure)
 		fs::create_directories(previews, failure);
-	if (failure)
-		return Fail("cannot make the output folders: " + failure.message()) ? 0 : 1;
+	if (failure) {
+		Fail("cannot make the output folders: " + failure.message());
+		return 1;
+	}
 	bool written = WriteToolbarPictures(resources, previews) && WriteFileIcons(resources, previews);
 	return written ? 0 : 1;
 }
