@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr uint32 kPlacementMs = 1000;
+
 int32 Pixel(float coordinate)
 {
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
@@ -126,6 +128,10 @@ private:
 		BRect frame;  // what we asked for, drawable area in screen coordinates
 		bool decorated = true;
 		bool shown = false;
+		// When the window was last shown: the window manager's first placement, which puts its
+		// frame where the content was asked to be, is corrected once in the time after that.
+		uint32 shownAt = 0;
+		bool placing = false;
 	};
 
 	Window* Find(server_window_id id);
@@ -233,13 +239,7 @@ void SdlBackend::DestroyWindow(server_window_id id)
 
 void SdlBackend::PlaceWindow(Window& window)
 {
-	// Window managers place their frame where asked, not the drawable area; a frame in this API
-	// is the content, so the request is moved by the decoration's size.
-	int top = 0, left = 0, bottom = 0, right = 0;
-	if (window.decorated && window.shown)
-		SDL_GetWindowBordersSize(window.native, &top, &left, &bottom, &right);
-	SDL_SetWindowPosition(window.native, Pixel(window.frame.left) - left,
-		Pixel(window.frame.top) - top);
+	SDL_SetWindowPosition(window.native, Pixel(window.frame.left), Pixel(window.frame.top));
 }
 
 void SdlBackend::SetWindowFrame(server_window_id id, BRect frame)
@@ -280,6 +280,8 @@ void SdlBackend::ShowWindow(server_window_id id, bool show)
 	window->shown = show;
 	if (show) {
 		SDL_ShowWindow(window->native);
+		window->placing = true;
+		window->shownAt = SDL_GetTicks();
 		PlaceWindow(*window);
 	} else {
 		SDL_HideWindow(window->native);
@@ -389,6 +391,14 @@ bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* 
 			event->kind = BackendEvent::Restored;
 			return true;
 		case SDL_WINDOWEVENT_MOVED: {
+			BPoint reported(sdl.data1, sdl.data2);
+			if (window->placing && SDL_GetTicks() - window->shownAt < kPlacementMs) {
+				window->placing = false;
+				if (reported != window->frame.LeftTop()) {
+					PlaceWindow(*window);
+					return false;
+				}
+			}
 			event->kind = BackendEvent::Moved;
 			event->position = BPoint(sdl.data1, sdl.data2);
 			window->frame.OffsetTo(event->position);
