@@ -43,6 +43,11 @@ FontStrike::FontStrike(const std::string& file, int32 faceIndex, float size)
 	fHeight.ascent = Pixels(metrics.ascender);
 	fHeight.descent = Pixels(-metrics.descender);
 	fHeight.leading = max_c(0.0f, Pixels(metrics.height) - fHeight.ascent - fHeight.descent);
+	// The font's bounding box, with a pixel to spare for hinting and anti-aliasing.
+	FT_Pos above = FT_MulFix(face->bbox.yMax, metrics.y_scale);
+	FT_Pos below = FT_MulFix(-face->bbox.yMin, metrics.y_scale);
+	fMostRowsAbove = static_cast<int32>((max_c(above, FT_Pos(metrics.ascender)) + 63) / 64) + 2;
+	fMostRowsBelow = static_cast<int32>((max_c(below, FT_Pos(-metrics.descender)) + 63) / 64) + 2;
 }
 
 FontStrike::~FontStrike()
@@ -100,6 +105,7 @@ const FontGlyph* FontStrike::Render(uint32 codePoint) const
 			}
 		}
 	}
+	CropToBounds(*glyph);
 	const FontGlyph* made = glyph.get();
 	fGlyphs.push_back(std::move(glyph));
 	if (codePoint < fLatin.size())
@@ -107,6 +113,23 @@ const FontGlyph* FontStrike::Render(uint32 codePoint) const
 	else
 		fOthers.emplace(codePoint, made);
 	return made;
+}
+
+// A glyph outside the font's own box (a broken font) loses what sticks out, so that callers may
+// trust MostRowsAbove() and MostRowsBelow().
+void FontStrike::CropToBounds(FontGlyph& glyph) const
+{
+	if (glyph.top > fMostRowsAbove) {
+		int32 skip = min_c(glyph.top - fMostRowsAbove, glyph.rows);
+		if (glyph.coverage) {
+			std::memmove(glyph.coverage.get(), glyph.coverage.get() + size_t(skip) * glyph.width,
+				size_t(glyph.rows - skip) * glyph.width);
+		}
+		glyph.rows -= skip;
+		glyph.top = fMostRowsAbove;
+	}
+	if (glyph.rows - glyph.top > fMostRowsBelow)
+		glyph.rows = max_c(0, glyph.top + fMostRowsBelow);
 }
 
 int32 FontStrike::Width(const char* text, const char* end) const

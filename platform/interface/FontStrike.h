@@ -32,14 +32,20 @@ public:
 	bool IsUsable() const { return fFace != nullptr; }
 	const FontGlyph* Glyph(uint32 codePoint) const;
 	void GetHeight(font_height* height) const;
+	// No glyph reaches more than this many rows above the baseline, or below it.
+	int32 MostRowsAbove() const { return fMostRowsAbove; }
+	int32 MostRowsBelow() const { return fMostRowsBelow; }
 	// Width of the text in whole pixels, without escapement deltas.
 	int32 Width(const char* text, const char* end) const;
 
 private:
 	const FontGlyph* Render(uint32 codePoint) const;
+	void CropToBounds(FontGlyph& glyph) const;
 
 	void* fFace = nullptr;  // FT_Face, kept opaque so that users need no FreeType headers
 	font_height fHeight = {0, 0, 0};
+	int32 fMostRowsAbove = 0;
+	int32 fMostRowsBelow = 0;
 	mutable std::mutex fRenderLock;  // FreeType faces are not safe for concurrent use
 	mutable std::array<std::atomic<const FontGlyph*>, 256> fLatin = {};
 	mutable std::unordered_map<uint32, const FontGlyph*> fOthers;

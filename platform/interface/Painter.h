@@ -78,7 +78,11 @@ public:
 	void DrawBitmap(const BBitmap* bitmap, BPoint where);
 
 private:
-	uint32* Row(int32 y) const;
+	uint32* Row(int32 y) const
+	{
+		return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(fTarget.pixels) +
+			static_cast<int64>(y) * fTarget.bytesPerRow);
+	}
 	int32 PenWidth() const;
 	void FillPixels(const clipping_rect& rect, const pattern& fill);
 	void FillSpan(int32 y, int32 left, int32 right, const pattern& fill);
@@ -87,6 +91,8 @@ private:
 	void StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& fill);
 	void EllipseSpans(const clipping_rect& box, int32 thickness, const pattern& fill);
 	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
+	template <typename Blend>
+	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, Blend blend);
 	uint32 TextPixel(uint32 pixel, uint32 coverage) const;
 	uint32 BitmapPixel(uint32 pixel, uint32 source, bool transparent) const;
 

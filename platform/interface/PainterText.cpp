@@ -44,7 +44,9 @@ uint32 FramebufferPainter::TextPixel(uint32 pixel, uint32 coverage) const
 	}
 }
 
-void FramebufferPainter::DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline)
+template <typename Blend>
+void FramebufferPainter::DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline,
+	Blend blend)
 {
 	clipping_rect box = {x + glyph.left, baseline - glyph.top, x + glyph.left + glyph.width - 1,
 		baseline - glyph.top + glyph.rows - 1};
@@ -54,14 +56,41 @@ void FramebufferPainter::DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseli
 		clipping_rect area = Intersection(box, clip);
 		if (IsEmpty(area))
 			continue;
+		int32 count = area.right - area.left + 1;
 		for (int32 y = area.top; y <= area.bottom; y++) {
-			uint32* row = Row(y);
-			const uint8* coverage = glyph.coverage.get() + size_t(y - box.top) * glyph.width;
-			for (int32 column = area.left; column <= area.right; column++) {
-				if (uint32 weight = coverage[column - box.left])
-					row[column] = TextPixel(row[column], weight);
-			}
+			// The coverage bytes never alias the pixels; saying so lets the loop be vectorised.
+			uint32* __restrict pixels = Row(y) + area.left;
+			const uint8* __restrict coverage = glyph.coverage.get() +
+				size_t(y - box.top) * glyph.width + (area.left - box.left);
+			for (int32 i = 0; i < count; i++)
+				pixels[i] = blend(pixels[i], uint32(coverage[i]));
 		}
+	}
+}
+
+// The two modes text is nearly always drawn in get loops of their own. A blend must leave a
+// pixel of coverage 0 as it is; MixQuickly does so without a branch.
+void FramebufferPainter::DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline)
+{
+	uint32 high = fOperation.high;
+	uint32 low = fOperation.low;
+	switch (fOperation.mode) {
+		case B_OP_OVER:
+			DrawGlyphWith(glyph, x, baseline,
+				[high](uint32 pixel, uint32 weight) { return MixQuickly(pixel, high, weight); });
+			break;
+		case B_OP_COPY:
+			DrawGlyphWith(glyph, x, baseline,
+				[high, low](uint32 pixel, uint32 weight) {
+					return weight != 0 ? MixQuickly(low, high, weight) : pixel;
+				});
+			break;
+		default:
+			DrawGlyphWith(glyph, x, baseline,
+				[this](uint32 pixel, uint32 weight) {
+					return weight != 0 ? TextPixel(pixel, weight) : pixel;
+				});
+			break;
 	}
 }
 
@@ -79,6 +108,9 @@ BPoint FramebufferPainter::DrawString(const char* text, int32 length, BPoint poi
 	bool invisible = fOperation.mode == B_OP_OVER &&
 		(fOperation.high & painter_blending::kColorBits) ==
 			(Pack(B_TRANSPARENT_32_BIT) & painter_blending::kColorBits);
+	// Most strings of a large grid lie above or below what is shown: they only need their advance.
+	invisible = invisible || baseline + strike->MostRowsBelow() < fClipFrame.top ||
+		baseline - strike->MostRowsAbove() > fClipFrame.bottom;
 	double advance = 0;
 	while (text < end) {
 		uint32 codePoint = font_utf8::Next(text, end);
