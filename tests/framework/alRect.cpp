@@ -13,7 +13,7 @@ void ExpectCorners(const BRect& rect, float left, float top, float right, float 
 	EXPECT_FLOAT_EQ(rect.bottom, bottom);
 }
 
-}  // namespace
+} // namespace
 
 TEST(alRect, ConstructsCornerByCorner)
 {
@@ -25,16 +25,17 @@ TEST(alRect, ConstructsCornerByCorner)
 
 TEST(alRect, SizesKeepTheLeftTopCorner)
 {
-	struct Case {
+	struct Case
+	{
 		void (*change)(alRect*);
 		float right;
 		float bottom;
 	};
 	const Case cases[] = {
-		{[](alRect* r) { r->SetWidth(5); }, 15, 20},
-		{[](alRect* r) { r->SetHeight(5); }, 20, 15},
-		{[](alRect* r) { r->ResizeTo(3, 4); }, 13, 14},
-		{[](alRect* r) { r->ResizeTo(-2, 0); }, 8, 10},
+	    {[](alRect* r) { r->SetWidth(5); }, 15, 20},
+	    {[](alRect* r) { r->SetHeight(5); }, 20, 15},
+	    {[](alRect* r) { r->ResizeTo(3, 4); }, 13, 14},
+	    {[](alRect* r) { r->ResizeTo(-2, 0); }, 8, 10},
 	};
 	for (const Case& c : cases) {
 		alRect rect(10, 10, 20, 20);

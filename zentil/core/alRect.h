@@ -4,7 +4,8 @@
 #include <Rect.h>
 
 // A rectangle that can be sized from its left-top corner.
-class alRect : public BRect {
+class alRect : public BRect
+{
 public:
 	alRect();
 	alRect(BRect rxc);
