@@ -25,7 +25,7 @@ bool IsValidMimeType(const char* type)
 	return true;
 }
 
-}  // namespace
+} // namespace
 
 BNodeInfo::BNodeInfo() = default;
 

@@ -24,7 +24,7 @@ constexpr const char* kSectionName = ".resources";
 inline uint32_t ReadLittle32(const unsigned char* bytes)
 {
 	return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-		static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+	       static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 inline void WriteLittle32(unsigned char* bytes, uint32_t value)
@@ -33,4 +33,4 @@ inline void WriteLittle32(unsigned char* bytes, uint32_t value)
 		bytes[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-}  // namespace resource_blob
+} // namespace resource_blob

@@ -25,14 +25,16 @@ uint64 Little(const unsigned char* bytes, size_t width)
 }
 
 // The fields of the ELF file and section headers that matter here, for either class.
-struct ElfLayout {
+struct ElfLayout
+{
 	bool is64;
-	size_t word;  // the size of an address or offset field
+	size_t word; // the size of an address or offset field
 	size_t headerSize;
 	size_t sectionHeaderSize;
 };
 
-struct SectionHeader {
+struct SectionHeader
+{
 	uint32 name;
 	uint32 type;
 	uint64 offset;
@@ -69,7 +71,7 @@ status_t ReadExactly(BPositionIO* file, uint64 offset, void* buffer, size_t size
 	return static_cast<size_t>(read) == size ? B_OK : B_BAD_DATA;
 }
 
-}  // namespace
+} // namespace
 
 void ResourceImage::Clear()
 {
@@ -107,13 +109,16 @@ status_t ResourceImage::Parse(BPositionIO* file)
 }
 
 status_t ResourceImage::FindSection(BPositionIO* file, off_t fileSize, off_t* sectionOffset,
-	size_t* sectionSize)
+                                    size_t* sectionSize)
 {
 	unsigned char header[64] = {};
 	if (fileSize < 52 || ReadExactly(file, 0, header, fileSize < 64 ? 52 : 64) != B_OK)
 		return B_BAD_DATA;
-	if (std::memcmp(header, "\x7f" "ELF", 4) != 0 || header[5] != 1 ||
-		(header[4] != 1 && header[4] != 2))
+	if (std::memcmp(header,
+	                "\x7f"
+	                "ELF",
+	                4) != 0 ||
+	    header[5] != 1 || (header[4] != 1 && header[4] != 2))
 		return B_BAD_DATA;
 	ElfLayout layout;
 	layout.is64 = header[4] == 2;
@@ -159,7 +164,7 @@ status_t ResourceImage::FindSection(BPositionIO* file, off_t fileSize, off_t* se
 		namesIndex = Little(entry + linkField, 4);
 	}
 	if (count == 0 || count > kMaximumSections || namesIndex >= count ||
-		!Inside(tableOffset, count * entrySize, total))
+	    !Inside(tableOffset, count * entrySize, total))
 		return B_BAD_DATA;
 
 	SectionHeader names;
@@ -179,11 +184,11 @@ status_t ResourceImage::FindSection(BPositionIO* file, off_t fileSize, off_t* se
 		if (status_t status = section(index, &candidate))
 			return status;
 		if (candidate.name >= nameTable.size() ||
-			nameTable.size() - candidate.name < wanted.size() + 1 ||
-			std::memcmp(nameTable.data() + candidate.name, wanted.c_str(), wanted.size() + 1) != 0)
+		    nameTable.size() - candidate.name < wanted.size() + 1 ||
+		    std::memcmp(nameTable.data() + candidate.name, wanted.c_str(), wanted.size() + 1) != 0)
 			continue;
 		if (candidate.type == kSectionNoBits || !Inside(candidate.offset, candidate.size, total) ||
-			candidate.size > std::numeric_limits<size_t>::max())
+		    candidate.size > std::numeric_limits<size_t>::max())
 			return B_BAD_DATA;
 		*sectionOffset = static_cast<off_t>(candidate.offset);
 		*sectionSize = static_cast<size_t>(candidate.size);
@@ -197,7 +202,7 @@ status_t ResourceImage::ParseBlob()
 	using namespace resource_blob;
 	// The section may be padded after the blob, never shorter than it claims.
 	if (blob.size() < kHeaderSize || std::memcmp(blob.data(), kMagic, sizeof kMagic) != 0 ||
-		ReadLittle32(blob.data() + 8) != kVersion)
+	    ReadLittle32(blob.data() + 8) != kVersion)
 		return B_BAD_DATA;
 	uint64 count = ReadLittle32(blob.data() + 12);
 	if (count > (blob.size() - kHeaderSize) / kEntrySize)
@@ -209,13 +214,14 @@ status_t ResourceImage::ParseBlob()
 		uint64 nameLength = ReadLittle32(entry + 12);
 		uint64 dataOffset = ReadLittle32(entry + 16);
 		uint64 dataSize = ReadLittle32(entry + 20);
-		if (!Inside(nameOffset, nameLength, blob.size()) || !Inside(dataOffset, dataSize, blob.size()))
+		if (!Inside(nameOffset, nameLength, blob.size()) ||
+		    !Inside(dataOffset, dataSize, blob.size()))
 			return B_BAD_DATA;
 		Resource resource;
 		resource.type = ReadLittle32(entry);
 		resource.id = static_cast<int32>(ReadLittle32(entry + 4));
 		resource.name.assign(reinterpret_cast<const char*>(blob.data() + nameOffset),
-			static_cast<size_t>(nameLength));
+		                     static_cast<size_t>(nameLength));
 		resource.offset = static_cast<size_t>(dataOffset);
 		resource.size = static_cast<size_t>(dataSize);
 		resources.push_back(std::move(resource));

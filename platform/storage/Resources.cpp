@@ -79,7 +79,7 @@ bool BResources::HasResource(type_code type, const char* name)
 }
 
 void BResources::Describe(const ResourceImage::Resource& resource, type_code* typeFound,
-	int32* idFound, const char** nameFound, size_t* lengthFound)
+                          int32* idFound, const char** nameFound, size_t* lengthFound)
 {
 	if (typeFound != nullptr)
 		*typeFound = resource.type;
@@ -92,7 +92,7 @@ void BResources::Describe(const ResourceImage::Resource& resource, type_code* ty
 }
 
 bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
-	const char** nameFound, size_t* lengthFound)
+                                 const char** nameFound, size_t* lengthFound)
 {
 	const auto& resources = image.Resources();
 	if (byIndex < 0 || static_cast<size_t>(byIndex) >= resources.size())
@@ -102,7 +102,7 @@ bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idF
 }
 
 bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
-	const char** nameFound, size_t* lengthFound)
+                                 const char** nameFound, size_t* lengthFound)
 {
 	int32 index = 0;
 	for (const ResourceImage::Resource& resource : image.Resources()) {

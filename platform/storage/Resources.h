@@ -9,7 +9,8 @@ class BFile;
 
 // The resources of an executable file, read from its resource section when attached. The data
 // stays valid while this object lives and stays attached to the same file.
-class BResources {
+class BResources
+{
 public:
 	BResources();
 	// clobber asks for an empty resource set to write; resources here are read-only and built
@@ -32,15 +33,15 @@ public:
 
 	// By position among all resources, or among those of one type; any output may be null.
 	bool GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
-		const char** nameFound, size_t* lengthFound);
+	                     const char** nameFound, size_t* lengthFound);
 	bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound, const char** nameFound,
-		size_t* lengthFound);
+	                     size_t* lengthFound);
 
 private:
 	const ResourceImage::Resource* Find(type_code type, int32 id) const;
 	const ResourceImage::Resource* Find(type_code type, const char* name) const;
 	static void Describe(const ResourceImage::Resource& resource, type_code* typeFound,
-		int32* idFound, const char** nameFound, size_t* lengthFound);
+	                     int32* idFound, const char** nameFound, size_t* lengthFound);
 
 	ResourceImage image;
 	status_t status = B_NO_INIT;

@@ -23,7 +23,7 @@ std::string RawAttribute(const std::string& path, const char* key)
 	return size < 0 ? std::string("<none>") : std::string(buffer, static_cast<size_t>(size));
 }
 
-}  // namespace
+} // namespace
 
 TEST(NodeAttributes, WriteReadAndDescribe)
 {
@@ -42,7 +42,7 @@ TEST(NodeAttributes, WriteReadAndDescribe)
 	EXPECT_EQ(node.ReadAttr("BITMAP:WIDTH", B_UINT32_TYPE, 0, &read, sizeof read), 4);
 	EXPECT_EQ(read, 40u);
 	EXPECT_EQ(RawAttribute(scratch / "file", "user.BITMAP:WIDTH"), std::string("\x28\0\0\0", 4))
-		<< "other tools see the bytes as they are";
+	    << "other tools see the bytes as they are";
 
 	// A later offset keeps what lies around it; offset 0 replaces.
 	ASSERT_EQ(node.WriteAttr("text", B_STRING_TYPE, 0, "abcdef", 6), 6);
@@ -68,7 +68,7 @@ TEST(NodeAttributes, WriteReadAndDescribe)
 	EXPECT_EQ(node.RemoveAttr("text"), B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(node.WriteAttr("", B_STRING_TYPE, 0, "x", 1), B_BAD_VALUE);
 	EXPECT_EQ(node.WriteAttr(std::string(300, 'n').c_str(), B_STRING_TYPE, 0, "x", 1),
-		B_NAME_TOO_LONG);
+	          B_NAME_TOO_LONG);
 	EXPECT_EQ(storage_test::ReadBytes(scratch / "file"), "bytes");
 }
 

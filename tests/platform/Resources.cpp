@@ -20,7 +20,8 @@ using storage_test::ScratchFolder;
 
 namespace {
 
-struct Expected {
+struct Expected
+{
 	type_code type;
 	int32 id;
 	const char* name;
@@ -28,10 +29,10 @@ struct Expected {
 };
 
 const Expected kOwnResources[] = {
-	{'TEST', 1, "greeting", std::string("hello\0", 6)},
-	{'TEST', 2, "bytes", std::string("\x00\x01\x02\xff", 4)},
-	{'NUMB', 7, "seven", std::string("\xf9\xff\xff\xff", 4)},
-	{'FILE', 3, "sample", "sample bytes\n"},
+    {'TEST', 1, "greeting", std::string("hello\0", 6)},
+    {'TEST', 2, "bytes", std::string("\x00\x01\x02\xff", 4)},
+    {'NUMB', 7, "seven", std::string("\xf9\xff\xff\xff", 4)},
+    {'FILE', 3, "sample", "sample bytes\n"},
 };
 
 void ExpectOwnResources(const char* path)
@@ -49,7 +50,8 @@ void ExpectOwnResources(const char* path)
 	}
 }
 
-class ResourceFiles : public testing::Test {
+class ResourceFiles : public testing::Test
+{
 protected:
 	status_t StatusOf(const std::vector<unsigned char>& bytes)
 	{
@@ -69,7 +71,7 @@ protected:
 	const std::vector<BlobEntry> entries = {{'TEST', 1, "one", "first"}, {'TEST', 2, "", "second"}};
 };
 
-}  // namespace
+} // namespace
 
 TEST(Resources, TheBuildPutsThemIntoTheExecutable)
 {
@@ -126,43 +128,47 @@ TEST_F(ResourceFiles, RefuseFilesThatAreNotWhatTheyClaim)
 {
 	using Bytes = std::vector<unsigned char>;
 	resources_test::ElfLayout layout;
-	const Bytes good = resources_test::Elf(resources_test::Blob(entries), true, ".resources", &layout);
+	const Bytes good =
+	    resources_test::Elf(resources_test::Blob(entries), true, ".resources", &layout);
 	const size_t resourceHeader = layout.sectionTable + layout.sectionHeaderSize;
 	const size_t namesHeader = resourceHeader + layout.sectionHeaderSize;
 
-	struct Case {
+	struct Case
+	{
 		const char* what;
 		std::function<void(Bytes*)> bend;
 		status_t expected;
 	};
 	const Case cases[] = {
-		{"empty file", [](Bytes* b) { b->clear(); }, B_BAD_DATA},
-		{"plain text", [](Bytes* b) { *b = Bytes(200, 'x'); }, B_BAD_DATA},
-		{"cut inside the header", [](Bytes* b) { b->resize(40); }, B_BAD_DATA},
-		{"cut inside the section table", [&](Bytes* b) { b->resize(namesHeader + 10); }, B_BAD_DATA},
-		{"big-endian", [](Bytes* b) { (*b)[5] = 2; }, B_BAD_DATA},
-		{"section table past the end", [](Bytes* b) { Put(b, 40, 1ull << 40, 8); }, B_BAD_DATA},
-		{"section table offset wraps around", [](Bytes* b) { Put(b, 40, ~0ull - 10, 8); }, B_BAD_DATA},
-		{"wrong section header size", [](Bytes* b) { Put(b, 58, 63, 2); }, B_BAD_DATA},
-		{"huge section count", [](Bytes* b) { Put(b, 60, 0xfff0, 2); }, B_BAD_DATA},
-		{"name table index out of range", [](Bytes* b) { Put(b, 62, 9, 2); }, B_BAD_DATA},
-		{"no section table", [](Bytes* b) { Put(b, 40, 0, 8); }, B_ENTRY_NOT_FOUND},
-		{"name table past the end", [&](Bytes* b) { Put(b, namesHeader + 24, 1ull << 33, 8); },
-			B_BAD_DATA},
-		{"name outside the name table", [&](Bytes* b) { Put(b, resourceHeader, 0x7fffffff, 4); },
-			B_ENTRY_NOT_FOUND},
-		{"section size overflows with its offset",
-			[&](Bytes* b) { Put(b, resourceHeader + 32, ~0ull - 8, 8); }, B_BAD_DATA},
-		{"section without bytes", [&](Bytes* b) { Put(b, resourceHeader + 4, 8, 4); }, B_BAD_DATA},
-		{"blob with a wrong magic", [&](Bytes* b) { (*b)[layout.blobOffset] = 'X'; }, B_BAD_DATA},
-		{"blob of another version", [&](Bytes* b) { Put(b, layout.blobOffset + 8, 2, 4); },
-			B_BAD_DATA},
-		{"blob with a huge count", [&](Bytes* b) { Put(b, layout.blobOffset + 12, 0xffffffff, 4); },
-			B_BAD_DATA},
-		{"resource data past the blob",
-			[&](Bytes* b) { Put(b, layout.blobOffset + 16 + 20, 0xfffffff0, 4); }, B_BAD_DATA},
-		{"resource name past the blob",
-			[&](Bytes* b) { Put(b, layout.blobOffset + 16 + 8, 0xfffffffe, 4); }, B_BAD_DATA},
+	    {"empty file", [](Bytes* b) { b->clear(); }, B_BAD_DATA},
+	    {"plain text", [](Bytes* b) { *b = Bytes(200, 'x'); }, B_BAD_DATA},
+	    {"cut inside the header", [](Bytes* b) { b->resize(40); }, B_BAD_DATA},
+	    {"cut inside the section table", [&](Bytes* b) { b->resize(namesHeader + 10); },
+	     B_BAD_DATA},
+	    {"big-endian", [](Bytes* b) { (*b)[5] = 2; }, B_BAD_DATA},
+	    {"section table past the end", [](Bytes* b) { Put(b, 40, 1ull << 40, 8); }, B_BAD_DATA},
+	    {"section table offset wraps around", [](Bytes* b) { Put(b, 40, ~0ull - 10, 8); },
+	     B_BAD_DATA},
+	    {"wrong section header size", [](Bytes* b) { Put(b, 58, 63, 2); }, B_BAD_DATA},
+	    {"huge section count", [](Bytes* b) { Put(b, 60, 0xfff0, 2); }, B_BAD_DATA},
+	    {"name table index out of range", [](Bytes* b) { Put(b, 62, 9, 2); }, B_BAD_DATA},
+	    {"no section table", [](Bytes* b) { Put(b, 40, 0, 8); }, B_ENTRY_NOT_FOUND},
+	    {"name table past the end", [&](Bytes* b) { Put(b, namesHeader + 24, 1ull << 33, 8); },
+	     B_BAD_DATA},
+	    {"name outside the name table", [&](Bytes* b) { Put(b, resourceHeader, 0x7fffffff, 4); },
+	     B_ENTRY_NOT_FOUND},
+	    {"section size overflows with its offset",
+	     [&](Bytes* b) { Put(b, resourceHeader + 32, ~0ull - 8, 8); }, B_BAD_DATA},
+	    {"section without bytes", [&](Bytes* b) { Put(b, resourceHeader + 4, 8, 4); }, B_BAD_DATA},
+	    {"blob with a wrong magic", [&](Bytes* b) { (*b)[layout.blobOffset] = 'X'; }, B_BAD_DATA},
+	    {"blob of another version", [&](Bytes* b) { Put(b, layout.blobOffset + 8, 2, 4); },
+	     B_BAD_DATA},
+	    {"blob with a huge count", [&](Bytes* b) { Put(b, layout.blobOffset + 12, 0xffffffff, 4); },
+	     B_BAD_DATA},
+	    {"resource data past the blob",
+	     [&](Bytes* b) { Put(b, layout.blobOffset + 16 + 20, 0xfffffff0, 4); }, B_BAD_DATA},
+	    {"resource name past the blob",
+	     [&](Bytes* b) { Put(b, layout.blobOffset + 16 + 8, 0xfffffffe, 4); }, B_BAD_DATA},
 	};
 	for (const Case& c : cases) {
 		Bytes bytes = good;
@@ -170,7 +176,7 @@ TEST_F(ResourceFiles, RefuseFilesThatAreNotWhatTheyClaim)
 		EXPECT_EQ(StatusOf(bytes), c.expected) << c.what;
 	}
 	EXPECT_EQ(StatusOf(resources_test::Elf(resources_test::Blob(entries), true, ".other")),
-		B_ENTRY_NOT_FOUND);
+	          B_ENTRY_NOT_FOUND);
 	EXPECT_EQ(StatusOf(good), B_OK);
 }
 
@@ -196,11 +202,12 @@ std::string CompilerPath()
 {
 	// The test artefacts lie in the build folder, beside the tools.
 	return (std::filesystem::path(KIVREL_TEST_ARTIFACTS).parent_path() / "tools" /
-		"resource-compiler" / "resource_compiler")
-		.string();
+	        "resource-compiler" / "resource_compiler")
+	    .string();
 }
 
-struct CompilerRun {
+struct CompilerRun
+{
 	int exitCode;
 	std::string messages;
 	std::string blob;
@@ -210,8 +217,8 @@ CompilerRun Compile(const ScratchFolder& scratch, const std::string& definition)
 {
 	storage_test::WriteBytes(scratch / "test.rdef", definition);
 	std::string command = "'" + CompilerPath() + "' '" + (scratch / "test.rdef") + "' '" +
-		(scratch / "out.rsrc") + "' -I '" + (scratch / "extra") + "' 2>'" +
-		(scratch / "messages") + "'";
+	                      (scratch / "out.rsrc") + "' -I '" + (scratch / "extra") + "' 2>'" +
+	                      (scratch / "messages") + "'";
 	int status = std::system(command.c_str());
 	CompilerRun run;
 	run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -221,20 +228,20 @@ CompilerRun Compile(const ScratchFolder& scratch, const std::string& definition)
 	return run;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResourceCompiler, WritesEveryKindOfResource)
 {
 	ScratchFolder scratch;
 	std::filesystem::create_directory(scratch / "extra");
 	storage_test::WriteBytes(scratch / "extra/picture.bin", std::string("\x89PNG", 4));
-	CompilerRun run = Compile(scratch,
-		"# comment\n"
-		"\n"
-		"'BMPX' 1 \"quit\" file \"picture.bin\"\n"
-		"'CSTR' -2 \"text\" string \"a \\\"b\\\"\\x41\"\n"
-		"'HEXD' 3 \"\" hex \"0a 0B ff\"\n"
-		"'LONG' 4 \"n\" uint32 0x01020304\n");
+	CompilerRun run = Compile(scratch, "# comment\n"
+	                                   "\n"
+	                                   "'BMPX' 1 \"quit\" file \"picture.bin\"\n"
+	                                   "'CSTR' -2 \"text\" string \"a \\\"b\\\"\\x41\"\n"
+	                                   "'HEXD' 3 \"\" hex \"0a 0B ff\"\n"
+	                                   "'LONG' 4 \"n\" uint32 0x01020304\n"
+	                                   "'FILL' 5 \"f\" fill 3 0x41\n");
 	ASSERT_EQ(run.exitCode, 0) << run.messages;
 
 	std::vector<unsigned char> blob(run.blob.begin(), run.blob.end());
@@ -244,10 +251,11 @@ TEST(ResourceCompiler, WritesEveryKindOfResource)
 	BResources resources(&file);
 	ASSERT_EQ(resources.InitCheck(), B_OK);
 	const Expected expected[] = {
-		{'BMPX', 1, "quit", std::string("\x89PNG", 4)},
-		{'CSTR', -2, "text", std::string("a \"b\"A\0", 7)},
-		{'HEXD', 3, "", "\x0a\x0b\xff"},
-		{'LONG', 4, "n", "\x04\x03\x02\x01"},
+	    {'BMPX', 1, "quit", std::string("\x89PNG", 4)},
+	    {'CSTR', -2, "text", std::string("a \"b\"A\0", 7)},
+	    {'HEXD', 3, "", "\x0a\x0b\xff"},
+	    {'LONG', 4, "n", "\x04\x03\x02\x01"},
+	    {'FILL', 5, "f", "AAA"},
 	};
 	for (const Expected& e : expected) {
 		size_t size = 0;
@@ -261,17 +269,18 @@ TEST(ResourceCompiler, RefusesWrongDefinitionsNamingTheLine)
 {
 	ScratchFolder scratch;
 	const char* cases[] = {
-		"'BMP' 1 \"x\" string \"a\"",
-		"'BMPX' one \"x\" string \"a\"",
-		"'BMPX' 99999999999 \"x\" string \"a\"",
-		"'BMPX' 1 x string \"a\"",
-		"'BMPX' 1 \"x\" picture \"a\"",
-		"'BMPX' 1 \"x\" string \"unterminated",
-		"'BMPX' 1 \"x\" hex \"abc\"",
-		"'BMPX' 1 \"x\" int32 12abc",
-		"'BMPX' 1 \"x\" file \"missing.bmp\"",
-		"'BMPX' 1 \"x\" string \"a\" trailing",
-		"'BMPX' 1 \"x\" string \"bad \\q escape\"",
+	    "'BMP' 1 \"x\" string \"a\"",
+	    "'BMPX' one \"x\" string \"a\"",
+	    "'BMPX' 99999999999 \"x\" string \"a\"",
+	    "'BMPX' 1 x string \"a\"",
+	    "'BMPX' 1 \"x\" picture \"a\"",
+	    "'BMPX' 1 \"x\" string \"unterminated",
+	    "'BMPX' 1 \"x\" hex \"abc\"",
+	    "'BMPX' 1 \"x\" int32 12abc",
+	    "'BMPX' 1 \"x\" file \"missing.bmp\"",
+	    "'BMPX' 1 \"x\" string \"a\" trailing",
+	    "'BMPX' 1 \"x\" string \"bad \\q escape\"",
+	    "'BMPX' 1 \"x\" fill 3 256",
 	};
 	for (const char* line : cases) {
 		CompilerRun run = Compile(scratch, std::string("# first line\n") + line + "\n");
@@ -280,7 +289,7 @@ TEST(ResourceCompiler, RefusesWrongDefinitionsNamingTheLine)
 		EXPECT_TRUE(run.blob.empty()) << "no blob from a wrong definition: " << line;
 	}
 	CompilerRun duplicate =
-		Compile(scratch, "'BMPX' 1 \"a\" string \"a\"\n'BMPX' 1 \"b\" string \"b\"\n");
+	    Compile(scratch, "'BMPX' 1 \"a\" string \"a\"\n'BMPX' 1 \"b\" string \"b\"\n");
 	EXPECT_EQ(duplicate.exitCode, 1);
 	EXPECT_NE(duplicate.messages.find("already defined"), std::string::npos);
 }

@@ -9,7 +9,8 @@
 
 namespace resources_test {
 
-struct BlobEntry {
+struct BlobEntry
+{
 	uint32_t type;
 	int32_t id;
 	std::string name;
@@ -49,7 +50,8 @@ inline std::vector<unsigned char> Blob(const std::vector<BlobEntry>& entries)
 }
 
 // Where the builder put things, so a test can bend them.
-struct ElfLayout {
+struct ElfLayout
+{
 	size_t sectionTable;
 	size_t sectionHeaderSize;
 	size_t blobOffset;
@@ -57,26 +59,30 @@ struct ElfLayout {
 };
 
 inline std::vector<unsigned char> Elf(const std::vector<unsigned char>& blob, bool is64 = true,
-	const std::string& sectionName = ".resources", ElfLayout* layout = nullptr)
+                                      const std::string& sectionName = ".resources",
+                                      ElfLayout* layout = nullptr)
 {
 	const size_t word = is64 ? 8 : 4;
 	const size_t headerSize = is64 ? 64 : 52;
 	const size_t sectionHeaderSize = is64 ? 64 : 40;
 	std::string names = std::string("\0", 1) + sectionName + std::string("\0", 1) + ".shstrtab" +
-		std::string("\0", 1);
+	                    std::string("\0", 1);
 	size_t blobOffset = headerSize;
 	size_t namesOffset = blobOffset + blob.size();
 	size_t table = (namesOffset + names.size() + 7) / 8 * 8;
 
 	std::vector<unsigned char> file(table + 3 * sectionHeaderSize, 0);
-	std::memcpy(file.data(), "\x7f" "ELF", 4);
+	std::memcpy(file.data(),
+	            "\x7f"
+	            "ELF",
+	            4);
 	file[4] = is64 ? 2 : 1;
 	file[5] = 1;
 	file[6] = 1;
-	Put(&file, 16, 2, 2);                      // an executable
-	Put(&file, 18, is64 ? 62 : 3, 2);          // x86-64 or i386
+	Put(&file, 16, 2, 2);             // an executable
+	Put(&file, 18, is64 ? 62 : 3, 2); // x86-64 or i386
 	Put(&file, 20, 1, 4);
-	Put(&file, 24 + 2 * word, table, word);    // the section table
+	Put(&file, 24 + 2 * word, table, word); // the section table
 	size_t counts = 24 + 3 * word + 4;
 	Put(&file, counts, headerSize, 2);
 	Put(&file, counts + 6, sectionHeaderSize, 2);
@@ -99,4 +105,4 @@ inline std::vector<unsigned char> Elf(const std::vector<unsigned char>& blob, bo
 	return file;
 }
 
-}  // namespace resources_test
+} // namespace resources_test

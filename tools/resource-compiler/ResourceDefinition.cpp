@@ -12,8 +12,12 @@
 
 namespace {
 
+// Resources are read into memory whole; a fill larger than this is a typing error.
+constexpr long long kMostFillBytes = 64ll << 20;
+
 // Reads the words of one line: bare words, 'xxxx' type codes and "quoted" strings.
-class LineReader {
+class LineReader
+{
 public:
 	explicit LineReader(const std::string& text) : text(text) {}
 
@@ -87,9 +91,11 @@ private:
 			value->push_back(text[position]);
 			return true;
 		case 'x':
-			if (position + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[position + 1])) &&
-				std::isxdigit(static_cast<unsigned char>(text[position + 2]))) {
-				value->push_back(static_cast<char>(std::stoi(text.substr(position + 1, 2), nullptr, 16)));
+			if (position + 2 < text.size() &&
+			    std::isxdigit(static_cast<unsigned char>(text[position + 1])) &&
+			    std::isxdigit(static_cast<unsigned char>(text[position + 2]))) {
+				value->push_back(
+				    static_cast<char>(std::stoi(text.substr(position + 1, 2), nullptr, 16)));
 				position += 2;
 				return true;
 			}
@@ -148,10 +154,11 @@ void AppendLittle32(std::vector<unsigned char>* data, uint32_t value)
 	data->insert(data->end(), bytes, bytes + 4);
 }
 
-}  // namespace
+} // namespace
 
 bool ResourceDefinition::Load(const std::filesystem::path& file,
-	const std::vector<std::filesystem::path>& searchFolders, std::string* error)
+                              const std::vector<std::filesystem::path>& searchFolders,
+                              std::string* error)
 {
 	std::ifstream in(file);
 	if (!in) {
@@ -200,11 +207,21 @@ bool ResourceDefinition::ParseLine(const std::string& line, std::string* error)
 	if (kind == "int32" || kind == "uint32") {
 		bool isSigned = kind == "int32";
 		if (!reader.Word(&word) || !ParseInteger(word, isSigned ? INT32_MIN : 0,
-									   isSigned ? INT32_MAX : UINT32_MAX, &number)) {
+		                                         isSigned ? INT32_MAX : UINT32_MAX, &number)) {
 			*error = "expected a " + kind + " value";
 			return false;
 		}
 		AppendLittle32(&entry.data, static_cast<uint32_t>(number));
+	} else if (kind == "fill") {
+		long long count = 0;
+		long long byte = 0;
+		std::string byteWord;
+		if (!reader.Word(&word) || !ParseInteger(word, 0, kMostFillBytes, &count) ||
+		    !reader.Word(&byteWord) || !ParseInteger(byteWord, 0, 255, &byte)) {
+			*error = "fill needs a count and a byte value";
+			return false;
+		}
+		entry.data.assign(static_cast<size_t>(count), static_cast<unsigned char>(byte));
 	} else if (kind == "string" || kind == "hex" || kind == "file") {
 		if (!reader.Quoted(&value, error))
 			return false;
@@ -218,7 +235,7 @@ bool ResourceDefinition::ParseLine(const std::string& line, std::string* error)
 			return false;
 		}
 	} else {
-		*error = "the kind must be file, string, hex, int32 or uint32";
+		*error = "the kind must be file, string, hex, fill, int32 or uint32";
 		return false;
 	}
 	if (!reader.AtEnd()) {
@@ -236,7 +253,7 @@ bool ResourceDefinition::ParseLine(const std::string& line, std::string* error)
 }
 
 bool ResourceDefinition::ReadFile(const std::string& name, std::vector<unsigned char>* data,
-	std::string* error)
+                                  std::string* error)
 {
 	std::filesystem::path wanted(name);
 	std::vector<std::filesystem::path> candidates;

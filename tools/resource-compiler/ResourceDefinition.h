@@ -6,7 +6,8 @@
 #include <vector>
 
 // One resource as a definition line gives it.
-struct ResourceEntry {
+struct ResourceEntry
+{
 	uint32_t type = 0;
 	int32_t id = 0;
 	std::string name;
@@ -22,12 +23,14 @@ struct ResourceEntry {
 //     string "text"    the text with a terminating zero
 //     hex "0a 1b ..."  bytes as hexadecimal digits, blanks between them allowed
 //     int32 <n>        a little-endian 32-bit integer (uint32 alike)
+//     fill <n> <byte>  n bytes of one value
 // '#' starts a comment line; quoted strings know \" \\ \n \t and \xHH.
-class ResourceDefinition {
+class ResourceDefinition
+{
 public:
 	// False with a message naming the line when the definition is wrong.
-	bool Load(const std::filesystem::path& file, const std::vector<std::filesystem::path>& searchFolders,
-		std::string* error);
+	bool Load(const std::filesystem::path& file,
+	          const std::vector<std::filesystem::path>& searchFolders, std::string* error);
 
 	const std::vector<ResourceEntry>& Entries() const { return entries; }
 	// Every file the resources were read from, for the build's dependency list.

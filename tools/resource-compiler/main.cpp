@@ -10,7 +10,9 @@ namespace {
 
 int Usage()
 {
-	std::fprintf(stderr, "usage: resource_compiler <definition> <blob> [--depfile <file>] [-I <folder>]...\n");
+	std::fprintf(
+	    stderr,
+	    "usage: resource_compiler <definition> <blob> [--depfile <file>] [-I <folder>]...\n");
 	return 2;
 }
 
@@ -26,7 +28,7 @@ std::string Escaped(const std::string& path)
 	return escaped;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,7 +59,8 @@ int main(int argc, char** argv)
 	}
 	std::vector<unsigned char> blob = definition.Blob();
 	std::ofstream out(positional[1], std::ios::binary | std::ios::trunc);
-	out.write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+	out.write(reinterpret_cast<const char*>(blob.data()),
+	          static_cast<std::streamsize>(blob.size()));
 	out.close();
 	if (!out) {
 		std::fprintf(stderr, "resource_compiler: cannot write %s\n", positional[1].c_str());
