@@ -10,6 +10,15 @@
 
 #include "FontStrike.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a few bytes while parsing its configuration, once per process; nothing of
+// ours is hidden by leaving its allocations out of the leak report.
+extern "C" const char* __lsan_default_suppressions()
+{
+	return "leak:libfontconfig.so\n";
+}
+#endif
+
 FontLibrary& FontLibrary::Default()
 {
 	// Never destroyed: window threads may still draw while the process exits.
