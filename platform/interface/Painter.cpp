@@ -115,12 +115,6 @@ int32 FramebufferPainter::PenWidth() const
 	return rounded > kMaximumPenWidth ? kMaximumPenWidth : static_cast<int32>(rounded);
 }
 
-uint32* FramebufferPainter::Row(int32 y) const
-{
-	return reinterpret_cast<uint32*>(
-		reinterpret_cast<uint8*>(fTarget.pixels) + static_cast<int64>(y) * fTarget.bytesPerRow);
-}
-
 void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_rect& rect,
 	const pattern& fill)
 {

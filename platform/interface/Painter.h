@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Font.h>
 #include <GraphicsDefs.h>
 #include <Rect.h>
 #include <Region.h>
@@ -7,6 +8,7 @@
 #include "PainterBlending.h"
 
 class BBitmap;
+struct FontGlyph;
 
 // A block of 32-bit pixels, 0xAARRGGBB in native (little-endian) order: the bytes of each pixel
 // are blue, green, red, alpha, as in a B_RGB32 bitmap.
@@ -47,6 +49,8 @@ public:
 	void SetBlendingMode(source_alpha alphaSource, alpha_function alphaFunction);
 	void SetPenSize(float size);
 	float PenSize() const { return fPenSize; }
+	void SetFont(const BFont& font) { fFont = font; }
+	const BFont& Font() const { return fFont; }
 
 	void FillRect(BRect rect, const pattern& fill = B_SOLID_HIGH);
 	void StrokeRect(BRect rect, const pattern& stroke = B_SOLID_HIGH);
@@ -59,8 +63,26 @@ public:
 	// Inverts the colour of every pixel in `rect`, whatever the drawing mode.
 	void InvertRect(BRect rect);
 
+	// UTF-8 text with its baseline at point.y, starting at point.x, anti-aliased: in B_OP_COPY
+	// each pixel is blended from the low to the high colour, in B_OP_OVER and B_OP_ALPHA from the
+	// pixel already there. `length` counts bytes; a NUL ends the text earlier. Returns the advance:
+	// the pen stands at point + advance afterwards. A font that could not be loaded draws nothing.
+	BPoint DrawString(const char* text, int32 length, BPoint point,
+		const escapement_delta* delta = nullptr);
+
+	// Scales `source` (bitmap pixels) onto `destination` (framebuffer pixels), nearest neighbour.
+	// B_OP_COPY copies the pixels, with alpha 255 from a B_RGB32 bitmap; B_OP_OVER skips the
+	// transparent ones (B_TRANSPARENT_32_BIT, and in B_RGBA32 alpha 0 too); B_OP_ALPHA blends by
+	// the pixels' alpha.
+	void DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination);
+	void DrawBitmap(const BBitmap* bitmap, BPoint where);
+
 private:
-	uint32* Row(int32 y) const;
+	uint32* Row(int32 y) const
+	{
+		return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(fTarget.pixels) +
+			static_cast<int64>(y) * fTarget.bytesPerRow);
+	}
 	int32 PenWidth() const;
 	void FillPixels(const clipping_rect& rect, const pattern& fill);
 	void FillSpan(int32 y, int32 left, int32 right, const pattern& fill);
@@ -68,6 +90,11 @@ private:
 	void PutPixel(int32 x, int32 y, const pattern& fill);
 	void StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& fill);
 	void EllipseSpans(const clipping_rect& box, int32 thickness, const pattern& fill);
+	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
+	template <typename Blend>
+	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, Blend blend);
+	uint32 TextPixel(uint32 pixel, uint32 coverage) const;
+	uint32 BitmapPixel(uint32 pixel, uint32 source, bool transparent) const;
 
 	PainterFramebuffer fTarget;
 	BRegion fClipping;
@@ -76,4 +103,6 @@ private:
 	rgb_color fLowColor = {255, 255, 255, 255};
 	painter_blending::PixelOperation fOperation;
 	float fPenSize = 1.0f;
+	BFont fFont;
+	bool fBitmapAlphaCopied = false;  // for the bitmap being drawn: B_OP_COPY keeps its alpha
 };

@@ -41,6 +41,17 @@ inline uint32 Mix(uint32 dst, uint32 src, uint32 weight)
 	return result;
 }
 
+// Mix with weight 0…255 on a 256 scale, two channels per multiply: for text, where speed
+// matters more than the last bit of rounding.
+inline uint32 MixQuickly(uint32 dst, uint32 src, uint32 weight)
+{
+	uint32 scale = weight + (weight >> 7);
+	uint32 keep = 256 - scale;
+	uint32 redBlue = ((dst & 0x00ff00ff) * keep + (src & 0x00ff00ff) * scale) >> 8;
+	uint32 alphaGreen = ((dst >> 8) & 0x00ff00ff) * keep + ((src >> 8) & 0x00ff00ff) * scale;
+	return (redBlue & 0x00ff00ff) | (alphaGreen & 0xff00ff00);
+}
+
 // The colour channels mixed by `weight`; the alpha as the alpha function says.
 inline uint32 AlphaOver(uint32 dst, uint32 src, uint32 weight, alpha_function function)
 {

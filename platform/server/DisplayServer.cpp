@@ -270,6 +270,7 @@ void DisplayServer::MoveWindow(server_window_id id, BPoint leftTop)
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;
 	event.origin = frame.LeftTop();
+	event.byProgram = true;
 	Deliver(window, event);
 }
 
@@ -295,6 +296,7 @@ void DisplayServer::ResizeWindow(server_window_id id, float width, float height)
 	event.kind = ServerEventKind::Resized;
 	event.width = frame.Width();
 	event.height = frame.Height();
+	event.byProgram = true;
 	Deliver(window, event);
 }
 

@@ -80,6 +80,7 @@ struct ServerEvent {
 	float width = 0;      // new bounds size, for Resized
 	float height = 0;
 	bool minimize = true;  // Minimize: true to minimise, false for a restore
+	bool byProgram = false;  // Moved, Resized: the program's own change, already applied
 	std::shared_ptr<const void> payload;  // Dropped: what the drag carried
 };
 
