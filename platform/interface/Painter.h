@@ -60,6 +60,20 @@ public:
 	void FillEllipse(BRect rect, const pattern& fill = B_SOLID_HIGH);
 	void StrokeEllipse(BRect rect, const pattern& stroke = B_SOLID_HIGH);
 	void FillRegion(const BRegion* region, const pattern& fill = B_SOLID_HIGH);
+	// Corners rounded by quarter ellipses of the given radii, held to half the rectangle's size.
+	void FillRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& fill = B_SOLID_HIGH);
+	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& stroke = B_SOLID_HIGH);
+	// A polygon's filled area includes its outline, as a rectangle's includes its edges; where
+	// edges cross, the inside alternates (even-odd). Every pixel is drawn once.
+	void FillPolygon(const BPoint* points, int32 count, const pattern& fill = B_SOLID_HIGH);
+	void StrokePolygon(const BPoint* points, int32 count, bool closed = true,
+		const pattern& stroke = B_SOLID_HIGH);
+	void FillTriangle(BPoint first, BPoint second, BPoint third,
+		const pattern& fill = B_SOLID_HIGH);
+	void StrokeTriangle(BPoint first, BPoint second, BPoint third,
+		const pattern& stroke = B_SOLID_HIGH);
 	// Inverts the colour of every pixel in `rect`, whatever the drawing mode.
 	void InvertRect(BRect rect);
 
@@ -90,6 +104,8 @@ private:
 	void PutPixel(int32 x, int32 y, const pattern& fill);
 	void StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& fill);
 	void EllipseSpans(const clipping_rect& box, int32 thickness, const pattern& fill);
+	void PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
+		const pattern& fill);
 	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
 	template <typename Blend>
 	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, Blend blend);
