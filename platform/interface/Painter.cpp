@@ -71,6 +71,7 @@ PainterFramebuffer PainterFramebuffer::Of(BBitmap* bitmap)
 	framebuffer.width = bitmap->Width();
 	framebuffer.height = bitmap->Height();
 	framebuffer.bytesPerRow = bitmap->BytesPerRow();
+	framebuffer.opaque = bitmap->ColorSpace() == B_RGB32;
 	return framebuffer;
 }
 
@@ -92,6 +93,7 @@ void FramebufferPainter::SetTarget(const PainterFramebuffer& target)
 		target.bytesPerRow >= target.width * 4;
 	if (!usable)
 		fTarget = PainterFramebuffer();
+	fForcedAlpha = fTarget.opaque ? 0xff000000 : 0;
 	SetClipping(static_cast<const BRegion*>(nullptr));
 }
 
@@ -154,7 +156,7 @@ void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_re
 	if (solidHigh && fOperation.mode == B_OP_COPY) {
 		for (int32 y = area.top; y <= area.bottom; y++) {
 			uint32* row = Row(y);
-			std::fill(row + area.left, row + area.right + 1, fOperation.high);
+			std::fill(row + area.left, row + area.right + 1, fOperation.high | fForcedAlpha);
 		}
 		return;
 	}
@@ -163,7 +165,7 @@ void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_re
 		for (int32 x = area.left; x <= area.right; x++) {
 			bool high = HighAt(fill, x, y);
 			if (!fOperation.LeavesAlone(high))
-				row[x] = fOperation.Apply(row[x], high);
+				row[x] = fOperation.Apply(row[x], high) | fForcedAlpha;
 		}
 	}
 }
@@ -192,7 +194,7 @@ void FramebufferPainter::PutPixel(int32 x, int32 y, const pattern& fill)
 	if (fOperation.LeavesAlone(high))
 		return;
 	uint32* pixel = Row(y) + x;
-	*pixel = fOperation.Apply(*pixel, high);
+	*pixel = fOperation.Apply(*pixel, high) | fForcedAlpha;
 }
 
 void FramebufferPainter::FillRect(BRect rect, const pattern& fill)
@@ -264,20 +266,18 @@ void FramebufferPainter::InvertRect(BRect rect)
 	fOperation.mode = mode;
 }
 
-// The pen lies centred on the rectangle's edges; at width 1 it covers exactly the edge pixels.
+// A wider pen grows inwards, so that the outline, like an ellipse's, never leaves its rectangle;
+// at width 1 it covers exactly the edge pixels.
 void FramebufferPainter::StrokeRect(BRect rect, const pattern& stroke)
 {
 	clipping_rect pixels;
 	if (!PixelRectOf(rect, pixels))
 		return;
 	int32 width = PenWidth();
-	int32 before = (width - 1) / 2;
-	int32 after = width / 2;
 	BRegion band;
-	band.Include(clipping_rect{pixels.left - before, pixels.top - before, pixels.right + after,
-		pixels.bottom + after});
-	band.Exclude(clipping_rect{pixels.left + after + 1, pixels.top + after + 1,
-		pixels.right - before - 1, pixels.bottom - before - 1});
+	band.Include(pixels);
+	band.Exclude(clipping_rect{pixels.left + width, pixels.top + width, pixels.right - width,
+		pixels.bottom - width});
 	FillRegion(&band, stroke);
 }
 

@@ -11,12 +11,15 @@ class BBitmap;
 struct FontGlyph;
 
 // A block of 32-bit pixels, 0xAARRGGBB in native (little-endian) order: the bytes of each pixel
-// are blue, green, red, alpha, as in a B_RGB32 bitmap.
+// are blue, green, red, alpha, as in a B_RGB32 bitmap. In an opaque framebuffer (a window's, a
+// B_RGB32 bitmap's) every pixel written gets alpha 255, whatever the colour's alpha, since
+// nothing lies behind it to show through.
 struct PainterFramebuffer {
 	uint32* pixels = nullptr;
 	int32 width = 0;
 	int32 height = 0;
 	int32 bytesPerRow = 0;
+	bool opaque = true;
 
 	// The pixels of a B_RGB32 or B_RGBA32 bitmap; an empty framebuffer for any other.
 	static PainterFramebuffer Of(BBitmap* bitmap);
@@ -120,5 +123,6 @@ private:
 	painter_blending::PixelOperation fOperation;
 	float fPenSize = 1.0f;
 	BFont fFont;
-	bool fBitmapAlphaCopied = false;  // for the bitmap being drawn: B_OP_COPY keeps its alpha
+	bool fBitmapAlphaCopied = false;
+	uint32 fForcedAlpha = 0;  // ORed into every pixel written  // for the bitmap being drawn: B_OP_COPY keeps its alpha
 };

@@ -163,8 +163,16 @@ TEST(PainterPolygons, RoundRectanglesRangeFromRectangleToEllipse)
 	EXPECT_EQ(roundFill(10, 8).pixels,
 		Drawn([&](FramebufferPainter& p) { p.FillEllipse(rect); }).pixels);
 	EXPECT_EQ(roundFill(50, 50).pixels, roundFill(10, 8).pixels);
-	EXPECT_EQ(Drawn([&](FramebufferPainter& p) { p.StrokeRoundRect(rect, 0, 0); }).pixels,
-		Drawn([&](FramebufferPainter& p) { p.StrokeRect(rect); }).pixels);
+	for (float pen : {1.0f, 3.0f}) {
+		EXPECT_EQ(Drawn([&](FramebufferPainter& p) {
+			p.SetPenSize(pen);
+			p.StrokeRoundRect(rect, 0, 0);
+		}).pixels,
+			Drawn([&](FramebufferPainter& p) {
+				p.SetPenSize(pen);
+				p.StrokeRect(rect);
+			}).pixels);
+	}
 
 	Canvas filled = roundFill(5, 4);
 	Canvas stroked = Drawn([&](FramebufferPainter& p) { p.StrokeRoundRect(rect, 5, 4); });
