@@ -54,6 +54,12 @@ void GridAsLaidOut(benchmark::State& state)
 	DrawGrid(state, 70, 70);
 }
 
+// The slider's smallest cells: about 34 × 25 numbers land in the framebuffer, overlapping.
+void GridAtSmallestCells(benchmark::State& state)
+{
+	DrawGrid(state, 30, 30);
+}
+
 // Every one of the 10 000 numbers lands in the framebuffer (overlapping): the cost of drawing.
 void GridAllOnScreen(benchmark::State& state)
 {
@@ -75,5 +81,6 @@ void GridStringWidths(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(GridAsLaidOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridAtSmallestCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridAllOnScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridStringWidths)->Unit(benchmark::kMillisecond);

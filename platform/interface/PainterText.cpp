@@ -57,13 +57,14 @@ void FramebufferPainter::DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 ba
 		if (IsEmpty(area))
 			continue;
 		int32 count = area.right - area.left + 1;
+		uint32 forcedAlpha = fForcedAlpha;
 		for (int32 y = area.top; y <= area.bottom; y++) {
 			// The coverage bytes never alias the pixels; saying so lets the loop be vectorised.
 			uint32* __restrict pixels = Row(y) + area.left;
 			const uint8* __restrict coverage = glyph.coverage.get() +
 				size_t(y - box.top) * glyph.width + (area.left - box.left);
 			for (int32 i = 0; i < count; i++)
-				pixels[i] = blend(pixels[i], uint32(coverage[i]));
+				pixels[i] = blend(pixels[i], uint32(coverage[i])) | forcedAlpha;
 		}
 	}
 }
