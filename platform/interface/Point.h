@@ -39,10 +39,5 @@ public:
 	bool operator!=(const BPoint& other) const { return !(*this == other); }
 };
 
+// BRect needs BPoint complete, and ConstrainTo needs BRect: Rect.h defines it.
 #include <Rect.h>
-
-inline void BPoint::ConstrainTo(BRect rect)
-{
-	x = max_c(min_c(x, rect.right), rect.left);
-	y = max_c(min_c(y, rect.bottom), rect.top);
-}

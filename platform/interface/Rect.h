@@ -95,3 +95,9 @@ public:
 	}
 	bool operator!=(BRect other) const { return !(*this == other); }
 };
+
+inline void BPoint::ConstrainTo(BRect rect)
+{
+	x = max_c(min_c(x, rect.right), rect.left);
+	y = max_c(min_c(y, rect.bottom), rect.top);
+}

@@ -125,9 +125,9 @@ bool BDirectory::Contains(const char* relative, int32 nodeFlags) const
 	struct stat info;
 	if (lstat(PathOf(relative).c_str(), &info) != 0)
 		return false;
-	int32 flavor = S_ISDIR(info.st_mode) ? B_DIRECTORY_NODE
-		: S_ISLNK(info.st_mode)			 ? B_SYMLINK_NODE
-										 : B_FILE_NODE;
+	int32 flavor = S_ISDIR(info.st_mode)   ? B_DIRECTORY_NODE
+	               : S_ISLNK(info.st_mode) ? B_SYMLINK_NODE
+	                                       : B_FILE_NODE;
 	return (flavor & nodeFlags) != 0;
 }
 

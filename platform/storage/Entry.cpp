@@ -27,7 +27,7 @@ int ResolvedPath(const std::string& path, std::string* resolved)
 	return 0;
 }
 
-}  // namespace
+} // namespace
 
 BEntry::BEntry() = default;
 

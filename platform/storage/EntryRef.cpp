@@ -1,7 +1,7 @@
 #include "EntryRef.h"
 
 entry_ref::entry_ref(const char* directory, const char* leaf)
-	: directoryPath(directory != nullptr ? directory : ""), leafName(leaf != nullptr ? leaf : "")
+    : directoryPath(directory != nullptr ? directory : ""), leafName(leaf != nullptr ? leaf : "")
 {
 }
 

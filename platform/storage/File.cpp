@@ -39,8 +39,7 @@ int OpenFlags(uint32 openMode)
 }
 
 // A partial transfer is finished in further calls; an interrupted one is restarted.
-template <typename Transfer>
-ssize_t Complete(size_t size, Transfer transfer)
+template <typename Transfer> ssize_t Complete(size_t size, Transfer transfer)
 {
 	size_t done = 0;
 	while (done < size) {
@@ -57,7 +56,7 @@ ssize_t Complete(size_t size, Transfer transfer)
 	return static_cast<ssize_t>(done);
 }
 
-}  // namespace
+} // namespace
 
 BFile::BFile() = default;
 
@@ -168,7 +167,8 @@ ssize_t BFile::Read(void* buffer, size_t size)
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
 	char* bytes = static_cast<char*>(buffer);
-	return Complete(size, [&](size_t done) { return read(Descriptor(), bytes + done, size - done); });
+	return Complete(size,
+	                [&](size_t done) { return read(Descriptor(), bytes + done, size - done); });
 }
 
 ssize_t BFile::Write(const void* buffer, size_t size)
@@ -178,8 +178,8 @@ ssize_t BFile::Write(const void* buffer, size_t size)
 	if (buffer == nullptr)
 		return B_BAD_VALUE;
 	const char* bytes = static_cast<const char*>(buffer);
-	return Complete(
-		size, [&](size_t done) { return write(Descriptor(), bytes + done, size - done); });
+	return Complete(size,
+	                [&](size_t done) { return write(Descriptor(), bytes + done, size - done); });
 }
 
 ssize_t BFile::ReadAt(off_t at, void* buffer, size_t size)

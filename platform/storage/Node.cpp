@@ -71,7 +71,7 @@ std::string DescriptorPath(int fd)
 	return "/proc/self/fd/" + std::to_string(fd);
 }
 
-}  // namespace
+} // namespace
 
 BNode::BNode() = default;
 
@@ -104,7 +104,9 @@ BNode& BNode::operator=(const BNode& other)
 	if (other.fd >= 0) {
 		// A copy is a node of its own, with its own position, as a second open would give.
 		int flags = fcntl(other.fd, F_GETFL);
-		int copy = flags < 0 ? -1 : open(DescriptorPath(other.fd).c_str(), flags & ~(O_CREAT | O_EXCL | O_TRUNC));
+		int copy = flags < 0 ? -1
+		                     : open(DescriptorPath(other.fd).c_str(),
+		                            flags & ~(O_CREAT | O_EXCL | O_TRUNC));
 		if (copy < 0)
 			copy = fcntl(other.fd, F_DUPFD_CLOEXEC, 0);
 		status = copy < 0 ? status_for_errno(errno) : AdoptDescriptor(copy);
@@ -174,7 +176,7 @@ status_t BNode::AdoptDescriptor(int descriptor)
 }
 
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-	size_t length)
+                         size_t length)
 {
 	if (status != B_OK)
 		return status;
@@ -182,7 +184,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 	if (status_t check = CheckKey(key))
 		return check;
 	if (buffer == nullptr || offset < 0 ||
-		length > static_cast<size_t>(std::numeric_limits<ssize_t>::max()))
+	    length > static_cast<size_t>(std::numeric_limits<ssize_t>::max()))
 		return B_BAD_VALUE;
 
 	std::vector<char> value;
@@ -193,7 +195,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 	}
 	size_t end;
 	if (static_cast<uint64>(offset) > std::numeric_limits<size_t>::max() ||
-		__builtin_add_overflow(static_cast<size_t>(offset), length, &end))
+	    __builtin_add_overflow(static_cast<size_t>(offset), length, &end))
 		return B_BAD_VALUE;
 	if (value.size() < end)
 		value.resize(end, 0);
@@ -210,7 +212,7 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 }
 
 ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
-	size_t length) const
+                        size_t length) const
 {
 	if (status != B_OK)
 		return status;

@@ -9,7 +9,8 @@
 
 class BEntry;
 
-struct attr_info {
+struct attr_info
+{
 	uint32 type;
 	off_t size;
 };
@@ -17,7 +18,8 @@ struct attr_info {
 // An open file or folder with named, typed attributes. Attributes are the file system's extended
 // attributes in the "user." namespace: the bytes are stored as they are, so that other tools
 // read them, and the type code travels in a companion attribute.
-class BNode {
+class BNode
+{
 public:
 	BNode();
 	BNode(const entry_ref* ref);
@@ -36,9 +38,9 @@ public:
 	// Writing at offset 0 replaces the attribute; at a later offset it keeps the bytes around
 	// the ones written. A file system without attributes gives B_UNSUPPORTED and nothing changes.
 	ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-		size_t length);
+	                  size_t length);
 	ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
-		size_t length) const;
+	                 size_t length) const;
 	status_t RemoveAttr(const char* name);
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
 	// Names without the namespace; B_ENTRY_NOT_FOUND after the last one.

@@ -19,7 +19,7 @@ std::string CurrentFolder()
 	return std::string(buffer.data());
 }
 
-}  // namespace
+} // namespace
 
 std::string Normalized(const std::string& path)
 {
@@ -81,4 +81,4 @@ status_t CheckLengths(const std::string& path)
 	return B_OK;
 }
 
-}  // namespace storage_paths
+} // namespace storage_paths

@@ -18,4 +18,4 @@ std::string LeafOf(const std::string& normalizedPath);
 // B_OK, or B_NAME_TOO_LONG when a leaf or the whole path is longer than the platform allows.
 status_t CheckLengths(const std::string& path);
 
-}  // namespace storage_paths
+} // namespace storage_paths

@@ -88,7 +88,7 @@ size_t BytesInside(off_t position, size_t size, size_t length)
 	return std::min(size, length - static_cast<size_t>(position));
 }
 
-}  // namespace
+} // namespace
 
 BMallocIO::BMallocIO() = default;
 
@@ -115,8 +115,8 @@ ssize_t BMallocIO::WriteAt(off_t at, const void* buffer, size_t size)
 		return 0;
 	size_t end;
 	if (static_cast<uint64>(at) > std::numeric_limits<size_t>::max() ||
-		__builtin_add_overflow(static_cast<size_t>(at), size, &end) ||
-		size > static_cast<size_t>(std::numeric_limits<ssize_t>::max()))
+	    __builtin_add_overflow(static_cast<size_t>(at), size, &end) ||
+	    size > static_cast<size_t>(std::numeric_limits<ssize_t>::max()))
 		return B_BAD_VALUE;
 	status_t status = Reserve(end);
 	if (status != B_OK)
@@ -178,13 +178,13 @@ status_t BMallocIO::Reserve(size_t needed)
 }
 
 BMemoryIO::BMemoryIO(void* buffer, size_t size)
-	: data(static_cast<char*>(buffer)), length(size), bufferLength(size), readOnly(false)
+    : data(static_cast<char*>(buffer)), length(size), bufferLength(size), readOnly(false)
 {
 }
 
 BMemoryIO::BMemoryIO(const void* buffer, size_t size)
-	: data(static_cast<char*>(const_cast<void*>(buffer))), length(size), bufferLength(size),
-	  readOnly(true)
+    : data(static_cast<char*>(const_cast<void*>(buffer))), length(size), bufferLength(size),
+      readOnly(true)
 {
 }
 

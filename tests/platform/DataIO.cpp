@@ -14,7 +14,8 @@ std::string Contents(const BMallocIO& stream)
 }
 
 // A stream that knows only the four primitives, so the inherited Read, Write and GetSize show.
-class FixedStream : public BPositionIO {
+class FixedStream : public BPositionIO
+{
 public:
 	explicit FixedStream(std::string bytes) : bytes(std::move(bytes)) {}
 
@@ -35,9 +36,9 @@ public:
 	}
 	off_t Seek(off_t offset, uint32 mode) override
 	{
-		position = mode == SEEK_END ? static_cast<off_t>(bytes.size()) + offset
-			: mode == SEEK_CUR		? position + offset
-									: offset;
+		position = mode == SEEK_END   ? static_cast<off_t>(bytes.size()) + offset
+		           : mode == SEEK_CUR ? position + offset
+		                              : offset;
 		return position;
 	}
 	off_t Position() const override { return position; }
@@ -46,7 +47,7 @@ public:
 	off_t position = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST(DataIO, PositionedReadAndWriteGoThroughTheCurrentPosition)
 {
@@ -97,21 +98,22 @@ TEST(DataIO, SeekModesAndRefusedTargets)
 {
 	BMallocIO stream;
 	stream.Write("0123456789", 10);
-	struct Case {
+	struct Case
+	{
 		off_t start;
 		off_t offset;
 		uint32 mode;
-		off_t expected;  // negative: refused, position stays at start
+		off_t expected; // negative: refused, position stays at start
 	};
 	const Case cases[] = {
-		{5, 3, SEEK_SET, 3},
-		{5, 3, SEEK_CUR, 8},
-		{5, -2, SEEK_END, 8},
-		{5, 20, SEEK_SET, 20},
-		{5, -6, SEEK_CUR, B_BAD_VALUE},
-		{5, -11, SEEK_END, B_BAD_VALUE},
-		{5, 1, 7, B_BAD_VALUE},
-		{5, INT64_MAX, SEEK_CUR, B_BAD_VALUE},
+	    {5, 3, SEEK_SET, 3},
+	    {5, 3, SEEK_CUR, 8},
+	    {5, -2, SEEK_END, 8},
+	    {5, 20, SEEK_SET, 20},
+	    {5, -6, SEEK_CUR, B_BAD_VALUE},
+	    {5, -11, SEEK_END, B_BAD_VALUE},
+	    {5, 1, 7, B_BAD_VALUE},
+	    {5, INT64_MAX, SEEK_CUR, B_BAD_VALUE},
 	};
 	for (const Case& c : cases) {
 		stream.Seek(c.start, SEEK_SET);

@@ -20,32 +20,23 @@ using storage_test::ScratchFolder;
 
 TEST(ErrnoStatus, EveryFileErrorUsersAreToldAboutHasItsErrno)
 {
-	struct Case {
+	struct Case
+	{
 		int error;
 		status_t status;
 	};
 	const Case cases[] = {
-		{EINVAL, B_BAD_VALUE},
-		{EBUSY, B_BUSY},
-		{ENOENT, B_ENTRY_NOT_FOUND},
-		{EBADF, B_FILE_ERROR},
-		{EEXIST, B_FILE_EXISTS},
-		{ELOOP, B_LINK_LIMIT},
-		{ENAMETOOLONG, B_NAME_TOO_LONG},
-		{ENOMEM, B_NO_MEMORY},
-		{EMFILE, B_NO_MORE_FDS},
-		{ENFILE, B_NO_MORE_FDS},
-		{EISDIR, B_IS_A_DIRECTORY},
-		{ENOTDIR, B_NOT_A_DIRECTORY},
-		{EROFS, B_NOT_ALLOWED},
-		{EPERM, B_NOT_ALLOWED},
-		{EACCES, B_PERMISSION_DENIED},
-		{ENOSPC, B_DEVICE_FULL},
-		{EDQUOT, B_DEVICE_FULL},
-		{ENOTSUP, B_UNSUPPORTED},
-		{ENODATA, B_ENTRY_NOT_FOUND},
-		{0, B_OK},
-		{EHWPOISON, B_FILE_ERROR},
+	    {EINVAL, B_BAD_VALUE},           {EBUSY, B_BUSY},
+	    {ENOENT, B_ENTRY_NOT_FOUND},     {EBADF, B_FILE_ERROR},
+	    {EEXIST, B_FILE_EXISTS},         {ELOOP, B_LINK_LIMIT},
+	    {ENAMETOOLONG, B_NAME_TOO_LONG}, {ENOMEM, B_NO_MEMORY},
+	    {EMFILE, B_NO_MORE_FDS},         {ENFILE, B_NO_MORE_FDS},
+	    {EISDIR, B_IS_A_DIRECTORY},      {ENOTDIR, B_NOT_A_DIRECTORY},
+	    {EROFS, B_NOT_ALLOWED},          {EPERM, B_NOT_ALLOWED},
+	    {EACCES, B_PERMISSION_DENIED},   {ENOSPC, B_DEVICE_FULL},
+	    {EDQUOT, B_DEVICE_FULL},         {ENOTSUP, B_UNSUPPORTED},
+	    {ENODATA, B_ENTRY_NOT_FOUND},    {0, B_OK},
+	    {EHWPOISON, B_FILE_ERROR},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(status_for_errno(c.error), c.status) << "errno " << c.error;
@@ -61,21 +52,23 @@ TEST(ErrnoStatus, RealFailuresReachTheCallerWithTheirCodes)
 	BDirectory folder(scratch.path.c_str());
 	const std::string longName(300, 'n');
 
-	struct Case {
+	struct Case
+	{
 		const char* what;
 		status_t status;
 		status_t expected;
 	};
 	BFile file;
 	const Case cases[] = {
-		{"existing name", folder.CreateFile("existing", &file, true), B_FILE_EXISTS},
-		{"long name", folder.CreateFile(longName.c_str(), &file, true), B_NAME_TOO_LONG},
-		{"missing file", BFile((scratch / "none").c_str(), B_READ_ONLY).InitCheck(),
-			B_ENTRY_NOT_FOUND},
-		{"file as folder", BFile((scratch / "file/x").c_str(), B_READ_WRITE | B_CREATE_FILE).InitCheck(),
-			B_NOT_A_DIRECTORY},
-		{"folder as file", BFile(scratch.path.c_str(), B_READ_WRITE).InitCheck(), B_IS_A_DIRECTORY},
-		{"link loop", BFile((scratch / "loop-a").c_str(), B_READ_ONLY).InitCheck(), B_LINK_LIMIT},
+	    {"existing name", folder.CreateFile("existing", &file, true), B_FILE_EXISTS},
+	    {"long name", folder.CreateFile(longName.c_str(), &file, true), B_NAME_TOO_LONG},
+	    {"missing file", BFile((scratch / "none").c_str(), B_READ_ONLY).InitCheck(),
+	     B_ENTRY_NOT_FOUND},
+	    {"file as folder",
+	     BFile((scratch / "file/x").c_str(), B_READ_WRITE | B_CREATE_FILE).InitCheck(),
+	     B_NOT_A_DIRECTORY},
+	    {"folder as file", BFile(scratch.path.c_str(), B_READ_WRITE).InitCheck(), B_IS_A_DIRECTORY},
+	    {"link loop", BFile((scratch / "loop-a").c_str(), B_READ_ONLY).InitCheck(), B_LINK_LIMIT},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(c.status, c.expected) << c.what;
@@ -104,6 +97,9 @@ TEST(ErrnoStatus, RunningOutOfDescriptorsIsReported)
 {
 	ScratchFolder scratch;
 	storage_test::WriteBytes(scratch / "file", "x");
+	// The same open once with descriptors to spare, so that a sanitizer's first look at these
+	// types is not what runs out of them.
+	EXPECT_EQ(BFile((scratch / "file").c_str(), B_READ_ONLY).InitCheck(), B_OK);
 	int probe = open("/dev/null", O_RDONLY);
 	ASSERT_GE(probe, 0);
 	close(probe);

@@ -13,21 +13,23 @@ using storage_test::WriteBytes;
 TEST(FileIO, OpenModesDecideWhatHappensToTheFile)
 {
 	ScratchFolder scratch;
-	struct Case {
+	struct Case
+	{
 		const char* name;
 		bool exists;
 		uint32 mode;
 		status_t status;
-		std::string afterWritingXY;  // the file's bytes after Write("XY") when it opened
+		std::string afterWritingXY; // the file's bytes after Write("XY") when it opened
 	};
 	const Case cases[] = {
-		{"read-only", true, B_READ_ONLY, B_OK, "abcd"},
-		{"read-write", true, B_READ_WRITE, B_OK, "XYcd"},
-		{"erase", true, B_WRITE_ONLY | B_ERASE_FILE, B_OK, "XY"},
-		{"at-end", true, B_WRITE_ONLY | B_OPEN_AT_END, B_OK, "abcdXY"},
-		{"fail-if-exists", true, B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS, B_FILE_EXISTS, "abcd"},
-		{"missing", false, B_READ_WRITE, B_ENTRY_NOT_FOUND, ""},
-		{"created", false, B_READ_WRITE | B_CREATE_FILE, B_OK, "XY"},
+	    {"read-only", true, B_READ_ONLY, B_OK, "abcd"},
+	    {"read-write", true, B_READ_WRITE, B_OK, "XYcd"},
+	    {"erase", true, B_WRITE_ONLY | B_ERASE_FILE, B_OK, "XY"},
+	    {"at-end", true, B_WRITE_ONLY | B_OPEN_AT_END, B_OK, "abcdXY"},
+	    {"fail-if-exists", true, B_READ_WRITE | B_CREATE_FILE | B_FAIL_IF_EXISTS, B_FILE_EXISTS,
+	     "abcd"},
+	    {"missing", false, B_READ_WRITE, B_ENTRY_NOT_FOUND, ""},
+	    {"created", false, B_READ_WRITE | B_CREATE_FILE, B_OK, "XY"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);

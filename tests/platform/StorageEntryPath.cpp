@@ -16,22 +16,23 @@ TEST(StoragePath, NormalizesJoinsAndRefusesBadInput)
 	char folder[4096];
 	ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
 	const std::string longLeaf(300, 'x');
-	struct Case {
+	struct Case
+	{
 		const char* path;
 		const char* leaf;
 		status_t status;
 		std::string expected;
 	};
 	const Case cases[] = {
-		{"/a/b/../c", nullptr, B_OK, "/a/c"},
-		{"/a//b/./", nullptr, B_OK, "/a/b"},
-		{"/a", "b/c", B_OK, "/a/b/c"},
-		{"/..", nullptr, B_OK, "/"},
-		{"relative", nullptr, B_OK, std::string(folder) + "/relative"},
-		{"/a", "/b", B_BAD_VALUE, ""},
-		{"", nullptr, B_BAD_VALUE, ""},
-		{nullptr, nullptr, B_BAD_VALUE, ""},
-		{"/a", longLeaf.c_str(), B_NAME_TOO_LONG, ""},
+	    {"/a/b/../c", nullptr, B_OK, "/a/c"},
+	    {"/a//b/./", nullptr, B_OK, "/a/b"},
+	    {"/a", "b/c", B_OK, "/a/b/c"},
+	    {"/..", nullptr, B_OK, "/"},
+	    {"relative", nullptr, B_OK, std::string(folder) + "/relative"},
+	    {"/a", "/b", B_BAD_VALUE, ""},
+	    {"", nullptr, B_BAD_VALUE, ""},
+	    {nullptr, nullptr, B_BAD_VALUE, ""},
+	    {"/a", longLeaf.c_str(), B_NAME_TOO_LONG, ""},
 	};
 	for (const Case& c : cases) {
 		BPath path(c.path, c.leaf);
@@ -78,15 +79,16 @@ TEST(StorageEntry, NamesEntriesThatNeedNotExistInFoldersThatMust)
 	EXPECT_STREQ(ref.name(), "not-yet");
 	EXPECT_EQ(ref.path(), scratch / "not-yet");
 
-	struct Case {
+	struct Case
+	{
 		std::string path;
 		status_t status;
 	};
 	const Case cases[] = {
-		{scratch / "missing/leaf", B_ENTRY_NOT_FOUND},
-		{scratch / "file/leaf", B_NOT_A_DIRECTORY},
-		{scratch / std::string(300, 'n'), B_NAME_TOO_LONG},
-		{"", B_BAD_VALUE},
+	    {scratch / "missing/leaf", B_ENTRY_NOT_FOUND},
+	    {scratch / "file/leaf", B_NOT_A_DIRECTORY},
+	    {scratch / std::string(300, 'n'), B_NAME_TOO_LONG},
+	    {"", B_BAD_VALUE},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(BEntry(c.path.c_str()).InitCheck(), c.status) << c.path;

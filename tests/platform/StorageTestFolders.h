@@ -12,11 +12,13 @@
 namespace storage_test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
+class ScratchFolder
+{
 public:
 	ScratchFolder()
 	{
-		std::string pattern = (std::filesystem::temp_directory_path() / "kivrel-storage-XXXXXX").string();
+		std::string pattern =
+		    (std::filesystem::temp_directory_path() / "kivrel-storage-XXXXXX").string();
 		if (mkdtemp(pattern.data()) != nullptr)
 			path = pattern;
 	}
@@ -45,12 +47,12 @@ inline std::string ReadBytes(const std::string& path)
 
 // A small file system mounted on a scratch folder, for media that behave unlike the disk
 // (read-only, full, without attributes). Mounting needs privileges: callers skip without them.
-class ScratchMount {
+class ScratchMount
+{
 public:
 	ScratchMount(const char* type, unsigned long flags, const char* options)
 	{
-		if (!folder.path.empty() &&
-			mount(type, folder.path.c_str(), type, flags, options) == 0)
+		if (!folder.path.empty() && mount(type, folder.path.c_str(), type, flags, options) == 0)
 			mounted = true;
 	}
 	~ScratchMount()
@@ -64,4 +66,4 @@ public:
 	bool mounted = false;
 };
 
-}  // namespace storage_test
+} // namespace storage_test

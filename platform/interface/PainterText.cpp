@@ -1,0 +1,128 @@
+#include "Painter.h"
+
+#include <cmath>
+
+#include "FontStrike.h"
+#include "FontUtf8.h"
+#include "PainterPixels.h"
+
+using painter_blending::MixQuickly;
+using painter_blending::Pack;
+using painter_pixels::Intersection;
+using painter_pixels::IsEmpty;
+
+namespace {
+
+float DeltaFor(uint32 codePoint, const escapement_delta* delta)
+{
+	if (delta == nullptr)
+		return 0;
+	float value = codePoint == ' ' || codePoint == 0xa0 ? delta->space : delta->nonspace;
+	return std::isfinite(value) ? value : 0;
+}
+
+}  // namespace
+
+uint32 FramebufferPainter::TextPixel(uint32 pixel, uint32 coverage) const
+{
+	const painter_blending::PixelOperation& operation = fOperation;
+	switch (operation.mode) {
+		case B_OP_COPY:
+			return MixQuickly(operation.low, operation.high, coverage);
+		case B_OP_OVER:
+			return MixQuickly(pixel, operation.high, coverage);
+		case B_OP_ALPHA: {
+			uint32 weight = coverage * (operation.high >> 24) / 255;
+			uint32 mixed = MixQuickly(pixel, operation.high, weight) & painter_blending::kColorBits;
+			uint32 alpha = pixel >> 24;
+			if (operation.alphaFunction == B_ALPHA_COMPOSITE)
+				alpha = weight + (alpha * (255 - weight) + 127) / 255;
+			return mixed | (alpha << 24);
+		}
+		default:
+			return MixQuickly(pixel, operation.Apply(pixel, true), coverage);
+	}
+}
+
+template <typename Blend>
+void FramebufferPainter::DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline,
+	Blend blend)
+{
+	clipping_rect box = {x + glyph.left, baseline - glyph.top, x + glyph.left + glyph.width - 1,
+		baseline - glyph.top + glyph.rows - 1};
+	if (IsEmpty(Intersection(box, fClipFrame)))
+		return;
+	for (const clipping_rect& clip : fClipping.Rects()) {
+		clipping_rect area = Intersection(box, clip);
+		if (IsEmpty(area))
+			continue;
+		int32 count = area.right - area.left + 1;
+		uint32 forcedAlpha = fForcedAlpha;
+		for (int32 y = area.top; y <= area.bottom; y++) {
+			// The coverage bytes never alias the pixels; saying so lets the loop be vectorised.
+			uint32* __restrict pixels = Row(y) + area.left;
+			const uint8* __restrict coverage = glyph.coverage.get() +
+				size_t(y - box.top) * glyph.width + (area.left - box.left);
+			for (int32 i = 0; i < count; i++)
+				pixels[i] = blend(pixels[i], uint32(coverage[i])) | forcedAlpha;
+		}
+	}
+}
+
+// The two modes text is nearly always drawn in get loops of their own. A blend must leave a
+// pixel of coverage 0 as it is; MixQuickly does so without a branch.
+void FramebufferPainter::DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline)
+{
+	uint32 high = fOperation.high;
+	uint32 low = fOperation.low;
+	switch (fOperation.mode) {
+		case B_OP_OVER:
+			DrawGlyphWith(glyph, x, baseline,
+				[high](uint32 pixel, uint32 weight) { return MixQuickly(pixel, high, weight); });
+			break;
+		case B_OP_COPY:
+			DrawGlyphWith(glyph, x, baseline,
+				[high, low](uint32 pixel, uint32 weight) {
+					return weight != 0 ? MixQuickly(low, high, weight) : pixel;
+				});
+			break;
+		default:
+			DrawGlyphWith(glyph, x, baseline,
+				[this](uint32 pixel, uint32 weight) {
+					return weight != 0 ? TextPixel(pixel, weight) : pixel;
+				});
+			break;
+	}
+}
+
+BPoint FramebufferPainter::DrawString(const char* text, int32 length, BPoint point,
+	const escapement_delta* delta)
+{
+	if (text == nullptr || length <= 0 || !std::isfinite(point.x) || !std::isfinite(point.y))
+		return BPoint(0, 0);
+	const FontStrike* strike = fFont.Strike();
+	if (strike == nullptr)
+		return BPoint(0, 0);
+	const char* end = font_utf8::EndOf(text, length);
+	int32 baseline = 0;
+	painter_pixels::RoundToPixel(point.y, baseline);
+	bool invisible = fOperation.mode == B_OP_OVER &&
+		(fOperation.high & painter_blending::kColorBits) ==
+			(Pack(B_TRANSPARENT_32_BIT) & painter_blending::kColorBits);
+	// Most strings of a large grid lie above or below what is shown: they only need their advance.
+	invisible = invisible || baseline + strike->MostRowsBelow() < fClipFrame.top ||
+		baseline - strike->MostRowsAbove() > fClipFrame.bottom;
+	double advance = 0;
+	while (text < end) {
+		uint32 codePoint = font_utf8::Next(text, end);
+		const FontGlyph* glyph = strike->Glyph(codePoint);
+		if (glyph == nullptr)
+			continue;
+		int32 x = 0;
+		if (!invisible && glyph->coverage && painter_pixels::RoundToPixel(
+												  static_cast<float>(point.x + advance), x))
+			DrawGlyph(*glyph, x, baseline);
+		advance += glyph->advance + DeltaFor(codePoint, delta);
+	}
+	return BPoint(static_cast<float>(advance), 0);
+}

@@ -1,0 +1,688 @@
+#include "server/DisplayServer.h"
+
+#include <InterfaceDefs.h>
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+
+#include "server/backend/memory/MemoryBackend.h"
+#include "server/backend/sdl/SdlBackend.h"
+
+namespace {
+
+std::atomic<ServerBackendKind> sSelectedBackend{ServerBackendKind::Sdl};
+std::mutex sInstanceLock;
+std::atomic<DisplayServer*> sInstance{nullptr};
+
+// How long the server thread sleeps when nothing happens; every request wakes it at once.
+constexpr int32 kIdleWaitMs = 250;
+
+BackendWindow NativeWindowFor(const ServerWindow& window)
+{
+	BackendWindow native;
+	native.title = window.settings.title;
+	native.frame = window.OuterFrame();
+	uint32 look = window.settings.look;
+	native.decorated = look != B_BORDERED_WINDOW_LOOK && look != B_NO_BORDER_WINDOW_LOOK;
+	native.resizable = (window.settings.flags & B_NOT_RESIZABLE) == 0;
+	native.acceptsFocus = window.AcceptsFocus();
+	return native;
+}
+
+}  // namespace
+
+void DisplayServer::SelectBackend(ServerBackendKind kind)
+{
+	sSelectedBackend = kind;
+}
+
+ServerBackendKind DisplayServer::SelectedBackend()
+{
+	return sSelectedBackend;
+}
+
+bool DisplayServer::Start(std::string* whatIsMissing)
+{
+	std::lock_guard<std::mutex> guard(sInstanceLock);
+	if (sInstance != nullptr)
+		return true;
+	std::unique_ptr<ServerBackend> backend;
+	if (sSelectedBackend == ServerBackendKind::Memory)
+		backend = std::make_unique<MemoryBackend>();
+	else
+		backend = CreateSdlBackend();
+	auto* server = new DisplayServer(std::move(backend));
+	// The backend is opened on the server thread, which owns it from then on.
+	std::promise<bool> opened;
+	std::string missing;
+	server->fThread = std::thread([server, &opened, &missing] {
+		bool ok = server->fBackend->Open(&missing);
+		if (ok)
+			server->fScreenFrame = server->fBackend->ScreenFrame();
+		opened.set_value(ok);
+		if (ok)
+			server->Run();
+	});
+	if (!opened.get_future().get()) {
+		server->fThread.join();
+		server->fBackend.reset();
+		delete server;
+		if (whatIsMissing != nullptr)
+			*whatIsMissing = missing;
+		return false;
+	}
+	sInstance = server;
+	return true;
+}
+
+void DisplayServer::Stop()
+{
+	std::lock_guard<std::mutex> guard(sInstanceLock);
+	DisplayServer* server = sInstance.exchange(nullptr);
+	delete server;
+}
+
+DisplayServer* DisplayServer::Get()
+{
+	return sInstance;
+}
+
+DisplayServer::DisplayServer(std::unique_ptr<ServerBackend> backend) : fBackend(std::move(backend)), fRouter(*this)
+{
+}
+
+DisplayServer::~DisplayServer()
+{
+	if (fThread.joinable()) {
+		fQuitting = true;
+		fBackend->Wake();
+		fThread.join();
+	}
+}
+
+void DisplayServer::Run()
+{
+	while (!fQuitting) {
+		BackendEvent event;
+		if (fBackend->WaitEvent(&event, kIdleWaitMs)) {
+			fPendingWork++;
+			HandleBackendEvent(event);
+			fPendingWork--;
+		}
+		RunQueuedWork();
+	}
+	RunQueuedWork();
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		for (auto& entry : fWindows)
+			fBackend->DestroyWindow(entry.first);
+		fWindows.clear();
+	}
+	fBackend->Close();
+}
+
+void DisplayServer::Enqueue(std::function<void()> work)
+{
+	fPendingWork++;
+	{
+		std::lock_guard<std::mutex> guard(fWorkLock);
+		fWork.push_back(std::move(work));
+	}
+	fBackend->Wake();
+}
+
+void DisplayServer::RunQueuedWork()
+{
+	for (;;) {
+		std::function<void()> work;
+		{
+			std::lock_guard<std::mutex> guard(fWorkLock);
+			if (fWork.empty())
+				return;
+			work = std::move(fWork.front());
+			fWork.pop_front();
+		}
+		work();
+		fPendingWork--;
+	}
+}
+
+bool DisplayServer::IsIdle()
+{
+	return fPendingWork == 0;
+}
+
+ServerWindow* DisplayServer::Find(server_window_id id)
+{
+	auto found = fWindows.find(id);
+	return found == fWindows.end() ? nullptr : found->second.get();
+}
+
+void DisplayServer::Deliver(ServerWindow* window, const ServerEvent& event)
+{
+	if (window != nullptr && window->Client() != nullptr)
+		window->Client()->HandleServerEvent(event);
+}
+
+server_window_id DisplayServer::AddWindow(ServerWindowClient* client,
+	const ServerWindowSettings& settings)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	server_window_id id = fNextId++;
+	auto window = std::make_unique<ServerWindow>(id, client, settings);
+	BackendWindow native = NativeWindowFor(*window);
+	fStack.Add(window.get());
+	fWindows[id] = std::move(window);
+	Enqueue([this, id, native] { fBackend->CreateWindow(id, native); });
+	return id;
+}
+
+void DisplayServer::RemoveWindow(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	fStack.Remove(window);
+	fWindows.erase(id);
+	fRouter.Forget(id);
+	Enqueue([this, id] { fBackend->DestroyWindow(id); });
+	if (fActive == id) {
+		fActive = 0;
+		ActivateFrontmost();
+	}
+	Restack();
+}
+
+void DisplayServer::ShowWindow(server_window_id id, bool show)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr || window->shown == show)
+		return;
+	window->shown = show;
+	Enqueue([this, id, show] { fBackend->ShowWindow(id, show); });
+	if (show) {
+		fStack.Raise(window);
+		QueueFlush(window);
+		if (window->AcceptsFocus())
+			Activate(window);
+	} else if (fActive == id) {
+		ActivateFrontmost();
+	}
+	Restack();
+}
+
+void DisplayServer::ActivateWindow(server_window_id id, bool active)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr || !window->Visible())
+		return;
+	if (active) {
+		ServerWindow* modal = fStack.BlockingModal();
+		fStack.Raise(window);
+		Activate(modal != nullptr && modal != window ? modal : window);
+	} else if (fActive == id) {
+		ServerWindow* none = nullptr;
+		Activate(none);
+	}
+	Restack();
+}
+
+void DisplayServer::MinimizeWindow(server_window_id id, bool minimize)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr || window->minimized == minimize)
+		return;
+	window->minimized = minimize;
+	Enqueue([this, id, minimize] { fBackend->MinimizeWindow(id, minimize); });
+	if (minimize) {
+		if (fActive == id)
+			ActivateFrontmost();
+	} else if (window->shown) {
+		fStack.Raise(window);
+		QueueFlush(window);
+		if (window->AcceptsFocus())
+			Activate(window);
+	}
+	Restack();
+}
+
+void DisplayServer::MoveWindow(server_window_id id, BPoint leftTop)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	BRect frame = window->settings.frame;
+	frame.OffsetTo(std::round(leftTop.x), std::round(leftTop.y));
+	if (frame == window->settings.frame)
+		return;
+	window->settings.frame = frame;
+	BRect outer = window->OuterFrame();
+	window->programMoves.push_back(outer.LeftTop());
+	if (window->programMoves.size() > 16)
+		window->programMoves.pop_front();
+	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, outer); });
+	ServerEvent event;
+	event.kind = ServerEventKind::Moved;
+	event.origin = frame.LeftTop();
+	event.byProgram = true;
+	Deliver(window, event);
+}
+
+void DisplayServer::ResizeWindow(server_window_id id, float width, float height)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	BRect frame = window->settings.frame;
+	frame.right = frame.left + std::max(0.0f, std::round(width));
+	frame.bottom = frame.top + std::max(0.0f, std::round(height));
+	if (frame == window->settings.frame)
+		return;
+	window->settings.frame = frame;
+	BRect outer = window->OuterFrame();
+	window->programSizes.emplace_back(outer.IntegerWidth() + 1, outer.IntegerHeight() + 1);
+	if (window->programSizes.size() > 16)
+		window->programSizes.pop_front();
+	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, outer); });
+	QueueFlush(window);
+	ServerEvent event;
+	event.kind = ServerEventKind::Resized;
+	event.width = frame.Width();
+	event.height = frame.Height();
+	event.byProgram = true;
+	Deliver(window, event);
+}
+
+void DisplayServer::SetTitle(server_window_id id, const std::string& title)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->settings.title = title;
+	Enqueue([this, id, title] { fBackend->SetWindowTitle(id, title); });
+}
+
+void DisplayServer::SetLook(server_window_id id, uint32 look)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr || window->settings.look == look)
+		return;
+	window->settings.look = look;
+	BackendWindow native = NativeWindowFor(*window);
+	Enqueue([this, id, native] {
+		fBackend->SetWindowStyle(id, native.decorated, native.resizable);
+		fBackend->SetWindowFrame(id, native.frame);
+	});
+	window->MarkDirty(BRect(0, 0, 1e6, 1e6));
+	QueueFlush(window);
+}
+
+void DisplayServer::SetFeel(server_window_id id, uint32 feel)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->settings.feel = feel;
+	if (window->Visible() && window->IsModal())
+		Activate(window);
+	Restack();
+}
+
+void DisplayServer::SetFlags(server_window_id id, uint32 flags)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->settings.flags = flags;
+	bool resizable = (flags & B_NOT_RESIZABLE) == 0;
+	BackendWindow native = NativeWindowFor(*window);
+	Enqueue([this, id, native, resizable] {
+		fBackend->SetWindowStyle(id, native.decorated, resizable);
+	});
+}
+
+void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window != nullptr && Find(member) != nullptr)
+		window->subset.push_back(member);
+}
+
+void DisplayServer::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
+	int32 pixelsPerRow, BRect dirty)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->StorePixels(pixels, width, height, pixelsPerRow, dirty);
+	QueueFlush(window);
+}
+
+void DisplayServer::QueueFlush(ServerWindow* window)
+{
+	if (window->presentQueued)
+		return;
+	window->presentQueued = true;
+	server_window_id id = window->Id();
+	Enqueue([this, id] { Flush(id); });
+}
+
+void DisplayServer::Flush(server_window_id id)
+{
+	BRect changed;
+	int32 width, height;
+	const uint32* pixels;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		ServerWindow* window = Find(id);
+		if (window == nullptr)
+			return;
+		window->presentQueued = false;
+		changed = window->Compose(fRouter.DragOutline());
+		width = window->composedWidth;
+		height = window->composedHeight;
+		pixels = window->composed.data();
+		if (!changed.IsValid() || !window->shown)
+			return;
+	}
+	// Only this thread writes `composed`, so it may be read here without the lock; a removal
+	// would be queued behind this call.
+	fBackend->Present(id, pixels, width, height, width, changed);
+}
+
+void DisplayServer::Activate(ServerWindow* window)
+{
+	server_window_id id = window != nullptr ? window->Id() : 0;
+	if (id == fActive)
+		return;
+	ServerEvent event;
+	event.kind = ServerEventKind::Activated;
+	if (ServerWindow* old = Find(fActive)) {
+		event.active = false;
+		Deliver(old, event);
+	}
+	fActive = id;
+	if (window != nullptr) {
+		fStack.Raise(window);
+		event.active = true;
+		Deliver(window, event);
+		Enqueue([this, id] { fBackend->FocusWindow(id); });
+	}
+}
+
+void DisplayServer::ActivateFrontmost()
+{
+	ServerWindow* modal = fStack.BlockingModal();
+	Activate(modal != nullptr ? modal : fStack.FrontFocusable());
+}
+
+void DisplayServer::Restack()
+{
+	std::vector<server_window_id> order;
+	for (ServerWindow* window : fStack.FrontToBack()) {
+		if (window->Visible())
+			order.push_back(window->Id());
+	}
+	if (order == fShownOrder)
+		return;
+	fShownOrder = order;
+	Enqueue([this, order] { fBackend->Restack(order); });
+}
+
+bool DisplayServer::IsActive(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return id != 0 && fActive == id;
+}
+
+bool DisplayServer::IsFront(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* front = fStack.FrontWindow();
+	return front != nullptr && front->Id() == id;
+}
+
+bool DisplayServer::IsHidden(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	return window == nullptr || !window->shown;
+}
+
+bool DisplayServer::IsMinimized(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	return window != nullptr && window->minimized;
+}
+
+BRect DisplayServer::Frame(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	return window != nullptr ? window->Frame() : BRect();
+}
+
+std::vector<server_window_id> DisplayServer::FrontToBack()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	std::vector<server_window_id> order;
+	for (ServerWindow* window : fStack.FrontToBack())
+		order.push_back(window->Id());
+	return order;
+}
+
+BRect DisplayServer::ScreenFrame()
+{
+	return fScreenFrame;
+}
+
+BPoint DisplayServer::PointerPosition()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fRouter.Pointer();
+}
+
+uint32 DisplayServer::PointerButtons()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fRouter.Buttons();
+}
+
+bool DisplayServer::IsDragging()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fRouter.Dragging();
+}
+
+void DisplayServer::Inject(const BackendEvent& event)
+{
+	Enqueue([this, event] { HandleBackendEvent(event); });
+}
+
+bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels,
+	int32* width, int32* height)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr || window->composed.empty())
+		return false;
+	int32 border = window->BorderWidth();
+	*width = window->composedWidth - 2 * border;
+	*height = window->composedHeight - 2 * border;
+	pixels->resize(static_cast<size_t>(*width) * *height);
+	for (int32 y = 0; y < *height; y++) {
+		const uint32* row = &window->composed[static_cast<size_t>(y + border) *
+			window->composedWidth + border];
+		std::copy(row, row + *width, pixels->begin() + static_cast<size_t>(y) * *width);
+	}
+	return true;
+}
+
+void DisplayServer::ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	*width = fScreenFrame.IntegerWidth() + 1;
+	*height = fScreenFrame.IntegerHeight() + 1;
+	pixels->assign(static_cast<size_t>(*width) * *height, 0xff336699);
+	std::vector<ServerWindow*> order = fStack.FrontToBack();
+	for (auto it = order.rbegin(); it != order.rend(); ++it) {
+		ServerWindow* window = *it;
+		if (!window->Visible() || window->composed.empty())
+			continue;
+		BRect outer = window->OuterFrame();
+		int32 left = static_cast<int32>(std::round(outer.left));
+		int32 top = static_cast<int32>(std::round(outer.top));
+		for (int32 y = 0; y < window->composedHeight; y++) {
+			int32 sy = top + y;
+			if (sy < 0 || sy >= *height)
+				continue;
+			for (int32 x = 0; x < window->composedWidth; x++) {
+				int32 sx = left + x;
+				if (sx >= 0 && sx < *width) {
+					(*pixels)[static_cast<size_t>(sy) * *width + sx] =
+						window->composed[static_cast<size_t>(y) * window->composedWidth + x];
+				}
+			}
+		}
+	}
+}
+
+void DisplayServer::SetAppCursor(std::shared_ptr<const ServerCursor> cursor)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fRouter.SetAppCursor(std::move(cursor));
+}
+
+void DisplayServer::SetWindowCursor(server_window_id id, std::shared_ptr<const ServerCursor> cursor)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->viewCursor = std::move(cursor);
+	fRouter.UpdateCursor();
+}
+
+void DisplayServer::StartDrag(server_window_id source, BRect outline,
+	std::shared_ptr<const void> payload)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fRouter.StartDrag(source, outline, std::move(payload));
+}
+
+void DisplayServer::HandleBackendEvent(const BackendEvent& event)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (event.kind == BackendEvent::Input) {
+		fRouter.Route(event.input);
+		return;
+	}
+	ServerWindow* window = Find(event.window);
+	if (window == nullptr)
+		return;
+	ServerEvent message;
+	switch (event.kind) {
+		case BackendEvent::CloseRequested:
+			message.kind = ServerEventKind::QuitRequested;
+			Deliver(window, message);
+			break;
+		case BackendEvent::Minimized:
+			// The display minimised the window already; whether it stays so is the window's
+			// decision, so it comes back until the window asks for it again.
+			Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
+			message.kind = ServerEventKind::Minimize;
+			Deliver(window, message);
+			break;
+		case BackendEvent::Zoomed: {
+			BRect outer = window->OuterFrame();
+			Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+			message.kind = ServerEventKind::Zoom;
+			Deliver(window, message);
+			break;
+		}
+		case BackendEvent::Restored:
+			if (window->minimized) {
+				window->minimized = false;
+				Activate(window);
+				Restack();
+			}
+			break;
+		case BackendEvent::Moved:
+			HandleUserMove(window, event.position);
+			break;
+		case BackendEvent::Resized:
+			HandleUserResize(window, event.width, event.height);
+			break;
+		case BackendEvent::FocusGained: {
+			ServerWindow* modal = fStack.BlockingModal();
+			if (window->AcceptsFocus())
+				Activate(modal != nullptr && modal != window ? modal : window);
+			Restack();
+			break;
+		}
+		case BackendEvent::Exposed:
+			window->MarkDirty(BRect(0, 0, 1e6, 1e6));
+			QueueFlush(window);
+			break;
+		default:
+			break;
+	}
+}
+
+void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
+{
+	auto& pending = window->programMoves;
+	auto echo = std::find(pending.begin(), pending.end(), outerLeftTop);
+	if (echo != pending.end()) {
+		pending.erase(pending.begin(), echo + 1);
+		return;
+	}
+	pending.clear();
+	BRect outer = window->OuterFrame();
+	if (outer.LeftTop() == outerLeftTop)
+		return;
+	window->settings.frame.OffsetBy(outerLeftTop - outer.LeftTop());
+	ServerEvent event;
+	event.kind = ServerEventKind::Moved;
+	event.origin = window->Frame().LeftTop();
+	Deliver(window, event);
+}
+
+void DisplayServer::HandleUserResize(ServerWindow* window, int32 width, int32 height)
+{
+	auto& pending = window->programSizes;
+	auto echo = std::find(pending.begin(), pending.end(), std::make_pair(width, height));
+	if (echo != pending.end()) {
+		pending.erase(pending.begin(), echo + 1);
+		return;
+	}
+	pending.clear();
+	int32 border = 2 * window->BorderWidth();
+	BRect& frame = window->settings.frame;
+	float newWidth = std::max(0, width - border - 1);
+	float newHeight = std::max(0, height - border - 1);
+	if (frame.Width() == newWidth && frame.Height() == newHeight)
+		return;
+	frame.right = frame.left + newWidth;
+	frame.bottom = frame.top + newHeight;
+	QueueFlush(window);
+	ServerEvent event;
+	event.kind = ServerEventKind::Resized;
+	event.width = newWidth;
+	event.height = newHeight;
+	Deliver(window, event);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+// The display server: one thread that owns every call into the display backend, the stacking
+// order, the active and the front window, modality, pointer capture, drag and drop, and the
+// cursor. Windows call in from their own threads; the calls change the server's state under its
+// lock and queue the backend work for the server thread, so nobody ever waits for the display.
+// The server never takes a looper lock: it talks to windows only through ServerWindowClient.
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/ServerBackend.h"
+#include "server/ServerWindow.h"
+#include "server/InputRouter.h"
+#include "server/WindowStack.h"
+
+enum class ServerBackendKind { Sdl, Memory };
+
+class DisplayServer {
+public:
+	// Chooses the backend of the next Start(); the default is the real display. The test driver
+	// picks the memory backend this way before an application exists.
+	static void SelectBackend(ServerBackendKind kind);
+	static ServerBackendKind SelectedBackend();
+	// Starts the server on the selected backend; false (with what is missing) when the display
+	// cannot be reached.
+	static bool Start(std::string* whatIsMissing);
+	static void Stop();
+	// The running server, or null.
+	static DisplayServer* Get();
+
+	server_window_id AddWindow(ServerWindowClient* client, const ServerWindowSettings& settings);
+	// After this returns the client is never called again.
+	void RemoveWindow(server_window_id id);
+	void ShowWindow(server_window_id id, bool show);
+	void ActivateWindow(server_window_id id, bool active);
+	void MinimizeWindow(server_window_id id, bool minimize);
+	// The program's own moves and resizes: reported back to the window once, as Moved/Resized.
+	void MoveWindow(server_window_id id, BPoint leftTop);
+	void ResizeWindow(server_window_id id, float width, float height);
+	void SetTitle(server_window_id id, const std::string& title);
+	void SetLook(server_window_id id, uint32 look);
+	void SetFeel(server_window_id id, uint32 feel);
+	void SetFlags(server_window_id id, uint32 flags);
+	void AddToSubset(server_window_id id, server_window_id member);
+	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
+		int32 pixelsPerRow, BRect dirty);
+	// Null restores the system's arrow.
+	void SetAppCursor(std::shared_ptr<const ServerCursor> cursor);
+	// The cursor of the view under the pointer in this window; null for the application's.
+	void SetWindowCursor(server_window_id id, std::shared_ptr<const ServerCursor> cursor);
+	// Starts dragging `payload` with its outline (screen coordinates) following the pointer;
+	// it is dropped on the window under the pointer when the buttons are released.
+	void StartDrag(server_window_id source, BRect outline, std::shared_ptr<const void> payload);
+
+	bool IsActive(server_window_id id);
+	bool IsFront(server_window_id id);
+	bool IsHidden(server_window_id id);
+	bool IsMinimized(server_window_id id);
+	BRect Frame(server_window_id id);
+	std::vector<server_window_id> FrontToBack();
+	BRect ScreenFrame();
+	BPoint PointerPosition();
+	uint32 PointerButtons();
+	bool IsDragging();
+
+	// Any thread: feeds an event into the input path, exactly where the backend's events enter.
+	void Inject(const BackendEvent& event);
+	// No queued work and no event being handled.
+	bool IsIdle();
+	// What the window shows on screen (its content with the drag outline over it).
+	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
+		int32* height);
+	// The whole screen as the windows cover it.
+	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height);
+
+	ServerBackend* Backend() { return fBackend.get(); }
+
+private:
+	friend class InputRouter;
+
+	explicit DisplayServer(std::unique_ptr<ServerBackend> backend);
+	~DisplayServer();
+
+	void Run();
+	void Enqueue(std::function<void()> work);
+	void RunQueuedWork();
+	void HandleBackendEvent(const BackendEvent& event);
+
+	// All below run with fLock held.
+	ServerWindow* Find(server_window_id id);
+	void Deliver(ServerWindow* window, const ServerEvent& event);
+	void Activate(ServerWindow* window);
+	void ActivateFrontmost();
+	void Restack();
+	void QueueFlush(ServerWindow* window);
+	void HandleUserMove(ServerWindow* window, BPoint outerLeftTop);
+	void HandleUserResize(ServerWindow* window, int32 width, int32 height);
+	void Flush(server_window_id id);
+
+	std::unique_ptr<ServerBackend> fBackend;
+	BRect fScreenFrame;
+	std::thread fThread;
+	std::atomic<bool> fQuitting{false};
+
+	std::mutex fWorkLock;
+	std::deque<std::function<void()>> fWork;
+	std::atomic<int32> fPendingWork{0};
+
+	std::mutex fLock;
+	std::map<server_window_id, std::unique_ptr<ServerWindow>> fWindows;
+	server_window_id fNextId = 1;
+	WindowStack fStack;
+	server_window_id fActive = 0;
+	std::vector<server_window_id> fShownOrder;  // what the backend was last told
+
+	InputRouter fRouter;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+// The narrow interface between the display server and a real or virtual display. Every call
+// except Wake() is made on the server thread; all policy (stacking, focus, modality, capture,
+// drag and drop, cursors per window) lives in the server, so backends stay interchangeable.
+
+#include <string>
+#include <vector>
+
+#include "server/ServerTypes.h"
+
+struct BackendWindow {
+	std::string title;
+	BRect frame;  // the native window's drawable area in screen coordinates
+	bool decorated = true;
+	bool resizable = true;
+	bool acceptsFocus = true;
+};
+
+struct BackendEvent {
+	enum Kind {
+		None,
+		Input,
+		CloseRequested,
+		Minimized,
+		Restored,
+		Zoomed,
+		Moved,     // the user (or the window manager) moved the native window; position = left-top
+		Resized,   // the drawable area is now width × height pixels
+		FocusGained,
+		Exposed,
+	};
+	Kind kind = None;
+	server_window_id window = 0;
+	ServerInput input;
+	BPoint position;
+	int32 width = 0;
+	int32 height = 0;
+};
+
+class ServerBackend {
+public:
+	virtual ~ServerBackend() = default;
+
+	// Connects to the display; on failure says in *whatIsMissing what could not be reached.
+	virtual bool Open(std::string* whatIsMissing) = 0;
+	virtual void Close() = 0;
+	virtual BRect ScreenFrame() const = 0;
+
+	virtual void CreateWindow(server_window_id id, const BackendWindow& window) = 0;
+	virtual void DestroyWindow(server_window_id id) = 0;
+	virtual void SetWindowFrame(server_window_id id, BRect frame) = 0;
+	virtual void SetWindowTitle(server_window_id id, const std::string& title) = 0;
+	virtual void SetWindowStyle(server_window_id id, bool decorated, bool resizable) = 0;
+	virtual void ShowWindow(server_window_id id, bool show) = 0;
+	virtual void MinimizeWindow(server_window_id id, bool minimize) = 0;
+	// Front first; the last entry is the one at the back.
+	virtual void Restack(const std::vector<server_window_id>& frontToBack) = 0;
+	virtual void FocusWindow(server_window_id id) = 0;
+	virtual void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
+		int32 pixelsPerRow, BRect dirty) = 0;
+	// Null shows the system's arrow.
+	virtual void SetCursor(const ServerCursor* cursor) = 0;
+
+	// Waits up to timeoutMs for the next event; false when none came.
+	virtual bool WaitEvent(BackendEvent* event, int32 timeoutMs) = 0;
+	// Any thread: makes a WaitEvent in progress return soon.
+	virtual void Wake() = 0;
+};

@@ -1,0 +1,166 @@
+#include "server/ServerWindow.h"
+
+#include <InterfaceDefs.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32 kBorderColor = 0xff606060;
+constexpr uint32 kBlankColor = 0xffffffff;
+constexpr uint32 kOutlineDark = 0xff000000;
+constexpr uint32 kOutlineLight = 0xffffffff;
+
+int32 Pixel(float coordinate)
+{
+	return static_cast<int32>(std::floor(coordinate + 0.5f));
+}
+
+}  // namespace
+
+ServerWindow::ServerWindow(server_window_id id, ServerWindowClient* client,
+	const ServerWindowSettings& windowSettings)
+	: settings(windowSettings), fId(id), fClient(client)
+{
+	ResizeContent();
+}
+
+bool ServerWindow::IsModal() const
+{
+	return settings.feel == B_MODAL_APP_WINDOW_FEEL || settings.feel == B_MODAL_ALL_WINDOW_FEEL ||
+		settings.feel == B_MODAL_SUBSET_WINDOW_FEEL;
+}
+
+bool ServerWindow::IsFloating() const
+{
+	return settings.feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
+		settings.feel == B_FLOATING_APP_WINDOW_FEEL || settings.feel == B_FLOATING_ALL_WINDOW_FEEL;
+}
+
+bool ServerWindow::AcceptsFocus() const
+{
+	return !IsFloating() && (settings.flags & B_AVOID_FOCUS) == 0;
+}
+
+int32 ServerWindow::Layer() const
+{
+	if (IsModal())
+		return 2;
+	return IsFloating() ? 1 : 0;
+}
+
+int32 ServerWindow::BorderWidth() const
+{
+	return settings.look == B_BORDERED_WINDOW_LOOK ? 1 : 0;
+}
+
+BRect ServerWindow::OuterFrame() const
+{
+	BRect frame = settings.frame;
+	float border = BorderWidth();
+	return frame.InsetByCopy(-border, -border);
+}
+
+int32 ServerWindow::ContentWidth() const
+{
+	return std::max<int32>(1, Pixel(settings.frame.Width()) + 1);
+}
+
+int32 ServerWindow::ContentHeight() const
+{
+	return std::max<int32>(1, Pixel(settings.frame.Height()) + 1);
+}
+
+void ServerWindow::ResizeContent()
+{
+	int32 width = ContentWidth();
+	int32 height = ContentHeight();
+	if (width == fContentWidth && height == fContentHeight)
+		return;
+	std::vector<uint32> content(static_cast<size_t>(width) * height, kBlankColor);
+	int32 keepWidth = std::min(width, fContentWidth);
+	for (int32 row = 0; row < std::min(height, fContentHeight); row++) {
+		std::memcpy(&content[static_cast<size_t>(row) * width],
+			&fContent[static_cast<size_t>(row) * fContentWidth], keepWidth * sizeof(uint32));
+	}
+	fContent.swap(content);
+	fContentWidth = width;
+	fContentHeight = height;
+	MarkDirty(BRect(0, 0, width + 2 * BorderWidth() - 1, height + 2 * BorderWidth() - 1));
+}
+
+void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height,
+	int32 pixelsPerRow, BRect dirty)
+{
+	ResizeContent();
+	int32 left = std::max(0, Pixel(dirty.left));
+	int32 top = std::max(0, Pixel(dirty.top));
+	int32 right = std::min({Pixel(dirty.right), width - 1, fContentWidth - 1});
+	int32 bottom = std::min({Pixel(dirty.bottom), height - 1, fContentHeight - 1});
+	if (pixels == nullptr || right < left || bottom < top)
+		return;
+	for (int32 row = top; row <= bottom; row++) {
+		std::memcpy(&fContent[static_cast<size_t>(row) * fContentWidth + left],
+			pixels + static_cast<size_t>(row) * pixelsPerRow + left,
+			(right - left + 1) * sizeof(uint32));
+	}
+	float border = BorderWidth();
+	MarkDirty(BRect(left + border, top + border, right + border, bottom + border));
+}
+
+void ServerWindow::MarkDirty(BRect nativeRect)
+{
+	fDirty = fDirty.IsValid() ? (fDirty | nativeRect) : nativeRect;
+}
+
+BRect ServerWindow::Compose(BRect dragOutline)
+{
+	ResizeContent();
+	int32 border = BorderWidth();
+	int32 width = fContentWidth + 2 * border;
+	int32 height = fContentHeight + 2 * border;
+	if (width != composedWidth || height != composedHeight) {
+		composed.assign(static_cast<size_t>(width) * height, kBlankColor);
+		composedWidth = width;
+		composedHeight = height;
+		fDirty = BRect(0, 0, width - 1, height - 1);
+	}
+	BRect area = fDirty & BRect(0, 0, width - 1, height - 1);
+	fDirty = BRect();
+	if (!area.IsValid())
+		return area;
+	int32 left = Pixel(area.left), top = Pixel(area.top);
+	int32 right = Pixel(area.right), bottom = Pixel(area.bottom);
+	for (int32 y = top; y <= bottom; y++) {
+		uint32* out = &composed[static_cast<size_t>(y) * width];
+		for (int32 x = left; x <= right; x++) {
+			int32 cx = x - border, cy = y - border;
+			bool inside = cx >= 0 && cy >= 0 && cx < fContentWidth && cy < fContentHeight;
+			out[x] = inside ? fContent[static_cast<size_t>(cy) * fContentWidth + cx] : kBorderColor;
+		}
+	}
+	if (dragOutline.IsValid()) {
+		BRect outer = OuterFrame();
+		int32 oLeft = Pixel(dragOutline.left - outer.left);
+		int32 oTop = Pixel(dragOutline.top - outer.top);
+		int32 oRight = Pixel(dragOutline.right - outer.left);
+		int32 oBottom = Pixel(dragOutline.bottom - outer.top);
+		auto plot = [&](int32 x, int32 y) {
+			if (x < left || x > right || y < top || y > bottom)
+				return;
+			composed[static_cast<size_t>(y) * width + x] =
+				((x + y) / 2) % 2 == 0 ? kOutlineDark : kOutlineLight;
+		};
+		for (int32 x = std::max(oLeft, left); x <= std::min(oRight, right); x++) {
+			plot(x, oTop);
+			plot(x, oBottom);
+		}
+		for (int32 y = std::max(oTop, top); y <= std::min(oBottom, bottom); y++) {
+			plot(oLeft, y);
+			plot(oRight, y);
+		}
+	}
+	return BRect(left, top, right, bottom);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The server's record of one window: where it is, how it behaves, and the pixels it last
+// presented. The server guards every record with its lock; `composed` alone is written only by
+// the server thread, which reads it without the lock while handing it to the backend.
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+#include "server/ServerTypes.h"
+
+class ServerWindow {
+public:
+	ServerWindow(server_window_id id, ServerWindowClient* client,
+		const ServerWindowSettings& settings);
+
+	server_window_id Id() const { return fId; }
+	ServerWindowClient* Client() const { return fClient; }
+
+	ServerWindowSettings settings;
+	bool shown = false;
+	bool minimized = false;
+	std::vector<server_window_id> subset;
+	std::shared_ptr<const ServerCursor> viewCursor;
+	// Frames the program asked for whose echo from the backend is still to come.
+	std::deque<BPoint> programMoves;
+	std::deque<std::pair<int32, int32>> programSizes;
+
+	bool Visible() const { return shown && !minimized; }
+	bool IsModal() const;
+	bool IsFloating() const;
+	bool AcceptsFocus() const;
+	// 0 for normal windows, 1 for floating, 2 for modal ones: the layer it is stacked in.
+	int32 Layer() const;
+	// The drawn border around the content: one pixel for the bordered look.
+	int32 BorderWidth() const;
+	// The content rectangle and the native window's rectangle, in screen coordinates.
+	BRect Frame() const { return settings.frame; }
+	BRect OuterFrame() const;
+	int32 ContentWidth() const;
+	int32 ContentHeight() const;
+
+	// Takes the given part (content coordinates) of a window's framebuffer.
+	void StorePixels(const uint32* pixels, int32 width, int32 height, int32 pixelsPerRow,
+		BRect dirty);
+	// Marks a part of the native window (its own coordinates) for the next composition.
+	void MarkDirty(BRect nativeRect);
+	// Brings `composed` up to date: content, border, and the drag outline (screen coordinates,
+	// invalid for none). Returns the part that changed, in native coordinates.
+	BRect Compose(BRect dragOutline);
+	bool HasDirty() const { return fDirty.IsValid(); }
+	bool presentQueued = false;
+
+	std::vector<uint32> composed;
+	int32 composedWidth = 0;
+	int32 composedHeight = 0;
+
+private:
+	void ResizeContent();
+
+	server_window_id fId;
+	ServerWindowClient* fClient;
+	std::vector<uint32> fContent;
+	int32 fContentWidth = 0;
+	int32 fContentHeight = 0;
+	BRect fDirty;  // native coordinates
+};

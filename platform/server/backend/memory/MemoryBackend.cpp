@@ -1,0 +1,112 @@
+#include "server/backend/memory/MemoryBackend.h"
+
+#include <chrono>
+
+bool MemoryBackend::Open(std::string*)
+{
+	return true;
+}
+
+void MemoryBackend::Close()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows.clear();
+	fEvents.clear();
+}
+
+BRect MemoryBackend::ScreenFrame() const
+{
+	return BRect(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+}
+
+void MemoryBackend::CreateWindow(server_window_id id, const BackendWindow& window)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows[id].settings = window;
+}
+
+void MemoryBackend::DestroyWindow(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows.erase(id);
+}
+
+void MemoryBackend::SetWindowFrame(server_window_id id, BRect frame)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows[id].settings.frame = frame;
+}
+
+void MemoryBackend::SetWindowTitle(server_window_id id, const std::string& title)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows[id].settings.title = title;
+}
+
+void MemoryBackend::SetWindowStyle(server_window_id id, bool decorated, bool resizable)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows[id].settings.decorated = decorated;
+	fWindows[id].settings.resizable = resizable;
+}
+
+void MemoryBackend::ShowWindow(server_window_id id, bool show)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows[id].shown = show;
+}
+
+void MemoryBackend::MinimizeWindow(server_window_id id, bool minimize)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows[id].minimized = minimize;
+}
+
+void MemoryBackend::Restack(const std::vector<server_window_id>&)
+{
+}
+
+void MemoryBackend::FocusWindow(server_window_id)
+{
+}
+
+void MemoryBackend::Present(server_window_id, const uint32*, int32, int32, int32, BRect)
+{
+	// The server keeps the presented pixels of every window; a virtual screen has nothing more
+	// to show them on.
+}
+
+void MemoryBackend::SetCursor(const ServerCursor*)
+{
+}
+
+bool MemoryBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
+{
+	std::unique_lock<std::mutex> guard(fLock);
+	fWakeUp.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+		[this] { return fWoken || !fEvents.empty(); });
+	fWoken = false;
+	if (fEvents.empty())
+		return false;
+	*event = fEvents.front();
+	fEvents.pop_front();
+	return true;
+}
+
+void MemoryBackend::Wake()
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fWoken = true;
+	}
+	fWakeUp.notify_one();
+}
+
+void MemoryBackend::PushEvent(const BackendEvent& event)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fEvents.push_back(event);
+	}
+	fWakeUp.notify_one();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The headless display: a 1024 × 768 virtual screen whose windows are plain records. It produces
+// no input of its own; tests inject input through the server, exactly where a real backend's
+// events enter. Its Wake() and WaitEvent() make the server thread sleep until there is work.
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "server/ServerBackend.h"
+
+class MemoryBackend : public ServerBackend {
+public:
+	static constexpr int32 kScreenWidth = 1024;
+	static constexpr int32 kScreenHeight = 768;
+
+	bool Open(std::string* whatIsMissing) override;
+	void Close() override;
+	BRect ScreenFrame() const override;
+
+	void CreateWindow(server_window_id id, const BackendWindow& window) override;
+	void DestroyWindow(server_window_id id) override;
+	void SetWindowFrame(server_window_id id, BRect frame) override;
+	void SetWindowTitle(server_window_id id, const std::string& title) override;
+	void SetWindowStyle(server_window_id id, bool decorated, bool resizable) override;
+	void ShowWindow(server_window_id id, bool show) override;
+	void MinimizeWindow(server_window_id id, bool minimize) override;
+	void Restack(const std::vector<server_window_id>& frontToBack) override;
+	void FocusWindow(server_window_id id) override;
+	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
+		int32 pixelsPerRow, BRect dirty) override;
+	void SetCursor(const ServerCursor* cursor) override;
+
+	bool WaitEvent(BackendEvent* event, int32 timeoutMs) override;
+	void Wake() override;
+
+	// Any thread: queues an event as if the display had produced it (a close box, a minimise).
+	void PushEvent(const BackendEvent& event);
+
+private:
+	struct Window {
+		BackendWindow settings;
+		bool shown = false;
+		bool minimized = false;
+	};
+
+	std::mutex fLock;
+	std::condition_variable fWakeUp;
+	std::deque<BackendEvent> fEvents;
+	bool fWoken = false;
+	std::map<server_window_id, Window> fWindows;
+};

@@ -1,0 +1,508 @@
+#include "server/backend/sdl/SdlBackend.h"
+
+#include <InterfaceDefs.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr uint32 kPlacementMs = 1000;
+
+int32 Pixel(float coordinate)
+{
+	return static_cast<int32>(std::floor(coordinate + 0.5f));
+}
+
+uint32 ButtonsFrom(uint32 state)
+{
+	uint32 buttons = 0;
+	if (state & SDL_BUTTON_LMASK)
+		buttons |= B_PRIMARY_MOUSE_BUTTON;
+	if (state & SDL_BUTTON_RMASK)
+		buttons |= B_SECONDARY_MOUSE_BUTTON;
+	if (state & SDL_BUTTON_MMASK)
+		buttons |= B_TERTIARY_MOUSE_BUTTON;
+	return buttons;
+}
+
+uint32 ButtonFrom(uint8 button)
+{
+	switch (button) {
+		case SDL_BUTTON_LEFT:
+			return B_PRIMARY_MOUSE_BUTTON;
+		case SDL_BUTTON_RIGHT:
+			return B_SECONDARY_MOUSE_BUTTON;
+		case SDL_BUTTON_MIDDLE:
+			return B_TERTIARY_MOUSE_BUTTON;
+		default:
+			return 0;
+	}
+}
+
+uint32 ModifiersFrom(uint16 mod)
+{
+	uint32 modifiers = 0;
+	if (mod & KMOD_SHIFT)
+		modifiers |= B_SHIFT_KEY;
+	if (mod & KMOD_CTRL)
+		modifiers |= B_CONTROL_KEY;
+	if (mod & KMOD_ALT)
+		modifiers |= B_COMMAND_KEY;
+	if (mod & KMOD_GUI)
+		modifiers |= B_OPTION_KEY;
+	if (mod & KMOD_CAPS)
+		modifiers |= B_CAPS_LOCK;
+	if (mod & KMOD_NUM)
+		modifiers |= B_NUM_LOCK;
+	return modifiers;
+}
+
+// The byte a key produces when it is not plain text; 0 for text keys, which SDL reports as
+// text input.
+char ControlByteFor(SDL_Keycode key)
+{
+	switch (key) {
+		case SDLK_RETURN:
+		case SDLK_KP_ENTER:
+			return B_ENTER;
+		case SDLK_BACKSPACE:
+			return B_BACKSPACE;
+		case SDLK_TAB:
+			return B_TAB;
+		case SDLK_ESCAPE:
+			return B_ESCAPE;
+		case SDLK_DELETE:
+			return B_DELETE;
+		case SDLK_LEFT:
+			return B_LEFT_ARROW;
+		case SDLK_RIGHT:
+			return B_RIGHT_ARROW;
+		case SDLK_UP:
+			return B_UP_ARROW;
+		case SDLK_DOWN:
+			return B_DOWN_ARROW;
+		case SDLK_HOME:
+			return B_HOME;
+		case SDLK_END:
+			return B_END;
+		case SDLK_PAGEUP:
+			return B_PAGE_UP;
+		case SDLK_PAGEDOWN:
+			return B_PAGE_DOWN;
+		case SDLK_INSERT:
+			return B_INSERT;
+		default:
+			return 0;
+	}
+}
+
+class SdlBackend : public ServerBackend {
+public:
+	bool Open(std::string* whatIsMissing) override;
+	void Close() override;
+	BRect ScreenFrame() const override { return fScreen; }
+
+	void CreateWindow(server_window_id id, const BackendWindow& window) override;
+	void DestroyWindow(server_window_id id) override;
+	void SetWindowFrame(server_window_id id, BRect frame) override;
+	void SetWindowTitle(server_window_id id, const std::string& title) override;
+	void SetWindowStyle(server_window_id id, bool decorated, bool resizable) override;
+	void ShowWindow(server_window_id id, bool show) override;
+	void MinimizeWindow(server_window_id id, bool minimize) override;
+	void Restack(const std::vector<server_window_id>& frontToBack) override;
+	void FocusWindow(server_window_id id) override;
+	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
+		int32 pixelsPerRow, BRect dirty) override;
+	void SetCursor(const ServerCursor* cursor) override;
+
+	bool WaitEvent(BackendEvent* event, int32 timeoutMs) override;
+	void Wake() override;
+
+private:
+	struct Window {
+		SDL_Window* native = nullptr;
+		BRect frame;  // what we asked for, drawable area in screen coordinates
+		bool decorated = true;
+		bool shown = false;
+		// When the window was last shown: the window manager's first placement, which puts its
+		// frame where the content was asked to be, is corrected once in the time after that.
+		uint32 shownAt = 0;
+		bool placing = false;
+	};
+
+	Window* Find(server_window_id id);
+	server_window_id IdOf(uint32 sdlWindowId);
+	void PlaceWindow(Window& window);
+	bool TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event);
+	bool TranslateKey(const SDL_KeyboardEvent& sdl, BackendEvent* event);
+
+	BRect fScreen;
+	uint32 fWakeEvent = 0;
+	std::map<server_window_id, Window> fWindows;
+	server_window_id fFront = 0;
+	SDL_Cursor* fCursor = nullptr;
+	ServerCursor fCursorShape;
+	bool fHasCursorShape = false;
+	uint32 fButtons = 0;  // tracked from the button events themselves, never polled
+};
+
+bool SdlBackend::Open(std::string* whatIsMissing)
+{
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+		*whatIsMissing = "no display: cannot open a window (X11 or Wayland) — is DISPLAY or "
+						 "WAYLAND_DISPLAY set?";
+		return false;
+	}
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+		SDL_Quit();
+		*whatIsMissing = "no display: cannot open a window (X11 or Wayland) — is DISPLAY or "
+						 "WAYLAND_DISPLAY set?";
+		return false;
+	}
+	SDL_Rect bounds;
+	if (SDL_GetDisplayBounds(0, &bounds) == 0)
+		fScreen = BRect(bounds.x, bounds.y, bounds.x + bounds.w - 1, bounds.y + bounds.h - 1);
+	else
+		fScreen = BRect(0, 0, 1023, 767);
+	fWakeEvent = SDL_RegisterEvents(1);
+	SDL_StartTextInput();
+	return true;
+}
+
+void SdlBackend::Close()
+{
+	for (auto& entry : fWindows)
+		SDL_DestroyWindow(entry.second.native);
+	fWindows.clear();
+	if (fCursor != nullptr)
+		SDL_FreeCursor(fCursor);
+	fCursor = nullptr;
+	SDL_Quit();
+}
+
+SdlBackend::Window* SdlBackend::Find(server_window_id id)
+{
+	auto found = fWindows.find(id);
+	return found == fWindows.end() ? nullptr : &found->second;
+}
+
+server_window_id SdlBackend::IdOf(uint32 sdlWindowId)
+{
+	SDL_Window* native = SDL_GetWindowFromID(sdlWindowId);
+	for (auto& entry : fWindows) {
+		if (entry.second.native == native)
+			return entry.first;
+	}
+	return 0;
+}
+
+void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings)
+{
+	uint32 flags = SDL_WINDOW_HIDDEN;
+	if (!settings.decorated)
+		flags |= SDL_WINDOW_BORDERLESS;
+	if (settings.resizable && settings.decorated)
+		flags |= SDL_WINDOW_RESIZABLE;
+	if (!settings.acceptsFocus)
+		flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+	BRect frame = settings.frame;
+	SDL_Window* native = SDL_CreateWindow(settings.title.c_str(), Pixel(frame.left),
+		Pixel(frame.top), frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
+	if (native == nullptr)
+		return;
+	Window& window = fWindows[id];
+	window.native = native;
+	window.frame = frame;
+	window.decorated = settings.decorated;
+}
+
+void SdlBackend::DestroyWindow(server_window_id id)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	SDL_DestroyWindow(window->native);
+	fWindows.erase(id);
+	if (fFront == id)
+		fFront = 0;
+}
+
+void SdlBackend::PlaceWindow(Window& window)
+{
+	SDL_SetWindowPosition(window.native, Pixel(window.frame.left), Pixel(window.frame.top));
+}
+
+void SdlBackend::SetWindowFrame(server_window_id id, BRect frame)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	bool resized = frame.Width() != window->frame.Width() || frame.Height() != window->frame.Height();
+	bool moved = frame.LeftTop() != window->frame.LeftTop();
+	window->frame = frame;
+	if (resized)
+		SDL_SetWindowSize(window->native, frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+	if (moved)
+		PlaceWindow(*window);
+}
+
+void SdlBackend::SetWindowTitle(server_window_id id, const std::string& title)
+{
+	if (Window* window = Find(id))
+		SDL_SetWindowTitle(window->native, title.c_str());
+}
+
+void SdlBackend::SetWindowStyle(server_window_id id, bool decorated, bool resizable)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	window->decorated = decorated;
+	SDL_SetWindowBordered(window->native, decorated ? SDL_TRUE : SDL_FALSE);
+	SDL_SetWindowResizable(window->native, resizable && decorated ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlBackend::ShowWindow(server_window_id id, bool show)
+{
+	Window* window = Find(id);
+	if (window == nullptr || window->shown == show)
+		return;
+	window->shown = show;
+	if (show) {
+		SDL_ShowWindow(window->native);
+		window->placing = true;
+		window->shownAt = SDL_GetTicks();
+		PlaceWindow(*window);
+	} else {
+		SDL_HideWindow(window->native);
+	}
+}
+
+void SdlBackend::MinimizeWindow(server_window_id id, bool minimize)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	if (minimize)
+		SDL_MinimizeWindow(window->native);
+	else
+		SDL_RestoreWindow(window->native);
+}
+
+void SdlBackend::Restack(const std::vector<server_window_id>& frontToBack)
+{
+	// Raising takes the focus too, so only a change of the front window is passed on; the
+	// window manager keeps the rest of its own order.
+	server_window_id front = frontToBack.empty() ? 0 : frontToBack.front();
+	if (front == fFront)
+		return;
+	fFront = front;
+	if (Window* window = Find(front))
+		SDL_RaiseWindow(window->native);
+}
+
+void SdlBackend::FocusWindow(server_window_id id)
+{
+	if (Window* window = Find(id)) {
+		SDL_RaiseWindow(window->native);
+		fFront = id;
+	}
+}
+
+void SdlBackend::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
+	int32 pixelsPerRow, BRect dirty)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	// The surface is fetched anew every time: a resize replaces it.
+	SDL_Surface* surface = SDL_GetWindowSurface(window->native);
+	if (surface == nullptr)
+		return;
+	int32 left = std::max(0, Pixel(dirty.left));
+	int32 top = std::max(0, Pixel(dirty.top));
+	int32 right = std::min({Pixel(dirty.right), width - 1, surface->w - 1});
+	int32 bottom = std::min({Pixel(dirty.bottom), height - 1, surface->h - 1});
+	if (right < left || bottom < top)
+		return;
+	SDL_LockSurface(surface);
+	const uint32* source = pixels + static_cast<size_t>(top) * pixelsPerRow + left;
+	uint8* target = static_cast<uint8*>(surface->pixels) + static_cast<size_t>(top) * surface->pitch +
+		left * surface->format->BytesPerPixel;
+	SDL_ConvertPixels(right - left + 1, bottom - top + 1, SDL_PIXELFORMAT_ARGB8888, source,
+		pixelsPerRow * 4, surface->format->format, target, surface->pitch);
+	SDL_UnlockSurface(surface);
+	SDL_Rect rect = {left, top, right - left + 1, bottom - top + 1};
+	SDL_UpdateWindowSurfaceRects(window->native, &rect, 1);
+}
+
+void SdlBackend::SetCursor(const ServerCursor* cursor)
+{
+	if (cursor != nullptr && fHasCursorShape &&
+		std::memcmp(cursor, &fCursorShape, sizeof(ServerCursor)) == 0) {
+		return;
+	}
+	SDL_Cursor* created = nullptr;
+	if (cursor != nullptr) {
+		// SDL's convention matches the platform's: data and mask set is black, mask alone white.
+		created = SDL_CreateCursor(cursor->colorBits, cursor->maskBits, 16, 16,
+			cursor->hotColumn, cursor->hotRow);
+		fCursorShape = *cursor;
+		fHasCursorShape = created != nullptr;
+	} else {
+		created = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+		fHasCursorShape = false;
+	}
+	if (created == nullptr)
+		return;
+	SDL_SetCursor(created);
+	if (fCursor != nullptr)
+		SDL_FreeCursor(fCursor);
+	fCursor = created;
+}
+
+bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event)
+{
+	event->window = IdOf(sdl.windowID);
+	Window* window = Find(event->window);
+	if (window == nullptr)
+		return false;
+	switch (sdl.event) {
+		case SDL_WINDOWEVENT_CLOSE:
+			event->kind = BackendEvent::CloseRequested;
+			return true;
+		case SDL_WINDOWEVENT_MINIMIZED:
+			event->kind = BackendEvent::Minimized;
+			return true;
+		case SDL_WINDOWEVENT_MAXIMIZED:
+			event->kind = BackendEvent::Zoomed;
+			return true;
+		case SDL_WINDOWEVENT_RESTORED:
+			event->kind = BackendEvent::Restored;
+			return true;
+		case SDL_WINDOWEVENT_MOVED: {
+			BPoint reported(sdl.data1, sdl.data2);
+			if (window->placing && SDL_GetTicks() - window->shownAt < kPlacementMs) {
+				window->placing = false;
+				if (reported != window->frame.LeftTop()) {
+					PlaceWindow(*window);
+					return false;
+				}
+			}
+			event->kind = BackendEvent::Moved;
+			event->position = BPoint(sdl.data1, sdl.data2);
+			window->frame.OffsetTo(event->position);
+			return true;
+		}
+		case SDL_WINDOWEVENT_SIZE_CHANGED:
+			event->kind = BackendEvent::Resized;
+			event->width = sdl.data1;
+			event->height = sdl.data2;
+			window->frame.right = window->frame.left + sdl.data1 - 1;
+			window->frame.bottom = window->frame.top + sdl.data2 - 1;
+			return true;
+		case SDL_WINDOWEVENT_FOCUS_GAINED:
+			event->kind = BackendEvent::FocusGained;
+			return true;
+		case SDL_WINDOWEVENT_EXPOSED:
+			event->kind = BackendEvent::Exposed;
+			return true;
+		default:
+			return false;
+	}
+}
+
+bool SdlBackend::TranslateKey(const SDL_KeyboardEvent& sdl, BackendEvent* event)
+{
+	bool pressed = sdl.type == SDL_KEYDOWN;
+	uint32 modifiers = ModifiersFrom(sdl.keysym.mod);
+	char byte = ControlByteFor(sdl.keysym.sym);
+	bool chord = (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0;
+	if (byte == 0 && sdl.keysym.sym > 0 && sdl.keysym.sym < 128 && (chord || !pressed))
+		byte = static_cast<char>(sdl.keysym.sym);
+	if (byte == 0)
+		return false;  // plain text comes as SDL_TEXTINPUT
+	event->kind = BackendEvent::Input;
+	event->window = IdOf(sdl.windowID);
+	event->input.kind = pressed ? ServerInputKind::KeyPressed : ServerInputKind::KeyReleased;
+	event->input.bytes = std::string(1, byte);
+	event->input.key = sdl.keysym.scancode;
+	event->input.rawChar = static_cast<uint8>(byte);
+	event->input.modifiers = modifiers;
+	return true;
+}
+
+bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
+{
+	SDL_Event sdl;
+	if (!SDL_WaitEventTimeout(&sdl, timeoutMs))
+		return false;
+	*event = BackendEvent();
+	ServerInput& input = event->input;
+	switch (sdl.type) {
+		case SDL_MOUSEMOTION:
+			event->kind = BackendEvent::Input;
+			input.kind = ServerInputKind::PointerMoved;
+			input.window = IdOf(sdl.motion.windowID);
+			input.point = BPoint(sdl.motion.x, sdl.motion.y);
+			input.buttons = ButtonsFrom(sdl.motion.state);
+			input.modifiers = ModifiersFrom(SDL_GetModState());
+			return input.window != 0;
+		case SDL_MOUSEBUTTONDOWN:
+		case SDL_MOUSEBUTTONUP: {
+			bool down = sdl.type == SDL_MOUSEBUTTONDOWN;
+			event->kind = BackendEvent::Input;
+			input.kind = down ? ServerInputKind::PointerPressed : ServerInputKind::PointerReleased;
+			input.window = IdOf(sdl.button.windowID);
+			input.point = BPoint(sdl.button.x, sdl.button.y);
+			input.button = ButtonFrom(sdl.button.button);
+			if (down)
+				fButtons |= input.button;
+			else
+				fButtons &= ~input.button;
+			input.buttons = fButtons;
+			input.clicks = sdl.button.clicks;
+			input.modifiers = ModifiersFrom(SDL_GetModState());
+			return input.window != 0 && input.button != 0;
+		}
+		case SDL_KEYDOWN:
+		case SDL_KEYUP:
+			return TranslateKey(sdl.key, event);
+		case SDL_TEXTINPUT:
+			event->kind = BackendEvent::Input;
+			input.kind = ServerInputKind::KeyPressed;
+			input.window = IdOf(sdl.text.windowID);
+			input.bytes = sdl.text.text;
+			input.rawChar = static_cast<uint8>(sdl.text.text[0]);
+			input.modifiers = ModifiersFrom(SDL_GetModState());
+			return !input.bytes.empty();
+		case SDL_WINDOWEVENT:
+			return TranslateWindowEvent(sdl.window, event);
+		default:
+			return false;
+	}
+}
+
+void SdlBackend::Wake()
+{
+	SDL_Event wake = {};
+	wake.type = fWakeEvent;
+	SDL_PushEvent(&wake);
+}
+
+}  // namespace
+
+std::unique_ptr<ServerBackend> CreateSdlBackend()
+{
+	return std::make_unique<SdlBackend>();
+}

@@ -1,0 +1,218 @@
+#pragma once
+
+// A private X display for one end-to-end test: its own Xvfb on a display number the server picks
+// itself, a window manager, and the programs the test starts there. Everything it starts it ends
+// again by process id, and nothing else.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace kivrel_test {
+
+class XSession {
+public:
+	XSession() = default;
+	XSession(const XSession&) = delete;
+	XSession& operator=(const XSession&) = delete;
+	~XSession()
+	{
+		// Last started, first ended: the programs, then the window manager, then the server.
+		for (auto pid = fChildren.rbegin(); pid != fChildren.rend(); ++pid)
+			End(*pid);
+	}
+
+	// Starts Xvfb and openbox and waits until both answer; false with a reason otherwise.
+	bool Start(std::string* reason)
+	{
+		int pipeEnds[2];
+		if (pipe(pipeEnds) != 0)
+			return Fail(reason, "no pipe for Xvfb's display number");
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		pid_t server = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+								 "-nolisten", "tcp", "-noreset"},
+			&actions, false);
+		posix_spawn_file_actions_destroy(&actions);
+		close(pipeEnds[1]);
+		if (server < 0) {
+			close(pipeEnds[0]);
+			return Fail(reason, "Xvfb could not be started");
+		}
+		std::string number = ReadLine(pipeEnds[0], std::chrono::seconds(10));
+		close(pipeEnds[0]);
+		if (number.empty())
+			return Fail(reason, "Xvfb did not report a display number");
+		fDisplay = ":" + number;
+		if (!Poll([this] { return Run("xdpyinfo >/dev/null 2>&1") == 0; }))
+			return Fail(reason, "Xvfb on " + fDisplay + " does not answer");
+
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+		pid_t manager = Spawn({"openbox"}, &actions, true);
+		posix_spawn_file_actions_destroy(&actions);
+		if (manager < 0)
+			return Fail(reason, "openbox could not be started");
+		if (!Poll([this] {
+				return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+						   .find("window id") != std::string::npos;
+			})) {
+			return Fail(reason, "openbox did not come up on " + fDisplay);
+		}
+		return true;
+	}
+
+	const std::string& Display() const { return fDisplay; }
+
+	// Starts a program on this display with its output going to `outputPath`.
+	pid_t Launch(const std::string& program, const std::string& outputPath)
+	{
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
+			O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		posix_spawn_file_actions_adddup2(&actions, 1, 2);
+		pid_t pid = Spawn({program}, &actions, true);
+		posix_spawn_file_actions_destroy(&actions);
+		return pid;
+	}
+
+	// Runs a shell command with DISPLAY set to this display; returns its exit status.
+	int Run(const std::string& command) const
+	{
+		int status = std::system(("DISPLAY=" + fDisplay + " " + command).c_str());
+		return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	}
+
+	// Runs a shell command with DISPLAY set to this display; returns what it printed.
+	std::string Output(const std::string& command) const
+	{
+		std::string text;
+		FILE* pipe = popen(("DISPLAY=" + fDisplay + " " + command).c_str(), "r");
+		if (pipe == nullptr)
+			return text;
+		char buffer[256];
+		while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+			text += buffer;
+		pclose(pipe);
+		return text;
+	}
+
+	bool Screenshot(const std::string& pngPath) const
+	{
+		return Run("xwd -root -silent | /usr/bin/convert xwd:- png:" + pngPath) == 0;
+	}
+
+	// Ends one of the processes this session started and waits for it.
+	void End(pid_t pid)
+	{
+		auto found = std::find(fChildren.begin(), fChildren.end(), pid);
+		if (found == fChildren.end())
+			return;
+		fChildren.erase(found);
+		kill(pid, SIGTERM);
+		auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+		while (waitpid(pid, nullptr, WNOHANG) == 0) {
+			if (std::chrono::steady_clock::now() > deadline) {
+				kill(pid, SIGKILL);
+				waitpid(pid, nullptr, 0);
+				return;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+	}
+
+	// Whether a started process has ended by itself, with its exit status.
+	bool HasExited(pid_t pid, int* exitStatus)
+	{
+		int status = 0;
+		if (waitpid(pid, &status, WNOHANG) != pid)
+			return false;
+		fChildren.erase(std::find(fChildren.begin(), fChildren.end(), pid));
+		*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		return true;
+	}
+
+	template <typename Condition>
+	static bool Poll(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+	{
+		auto deadline = std::chrono::steady_clock::now() + limit;
+		while (!condition()) {
+			if (std::chrono::steady_clock::now() > deadline)
+				return false;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return true;
+	}
+
+private:
+	static bool Fail(std::string* reason, const std::string& text)
+	{
+		*reason = text;
+		return false;
+	}
+
+	pid_t Spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t* actions,
+		bool onDisplay)
+	{
+		std::vector<std::string> environment;
+		for (char** entry = environ; *entry != nullptr; entry++) {
+			if (std::strncmp(*entry, "DISPLAY=", 8) != 0 &&
+				std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
+				environment.push_back(*entry);
+		}
+		if (onDisplay && !fDisplay.empty())
+			environment.push_back("DISPLAY=" + fDisplay);
+		std::vector<char*> argv, envp;
+		for (const std::string& argument : arguments)
+			argv.push_back(const_cast<char*>(argument.c_str()));
+		argv.push_back(nullptr);
+		for (const std::string& entry : environment)
+			envp.push_back(const_cast<char*>(entry.c_str()));
+		envp.push_back(nullptr);
+		pid_t pid = -1;
+		if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
+			return -1;
+		fChildren.push_back(pid);
+		return pid;
+	}
+
+	static std::string ReadLine(int fd, std::chrono::milliseconds limit)
+	{
+		std::string line;
+		auto deadline = std::chrono::steady_clock::now() + limit;
+		while (std::chrono::steady_clock::now() < deadline) {
+			pollfd waiting = {fd, POLLIN, 0};
+			if (poll(&waiting, 1, 100) <= 0)
+				continue;
+			char c;
+			if (read(fd, &c, 1) != 1 || c == '\n')
+				break;
+			line += c;
+		}
+		return line;
+	}
+
+	std::string fDisplay;
+	std::vector<pid_t> fChildren;
+};
+
+}  // namespace kivrel_test

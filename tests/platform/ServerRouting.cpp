@@ -1,0 +1,263 @@
+// The display server below the window classes: stacking, activation, modality, capture, the
+// program's own frame changes and drag and drop, driven through the server's input path.
+#include <InterfaceDefs.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "Watchdog.h"
+#include "server/DisplayServer.h"
+
+namespace {
+
+class RecordingClient : public ServerWindowClient {
+public:
+	void HandleServerEvent(const ServerEvent& event) override
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fEvents.push_back(event);
+	}
+	std::vector<ServerEvent> Events(ServerEventKind kind)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		std::vector<ServerEvent> found;
+		for (const ServerEvent& event : fEvents) {
+			if (event.kind == kind)
+				found.push_back(event);
+		}
+		return found;
+	}
+	void Clear()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fEvents.clear();
+	}
+
+private:
+	std::mutex fLock;
+	std::vector<ServerEvent> fEvents;
+};
+
+class ServerRouting : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		DisplayServer::SelectBackend(ServerBackendKind::Memory);
+		std::string missing;
+		ASSERT_TRUE(DisplayServer::Start(&missing)) << missing;
+		server = DisplayServer::Get();
+	}
+	void TearDown() override { DisplayServer::Stop(); }
+
+	server_window_id Open(RecordingClient& client, BRect frame,
+		uint32 feel = B_NORMAL_WINDOW_FEEL, uint32 flags = B_WILL_ACCEPT_FIRST_CLICK)
+	{
+		ServerWindowSettings settings;
+		settings.title = "window";
+		settings.frame = frame;
+		settings.look = B_TITLED_WINDOW_LOOK;
+		settings.feel = feel;
+		settings.flags = flags;
+		server_window_id id = server->AddWindow(&client, settings);
+		server->ShowWindow(id, true);
+		return id;
+	}
+	void Pointer(ServerInputKind kind, BPoint where, uint32 buttons)
+	{
+		BackendEvent event;
+		event.kind = BackendEvent::Input;
+		event.input.kind = kind;
+		event.input.point = where;
+		event.input.buttons = buttons;
+		event.input.button = B_PRIMARY_MOUSE_BUTTON;
+		server->Inject(event);
+		Settle();
+	}
+	void Click(BPoint where)
+	{
+		Pointer(ServerInputKind::PointerMoved, where, 0);
+		Pointer(ServerInputKind::PointerPressed, where, B_PRIMARY_MOUSE_BUTTON);
+		Pointer(ServerInputKind::PointerReleased, where, 0);
+	}
+	void Key(const char* bytes)
+	{
+		BackendEvent event;
+		event.kind = BackendEvent::Input;
+		event.input.kind = ServerInputKind::KeyPressed;
+		event.input.bytes = bytes;
+		server->Inject(event);
+		Settle();
+	}
+	void Settle()
+	{
+		ASSERT_TRUE(kivrel_test::WaitUntil([this] { return server->IsIdle(); }));
+	}
+
+	DisplayServer* server = nullptr;
+	RecordingClient first, second;
+};
+
+TEST_F(ServerRouting, ShowingActivatesAndAClickRaisesTheWindowUnderThePointer)
+{
+	server_window_id a = Open(first, BRect(100, 100, 299, 299));
+	server_window_id b = Open(second, BRect(200, 200, 399, 399));
+	EXPECT_TRUE(server->IsActive(b));
+	EXPECT_TRUE(server->IsFront(b));
+	EXPECT_EQ(server->FrontToBack(), (std::vector<server_window_id>{b, a}));
+
+	Click(BPoint(250, 250));  // the overlap belongs to the front window
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 0u);
+	ASSERT_EQ(second.Events(ServerEventKind::MouseDown).size(), 1u);
+	EXPECT_EQ(second.Events(ServerEventKind::MouseDown)[0].where, BPoint(50, 50));
+
+	Click(BPoint(120, 130));
+	EXPECT_TRUE(server->IsActive(a));
+	EXPECT_TRUE(server->IsFront(a));
+	ASSERT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown)[0].where, BPoint(20, 30));
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown)[0].screenPoint, BPoint(120, 130));
+	ASSERT_FALSE(second.Events(ServerEventKind::Activated).empty());
+	EXPECT_FALSE(second.Events(ServerEventKind::Activated).back().active);
+}
+
+TEST_F(ServerRouting, TheFirstClickOnAnInactiveWindowOnlyActivatesItUnlessItAcceptsIt)
+{
+	Open(first, BRect(0, 0, 99, 99), B_NORMAL_WINDOW_FEEL, 0);
+	server_window_id b = Open(second, BRect(500, 0, 599, 99));
+	Click(BPoint(10, 10));
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 0u);
+	EXPECT_EQ(first.Events(ServerEventKind::MouseUp).size(), 0u);
+	Click(BPoint(10, 10));
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
+	Click(BPoint(510, 10));  // this one accepts its first click
+	EXPECT_TRUE(server->IsActive(b));
+	EXPECT_EQ(second.Events(ServerEventKind::MouseDown).size(), 1u);
+}
+
+TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
+{
+	RecordingClient modalClient;
+	server_window_id a = Open(first, BRect(0, 0, 399, 399));
+	server_window_id modal = Open(modalClient, BRect(500, 500, 599, 599), B_MODAL_APP_WINDOW_FEEL);
+	Open(second, BRect(600, 0, 699, 99));  // a normal window shown later still stays below
+
+	EXPECT_EQ(server->FrontToBack().front(), modal);
+	Click(BPoint(10, 10));
+	Key("x");
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 0u);
+	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 0u);
+	EXPECT_TRUE(server->IsActive(modal));
+	ASSERT_EQ(modalClient.Events(ServerEventKind::KeyDown).size(), 1u);
+	EXPECT_EQ(modalClient.Events(ServerEventKind::KeyDown)[0].bytes, "x");
+
+	server->ShowWindow(modal, false);
+	Click(BPoint(10, 10));
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
+	EXPECT_TRUE(server->IsActive(a));
+}
+
+TEST_F(ServerRouting, ThePressingWindowKeepsThePointerUntilRelease)
+{
+	Open(first, BRect(0, 0, 99, 99));
+	Open(second, BRect(200, 0, 299, 99));
+	Pointer(ServerInputKind::PointerMoved, BPoint(10, 10), 0);
+	Pointer(ServerInputKind::PointerPressed, BPoint(10, 10), B_PRIMARY_MOUSE_BUTTON);
+	Pointer(ServerInputKind::PointerMoved, BPoint(250, 50), B_PRIMARY_MOUSE_BUTTON);
+	Pointer(ServerInputKind::PointerReleased, BPoint(250, 50), 0);
+	ASSERT_EQ(first.Events(ServerEventKind::MouseUp).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::MouseUp)[0].where, BPoint(250, 50));
+	EXPECT_EQ(second.Events(ServerEventKind::MouseDown).size(), 0u);
+	EXPECT_EQ(second.Events(ServerEventKind::MouseUp).size(), 0u);
+	EXPECT_EQ(second.Events(ServerEventKind::MouseMoved).size(), 0u);
+
+	// Without a button held, moving across tells the left window once that the pointer is gone.
+	first.Clear();
+	Pointer(ServerInputKind::PointerMoved, BPoint(260, 60), 0);
+	Pointer(ServerInputKind::PointerMoved, BPoint(261, 60), 0);
+	EXPECT_EQ(second.Events(ServerEventKind::MouseMoved).size(), 2u);
+	ASSERT_EQ(first.Events(ServerEventKind::MouseMoved).size(), 1u);
+	EXPECT_FALSE(first.Events(ServerEventKind::MouseMoved)[0].pointerInside);
+}
+
+TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot)
+{
+	server_window_id a = Open(first, BRect(10, 10, 109, 109));
+	server->MoveWindow(a, BPoint(50, 60));
+	server->ResizeWindow(a, 199, 149);
+	BackendEvent echo;
+	echo.window = a;
+	echo.kind = BackendEvent::Moved;
+	echo.position = BPoint(50, 60);
+	server->Inject(echo);
+	echo.kind = BackendEvent::Resized;
+	echo.width = 200;
+	echo.height = 150;
+	server->Inject(echo);
+	Settle();
+	ASSERT_EQ(first.Events(ServerEventKind::Moved).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::Moved)[0].origin, BPoint(50, 60));
+	ASSERT_EQ(first.Events(ServerEventKind::Resized).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::Resized)[0].width, 199);
+	EXPECT_EQ(server->Frame(a), BRect(50, 60, 249, 209));
+
+	// A move by the user is news, and is reported too.
+	echo.kind = BackendEvent::Moved;
+	echo.position = BPoint(70, 80);
+	server->Inject(echo);
+	Settle();
+	ASSERT_EQ(first.Events(ServerEventKind::Moved).size(), 2u);
+	EXPECT_EQ(server->Frame(a).LeftTop(), BPoint(70, 80));
+}
+
+TEST_F(ServerRouting, WindowGesturesBecomeRequestsToTheWindow)
+{
+	server_window_id a = Open(first, BRect(10, 10, 109, 109));
+	for (BackendEvent::Kind kind : {BackendEvent::CloseRequested, BackendEvent::Minimized,
+			 BackendEvent::Zoomed}) {
+		BackendEvent gesture;
+		gesture.kind = kind;
+		gesture.window = a;
+		server->Inject(gesture);
+	}
+	Settle();
+	EXPECT_EQ(first.Events(ServerEventKind::QuitRequested).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::Minimize).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::Zoom).size(), 1u);
+	EXPECT_FALSE(server->IsMinimized(a));  // until the window itself asks for it
+}
+
+TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
+{
+	server_window_id a = Open(first, BRect(0, 0, 199, 199));
+	server_window_id b = Open(second, BRect(300, 0, 499, 199));
+	std::vector<uint32> white(200 * 200, 0xffffffff);
+	server->Present(b, white.data(), 200, 200, 200, BRect(0, 0, 199, 199));
+	Pointer(ServerInputKind::PointerMoved, BPoint(20, 20), 0);
+	Pointer(ServerInputKind::PointerPressed, BPoint(20, 20), B_PRIMARY_MOUSE_BUTTON);
+	auto payload = std::make_shared<int>(42);
+	server->StartDrag(a, BRect(10, 10, 49, 29), payload);
+	Pointer(ServerInputKind::PointerMoved, BPoint(350, 50), B_PRIMARY_MOUSE_BUTTON);
+	EXPECT_TRUE(server->IsDragging());
+
+	// The outline's left-top keeps its offset to the pointer: (340, 40) on screen.
+	std::vector<uint32> pixels;
+	int32 width = 0, height = 0;
+	ASSERT_TRUE(server->ReadWindowPixels(b, &pixels, &width, &height));
+	EXPECT_NE(pixels[40 * width + 40], 0xffffffffu);
+	EXPECT_EQ(pixels[45 * width + 45], 0xffffffffu);
+
+	Pointer(ServerInputKind::PointerReleased, BPoint(350, 50), 0);
+	EXPECT_FALSE(server->IsDragging());
+	EXPECT_EQ(first.Events(ServerEventKind::MouseUp).size(), 1u);
+	ASSERT_EQ(second.Events(ServerEventKind::Dropped).size(), 1u);
+	ServerEvent drop = second.Events(ServerEventKind::Dropped)[0];
+	EXPECT_EQ(drop.screenPoint, BPoint(350, 50));
+	EXPECT_EQ(drop.where, BPoint(50, 50));
+	EXPECT_EQ(*static_cast<const int*>(drop.payload.get()), 42);
+	ASSERT_TRUE(server->ReadWindowPixels(b, &pixels, &width, &height));
+	EXPECT_EQ(pixels[40 * width + 40], 0xffffffffu);  // the outline is gone again
+}
+
+}  // namespace
