@@ -179,6 +179,17 @@ TEST(ComplexFill, FewPointsAndConvexInput)
 	RecordingBitmap filled(12, 12);
 	filled.FillComplexPoly(square.Data(), square.Count());
 	EXPECT_EQ(filled.Drawn(), Block(0, 0, 10, 10));
+
+	// A convex outline is one piece: no pixel is drawn twice, so a translucent fill has no seams.
+	PointList hexagon{BPoint(8, 0),  BPoint(15, 4), BPoint(15, 11),
+	                  BPoint(8, 15), BPoint(1, 11), BPoint(1, 4)};
+	RecordingBitmap simple(16, 16);
+	simple.FillSimplePoly(hexagon.Data(), hexagon.Count());
+	RecordingBitmap complex(16, 16);
+	complex.FillComplexPoly(hexagon.Data(), hexagon.Count());
+	EXPECT_EQ(complex.calls, simple.calls);
+	for (const auto& [pixel, count] : complex.Counts())
+		EXPECT_EQ(count, 1);
 }
 
 // Counting which pixels inside, on and outside non-convex outlines are covered.

@@ -116,6 +116,34 @@ bool InsideOrOn(const Vertex& p, const Vertex& a, const Vertex& b, const Vertex&
 	       Sign(Turn(c, a, p)) * orientation >= 0;
 }
 
+// Every corner turns the same way and y changes direction at most twice, so the outline goes
+// around once: one convex piece, drawn in one pass without seams.
+bool IsConvex(const std::vector<Vertex>& vertex)
+{
+	int count = int(vertex.size());
+	int turning = 0;
+	int directionChanges = 0;
+	int lastDirection = 0;
+	for (int i = 0; i < count; i++) {
+		const Vertex& a = vertex[i];
+		const Vertex& b = vertex[(i + 1) % count];
+		const Vertex& c = vertex[(i + 2) % count];
+		int turn = Sign(Turn(a, b, c));
+		if (turn != 0) {
+			if (turning != 0 && turn != turning)
+				return false;
+			turning = turn;
+		}
+		int direction = b.y > a.y ? 1 : (b.y < a.y ? -1 : 0);
+		if (direction != 0) {
+			if (lastDirection != 0 && direction != lastDirection)
+				directionChanges++;
+			lastDirection = direction;
+		}
+	}
+	return turning != 0 && directionChanges <= 2;
+}
+
 // The vertices still in the polygon, as a ring over the flags of those already cut off.
 struct Ring
 {
@@ -382,6 +410,10 @@ void alBitmap::FillEarsOf(BPoint** Points, int numPoints)
 	for (int i = 0; i < count; i++)
 		area += Turn(vertex[0], vertex[i], vertex[(i + 1) % count]);
 	int orientation = area < 0 ? -1 : 1;
+	if (IsConvex(vertex)) {
+		FillSimplePoly(Points, numPoints);
+		return;
+	}
 
 	Ring ring{vertex, std::vector<bool>(size_t(count), false)};
 	auto fill = [this](const Vertex& a, const Vertex& b, const Vertex& c) {
