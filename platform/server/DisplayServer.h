@@ -78,6 +78,8 @@ public:
 	// What the window shows on screen (its content with the drag outline over it).
 	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
 		int32* height);
+	// One pixel of the screen, 0xAARRGGBB; the desktop's colour where no window is.
+	uint32 ReadScreenPixel(BPoint screenPoint);
 	// The whole screen as the windows cover it.
 	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height);
 
