@@ -18,14 +18,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Delivery {
+struct Delivery
+{
 	uint32 what;
 	thread_id thread;
 	alLooper* looper;
 	char* looperParent;
 };
 
-struct Log {
+struct Log
+{
 	std::mutex lock;
 	std::vector<Delivery> deliveries;
 	std::atomic<int> inside{0};
@@ -62,14 +64,15 @@ void QuitLooper(alLooper* looper)
 		looper->Quit();
 }
 
-class LooperTest : public testing::Test {
+class LooperTest : public testing::Test
+{
 protected:
 	void SetUp() override { theLog = &fLog; }
 	void TearDown() override { theLog = nullptr; }
 	Log fLog;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LooperTest, DeliversPostedMessagesToItsFunctionInOrderOnItsOwnThread)
 {
@@ -114,12 +117,13 @@ TEST_F(LooperTest, SetPriorityKeepsTheValueWithinOneTo120)
 	alLooper* looper = new alLooper(Receive, "priorities", B_NORMAL_PRIORITY);
 	fLog.firstMayReturn = true;
 	looper->Run();
-	struct Case {
+	struct Case
+	{
 		int32 asked;
 		int32 applied;
 	};
 	const Case cases[] = {
-		{500, 120}, {121, 120}, {120, 120}, {15, 15}, {1, 1}, {0, 1}, {-3, 1},
+	    {500, 120}, {121, 120}, {120, 120}, {15, 15}, {1, 1}, {0, 1}, {-3, 1},
 	};
 	for (const Case& c : cases) {
 		looper->SetPriority(c.asked);

@@ -15,7 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Observed {
+struct Observed
+{
 	std::atomic<alThread*> argument{nullptr};
 	std::atomic<int> runs{0};
 	std::atomic<bool> pastTheWait{false};
@@ -62,7 +63,8 @@ bool ThreadExists(thread_id thread)
 	return get_thread_info(thread, &info) == B_OK;
 }
 
-class ThreadTest : public testing::Test {
+class ThreadTest : public testing::Test
+{
 protected:
 	void SetUp() override
 	{
@@ -74,7 +76,7 @@ protected:
 	void TearDown() override { delete_sem(observed.gate); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ThreadTest, StartsOnlyWhenResumedUnlessAutoresumeAndGetsItself)
 {

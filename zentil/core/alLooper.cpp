@@ -6,10 +6,10 @@ const int32 kPortCapacity = 100;
 const int32 kLowestPriority = 1;
 const int32 kHighestPriority = 120;
 
-}  // namespace
+} // namespace
 
 alLooper::alLooper(void (*mr)(BMessage*, alHandler*), const char* name, int32 priority)
-	: BLooper(name, priority, kPortCapacity), myHandler(new alHandler()), Parent(nullptr)
+    : BLooper(name, priority, kPortCapacity), myHandler(new alHandler()), Parent(nullptr)
 {
 	myHandler->MessageReceived = mr;
 	myHandler->Parent = reinterpret_cast<char*>(this);
