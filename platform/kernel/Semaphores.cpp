@@ -4,6 +4,7 @@
 #include <OS.h>
 
 #include "KernelState.h"
+#include "TimedWait.h"
 
 #include <cstring>
 #include <limits>
@@ -32,7 +33,7 @@ bigtime_t DeadlineFor(uint32 flags, bigtime_t timeout)
 {
 	if ((flags & B_ABSOLUTE_TIMEOUT) != 0)
 		return timeout;
-	if ((flags & B_RELATIVE_TIMEOUT) != 0 && timeout != B_INFINITE_TIMEOUT)
+	if ((flags & B_RELATIVE_TIMEOUT) != 0 && timeout < kTimeoutMeaningNever)
 		return system_time() + timeout;
 	return B_INFINITE_TIMEOUT;
 }
