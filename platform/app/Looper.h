@@ -5,6 +5,7 @@
 #include <List.h>
 #include <OS.h>
 
+#include <atomic>
 #include <memory>
 
 class BMessage;
@@ -116,6 +117,7 @@ private:
 	BMessage* fCurrentMessage = nullptr;
 	thread_id fCreator;
 	bool fHoldsCreationLock = true;
-	bool fBorrowedThread = false;
+	// Read by a quitting thread while the loop sets it.
+	std::atomic<bool> fBorrowedThread{false};
 	bool fDeleteWhenLoopEnds = false;
 };
