@@ -112,8 +112,8 @@ private:
 	void PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
 		const pattern& fill);
 	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
-	template <typename Blend>
-	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, Blend blend);
+	template <typename RowBlend>
+	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, RowBlend blendRow);
 	uint32 TextPixel(uint32 pixel, uint32 coverage) const;
 	uint32 BitmapPixel(uint32 pixel, uint32 source, bool transparent) const;
 
