@@ -3,6 +3,7 @@
 // The screen the windows are on: the display's own size, or the 1024 × 768 virtual screen
 // when the program runs headless.
 
+#include <GraphicsDefs.h>
 #include <Point.h>
 #include <Rect.h>
 
@@ -22,4 +23,5 @@ public:
 	bool IsValid() const { return true; }
 	// Edges inclusive: (0, 0, 1023, 767) on the virtual screen.
 	BRect Frame() const;
+	color_space ColorSpace() const { return B_RGB32; }
 };

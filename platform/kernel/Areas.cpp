@@ -9,7 +9,7 @@
 area_id create_area(const char* name, void** startAddress, uint32 addressSpec, size_t size,
                     uint32 lock, uint32 protection)
 {
-	(void)lock;  // Pages are never swapped out behind the caller's back in a way it could see.
+	(void)lock; // Pages are never swapped out behind the caller's back in a way it could see.
 	if (startAddress == nullptr || addressSpec != B_ANY_ADDRESS || size == 0 ||
 	    size % B_PAGE_SIZE != 0)
 		return B_BAD_VALUE;

@@ -13,7 +13,8 @@ constexpr size_t kKeptEndedThreads = 4096;
 
 // The calling thread's record; for a thread the kit did not create, it also leaves the
 // registry when the thread ends.
-struct CurrentThreadSlot {
+struct CurrentThreadSlot
+{
 	std::shared_ptr<ThreadRecord> record;
 	~CurrentThreadSlot()
 	{
@@ -24,7 +25,7 @@ struct CurrentThreadSlot {
 
 thread_local CurrentThreadSlot currentThread;
 
-}  // namespace
+} // namespace
 
 KernelState& KernelState::Instance()
 {
@@ -53,6 +54,11 @@ ThreadRecord& KernelState::CurrentThread()
 void KernelState::SetCurrentThread(const std::shared_ptr<ThreadRecord>& record)
 {
 	currentThread.record = record;
+}
+
+thread_id KernelState::KnownCurrentThreadId()
+{
+	return currentThread.record ? currentThread.record->id : 0;
 }
 
 void KernelState::ForgetForeignThread(thread_id id)

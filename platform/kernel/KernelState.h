@@ -20,7 +20,8 @@
 #include <pthread.h>
 #include <sys/types.h>
 
-struct ThreadRecord {
+struct ThreadRecord
+{
 	enum class Phase { Gated, Running, Ended };
 
 	thread_id id = 0;
@@ -43,13 +44,15 @@ struct ThreadRecord {
 	std::vector<ThreadRecord*> joiners;
 };
 
-struct SemaphoreWaiter {
+struct SemaphoreWaiter
+{
 	ThreadRecord* thread;
 	int32 count;
 	bool granted = false;
 };
 
-struct Semaphore {
+struct Semaphore
+{
 	sem_id id = 0;
 	std::string name;
 	int32 count = 0;
@@ -58,13 +61,15 @@ struct Semaphore {
 	std::deque<SemaphoreWaiter*> waiters;
 };
 
-struct Area {
+struct Area
+{
 	std::string name;
 	void* address = nullptr;
 	size_t size = 0;
 };
 
-class KernelState {
+class KernelState
+{
 public:
 	// Never destroyed, so threads that outlive main's return still find it.
 	static KernelState& Instance();
@@ -75,6 +80,8 @@ public:
 	// Call with the mutex held.
 	ThreadRecord& CurrentThread();
 	void SetCurrentThread(const std::shared_ptr<ThreadRecord>& record);
+	// The calling thread's id if it has one yet, else 0; needs no lock (ids never change).
+	static thread_id KnownCurrentThreadId();
 	void ForgetForeignThread(thread_id id);
 
 	// Call with the mutex held. Null for ids that are unknown, killed or ended.

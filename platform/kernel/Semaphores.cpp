@@ -37,7 +37,7 @@ bigtime_t DeadlineFor(uint32 flags, bigtime_t timeout)
 	return B_INFINITE_TIMEOUT;
 }
 
-}  // namespace
+} // namespace
 
 sem_id create_sem(int32 count, const char* name)
 {
@@ -97,8 +97,8 @@ status_t acquire_sem_etc(sem_id sem, int32 count, uint32 flags, bigtime_t timeou
 	semaphore->waiters.push_back(&waiter);
 	self.blockedState = B_THREAD_WAITING;
 	self.blockedOn = sem;
-	status_t status = kernel.Block(lock, self, deadline,
-	                               [&] { return waiter.granted || semaphore->deleted; });
+	status_t status =
+	    kernel.Block(lock, self, deadline, [&] { return waiter.granted || semaphore->deleted; });
 	self.blockedState = B_THREAD_RUNNING;
 	self.blockedOn = -1;
 	if (semaphore->deleted)
@@ -118,7 +118,7 @@ status_t release_sem(sem_id sem)
 
 status_t release_sem_etc(sem_id sem, int32 count, uint32 flags)
 {
-	(void)flags;  // B_DO_NOT_RESCHEDULE: a woken waiter never runs before the releaser here.
+	(void)flags; // B_DO_NOT_RESCHEDULE: a woken waiter never runs before the releaser here.
 	if (count < 1)
 		return B_BAD_VALUE;
 	KernelState& kernel = KernelState::Instance();

@@ -68,7 +68,8 @@ void FinishThread(const std::shared_ptr<ThreadRecord>& record)
 }
 
 // Runs on the way out of the thread, also when exit_thread unwinds the stack.
-struct ThreadEnd {
+struct ThreadEnd
+{
 	std::shared_ptr<ThreadRecord> record;
 	~ThreadEnd() { FinishThread(record); }
 };
@@ -108,7 +109,7 @@ status_t StartGated(ThreadRecord& record)
 	return B_OK;
 }
 
-}  // namespace
+} // namespace
 
 thread_id spawn_thread(thread_func function, const char* name, int32 priority, void* data)
 {
@@ -192,9 +193,8 @@ status_t wait_for_thread(thread_id thread, status_t* exitValue)
 		StartGated(*target);
 	target->joiners.push_back(&self);
 	self.blockedState = B_THREAD_WAITING;
-	status_t status = kernel.Block(lock, self, B_INFINITE_TIMEOUT, [&] {
-		return target->phase == Phase::Ended || target->killed;
-	});
+	status_t status = kernel.Block(lock, self, B_INFINITE_TIMEOUT,
+	                               [&] { return target->phase == Phase::Ended || target->killed; });
 	self.blockedState = B_THREAD_RUNNING;
 	std::erase(target->joiners, &self);
 	if (status != B_OK)
@@ -267,6 +267,10 @@ status_t get_thread_info(thread_id thread, thread_info* info)
 
 thread_id find_thread(const char* name)
 {
+	if (name == nullptr) {
+		if (thread_id known = KernelState::KnownCurrentThreadId(); known != 0)
+			return known;
+	}
 	KernelState& kernel = KernelState::Instance();
 	std::lock_guard<std::mutex> lock(kernel.Mutex());
 	if (name == nullptr)

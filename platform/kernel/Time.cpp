@@ -60,7 +60,7 @@ bigtime_t BootTime()
 	return realNow - system_time();
 }
 
-}  // namespace
+} // namespace
 
 status_t get_system_info(system_info* info)
 {

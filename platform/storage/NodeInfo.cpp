@@ -2,11 +2,36 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
+
+#include <Bitmap.h>
+#include <IconColors.h>
 
 namespace {
 
 const char* const kTypeAttribute = "mime_type";
 const char* const kPreferredAppAttribute = "preferred_app";
+const char* const kLargeIconAttribute = "large_icon";
+const char* const kMiniIconAttribute = "mini_icon";
+
+// The attribute for an icon size, or null for a size there is no icon of.
+const char* IconAttribute(icon_size which)
+{
+	switch (which) {
+	case B_LARGE_ICON:
+		return kLargeIconAttribute;
+	case B_MINI_ICON:
+		return kMiniIconAttribute;
+	}
+	return nullptr;
+}
+
+bool FitsIcon(const BBitmap* icon, icon_size which)
+{
+	BRect bounds = icon->Bounds();
+	return icon->IsValid() && (icon->ColorSpace() == B_RGB32 || icon->ColorSpace() == B_RGBA32) &&
+	       bounds.IntegerWidth() + 1 == which && bounds.IntegerHeight() + 1 == which;
+}
 
 // "supertype/subtype", printable, without spaces, short enough for the callers' buffers.
 bool IsValidMimeType(const char* type)
@@ -103,4 +128,46 @@ status_t BNodeInfo::SetPreferredApp(const char* signature, app_verb verb)
 	if (verb != B_OPEN)
 		return B_BAD_VALUE;
 	return WriteString(kPreferredAppAttribute, signature);
+}
+
+status_t BNodeInfo::SetIcon(const BBitmap* icon, icon_size which)
+{
+	if (status != B_OK)
+		return status;
+	const char* attribute = IconAttribute(which);
+	if (attribute == nullptr)
+		return B_BAD_VALUE;
+	if (icon == nullptr) {
+		status_t removed = node->RemoveAttr(attribute);
+		return removed == B_ENTRY_NOT_FOUND ? B_OK : removed;
+	}
+	if (!FitsIcon(icon, which))
+		return B_BAD_VALUE;
+	std::vector<uint8> indices(static_cast<size_t>(which) * which);
+	icon_colors::PixelsToIndices(icon, which, indices.data());
+	type_code type = which == B_LARGE_ICON ? 'ICON' : 'MICN';
+	ssize_t written = node->WriteAttr(attribute, type, 0, indices.data(), indices.size());
+	return written < 0 ? static_cast<status_t>(written) : B_OK;
+}
+
+status_t BNodeInfo::GetIcon(BBitmap* icon, icon_size which) const
+{
+	if (status != B_OK)
+		return status;
+	const char* attribute = IconAttribute(which);
+	if (icon == nullptr || attribute == nullptr || !FitsIcon(icon, which))
+		return B_BAD_VALUE;
+	std::vector<uint8> indices(static_cast<size_t>(which) * which);
+	attr_info info;
+	if (status_t found = node->GetAttrInfo(attribute, &info))
+		return found;
+	if (static_cast<uint64>(info.size) != indices.size())
+		return B_BAD_DATA;
+	ssize_t read = node->ReadAttr(attribute, 0, 0, indices.data(), indices.size());
+	if (read < 0)
+		return static_cast<status_t>(read);
+	if (static_cast<size_t>(read) != indices.size())
+		return B_BAD_DATA;
+	icon_colors::IndicesToPixels(indices.data(), which, icon);
+	return B_OK;
 }

@@ -31,6 +31,13 @@ public:
 	status_t GetPreferredApp(char* signature, app_verb verb = B_OPEN) const;
 	status_t SetPreferredApp(const char* signature, app_verb verb = B_OPEN);
 
+	// The icons are B_RGB32 (or B_RGBA32) bitmaps of 32 × 32 and 16 × 16 pixels, kept in the
+	// 8-bit colour-mapped form of icon resources (IconColors.h): colours off the map come back
+	// as their nearest, and a pixel is either opaque or transparent. A null icon removes it;
+	// GetIcon fills a bitmap of that size.
+	status_t GetIcon(BBitmap* icon, icon_size which = B_LARGE_ICON) const;
+	status_t SetIcon(const BBitmap* icon, icon_size which = B_LARGE_ICON);
+
 private:
 	BNode* node = nullptr;
 	status_t status = B_NO_INIT;

@@ -6,7 +6,7 @@
 #include <Bitmap.h>
 #include <DataIO.h>
 
-#include "../../tools/toolbar-pictures/ColorMap8.h"
+#include "IconColors.h"
 #include "TranslatorFormats.h"
 
 namespace {
@@ -64,17 +64,6 @@ BBitmap* IconDecoder::Decode(BPositionIO* source, const translator_info&)
 	auto bitmap = std::make_unique<BBitmap>(BRect(0, 0, side - 1, side - 1), B_RGB32);
 	if (!bitmap->IsValid())
 		return nullptr;
-	for (int32 y = 0; y < side; y++) {
-		unsigned char* row =
-		    static_cast<unsigned char*>(bitmap->Bits()) + y * bitmap->BytesPerRow();
-		for (int32 x = 0; x < side; x++) {
-			unsigned char index = indices[y * side + x];
-			const ColorMap8::Color& color = ColorMap8::kColors[index];
-			row[4 * x] = color.blue;
-			row[4 * x + 1] = color.green;
-			row[4 * x + 2] = color.red;
-			row[4 * x + 3] = index == ColorMap8::kTransparentIndex ? 0 : 255;
-		}
-	}
+	icon_colors::IndicesToPixels(indices, side, bitmap.get());
 	return bitmap.release();
 }

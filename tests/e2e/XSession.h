@@ -179,7 +179,7 @@ private:
 				std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
 				environment.push_back(*entry);
 		}
-		if (onDisplay)
+		if (onDisplay && !fDisplay.empty())
 			environment.push_back("DISPLAY=" + fDisplay);
 		std::vector<char*> argv, envp;
 		for (const std::string& argument : arguments)

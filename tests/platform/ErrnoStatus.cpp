@@ -97,6 +97,9 @@ TEST(ErrnoStatus, RunningOutOfDescriptorsIsReported)
 {
 	ScratchFolder scratch;
 	storage_test::WriteBytes(scratch / "file", "x");
+	// The same open once with descriptors to spare, so that a sanitizer's first look at these
+	// types is not what runs out of them.
+	EXPECT_EQ(BFile((scratch / "file").c_str(), B_READ_ONLY).InitCheck(), B_OK);
 	int probe = open("/dev/null", O_RDONLY);
 	ASSERT_GE(probe, 0);
 	close(probe);

@@ -27,7 +27,7 @@ int32 ReturnGivenValue(void* data)
 int32 ExitThroughExitThread(void* data)
 {
 	exit_thread(*static_cast<int32*>(data) + 1);
-	return -1000;  // never reached
+	return -1000; // never reached
 }
 
 int32 RaiseFlag(void* data)
@@ -36,7 +36,8 @@ int32 RaiseFlag(void* data)
 	return 0;
 }
 
-struct Probe {
+struct Probe
+{
 	std::atomic<bool> go{false};
 	std::string pthreadName;
 	std::atomic<thread_id> ownId{0};
@@ -77,7 +78,7 @@ thread_state StateOf(thread_id thread)
 	return info.state;
 }
 
-}  // namespace
+} // namespace
 
 TEST(KernelThreads, StartGateHoldsTheThreadUntilResumed)
 {
@@ -101,7 +102,8 @@ TEST(KernelThreads, StartGateHoldsTheThreadUntilResumed)
 
 TEST(KernelThreads, ExitValueReachesTheWaiter)
 {
-	struct Case {
+	struct Case
+	{
 		thread_func function;
 		int32 given;
 		status_t expected;
@@ -147,7 +149,8 @@ TEST(KernelThreads, WaitingForAGatedThreadStartsIt)
 
 TEST(KernelThreads, NamesReachTheSystemCutToFifteenCharacters)
 {
-	struct Case {
+	struct Case
+	{
 		const char* given;
 		const char* systemName;
 		const char* infoName;
@@ -265,7 +268,8 @@ TEST(KernelThreads, AKilledThreadThatNeverRanNeverRuns)
 
 namespace {
 
-struct BlockedWorker {
+struct BlockedWorker
+{
 	sem_id never = -1;
 	std::atomic<status_t> acquireResult{1};
 	std::atomic<status_t> snoozeResult{1};
@@ -281,7 +285,7 @@ int32 BlockForever(void* data)
 	return 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST(KernelThreads, KillingARunningThreadInterruptsItsBlockingCallsAndReleasesWaiters)
 {

@@ -1,4 +1,5 @@
 // Node attributes on extended attributes, and the file type, preferred application kept in them.
+#include <Bitmap.h>
 #include <File.h>
 #include <NodeInfo.h>
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../tools/toolbar-pictures/ColorMap8.h"
 #include "StorageTestFolders.h"
 
 using storage_test::ScratchFolder;
@@ -100,6 +102,58 @@ TEST(NodeAttributes, TypeAndPreferredAppAreWhereDesktopToolsLook)
 	BNode unset;
 	EXPECT_EQ(BNodeInfo(&unset).InitCheck(), B_NO_INIT);
 	EXPECT_EQ(BNodeInfo(nullptr).InitCheck(), B_BAD_VALUE);
+}
+
+TEST(NodeAttributes, IconsOfBothSizesComeBackPixelForPixel)
+{
+	ScratchFolder scratch;
+	BFile file((scratch / "matrix").c_str(), B_READ_WRITE | B_CREATE_FILE);
+	BNodeInfo info(&file);
+	for (icon_size which : {B_LARGE_ICON, B_MINI_ICON}) {
+		SCOPED_TRACE(static_cast<int>(which));
+		BRect bounds(0, 0, which - 1, which - 1);
+		// Colours of the icons' map, every fifth pixel transparent.
+		BBitmap icon(bounds, B_RGB32);
+		auto* bytes = static_cast<uint8*>(icon.Bits());
+		for (int32 i = 0; i < which * which; i++) {
+			const ColorMap8::Color& color = ColorMap8::kColors[(i * 7) % 255];
+			uint8 pixel[4] = {color.blue, color.green, color.red, uint8(i % 5 == 0 ? 0 : 255)};
+			if (i % 5 == 0)
+				pixel[0] = pixel[1] = pixel[2] = 255;
+			std::memcpy(bytes + (i / which) * icon.BytesPerRow() + (i % which) * 4, pixel, 4);
+		}
+		ASSERT_EQ(info.SetIcon(&icon, which), B_OK);
+
+		BBitmap back(bounds, B_RGB32);
+		ASSERT_EQ(info.GetIcon(&back, which), B_OK);
+		EXPECT_EQ(std::memcmp(back.Bits(), icon.Bits(), icon.BitsLength()), 0);
+
+		BBitmap wrongSize(BRect(0, 0, which, which - 1), B_RGB32);
+		EXPECT_EQ(info.SetIcon(&wrongSize, which), B_BAD_VALUE);
+		EXPECT_EQ(info.GetIcon(&wrongSize, which), B_BAD_VALUE);
+		BBitmap mapped(bounds, B_CMAP8);
+		EXPECT_EQ(info.SetIcon(&mapped, which), B_BAD_VALUE);
+		ASSERT_EQ(info.GetIcon(&back, which), B_OK) << "a refused icon keeps the old one";
+		EXPECT_EQ(std::memcmp(back.Bits(), icon.Bits(), icon.BitsLength()), 0);
+
+		EXPECT_EQ(info.SetIcon(nullptr, which), B_OK);
+		EXPECT_EQ(info.GetIcon(&back, which), B_ENTRY_NOT_FOUND);
+	}
+	// A colour off the map comes back as its nearest; attributes stay small enough for any disk.
+	BBitmap grey(BRect(0, 0, 15, 15), B_RGB32);
+	std::memset(grey.Bits(), 50, grey.BitsLength());
+	for (int32 i = 0; i < 256; i++)
+		static_cast<uint8*>(grey.Bits())[i * 4 + 3] = 255;
+	ASSERT_EQ(info.SetIcon(&grey, B_MINI_ICON), B_OK);
+	BBitmap nearest(BRect(0, 0, 15, 15), B_RGB32);
+	ASSERT_EQ(info.GetIcon(&nearest, B_MINI_ICON), B_OK);
+	EXPECT_EQ(static_cast<uint8*>(nearest.Bits())[0], 51);
+	attr_info stored;
+	ASSERT_EQ(file.GetAttrInfo("mini_icon", &stored), B_OK);
+	EXPECT_EQ(stored.size, 256);
+
+	BBitmap odd(BRect(0, 0, 23, 23), B_RGB32);
+	EXPECT_EQ(info.SetIcon(&odd, static_cast<icon_size>(24)), B_BAD_VALUE);
 }
 
 TEST(NodeAttributes, AMediumWithoutAttributesRefusesAndKeepsTheFile)

@@ -21,7 +21,8 @@ int32 CountOf(sem_id sem)
 }
 
 // A thread that acquires some units of a semaphore and records the result.
-class Acquirer {
+class Acquirer
+{
 public:
 	Acquirer(sem_id sem, int32 units)
 	    : fThread([this, sem, units] {
@@ -47,7 +48,7 @@ private:
 	std::thread fThread;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Semaphores, UnitsAreCountedAndShortCountsWouldBlock)
 {
@@ -147,7 +148,7 @@ TEST(Semaphores, BadArgumentsAreRefused)
 TEST(Semaphores, OneUnitKeepsThreadsApart)
 {
 	sem_id sem = create_sem(1, "mutual exclusion");
-	int shared = 0;  // deliberately plain: the semaphore alone must order the accesses
+	int shared = 0; // deliberately plain: the semaphore alone must order the accesses
 	std::vector<std::thread> threads;
 	for (int t = 0; t < 8; t++) {
 		threads.emplace_back([&] {

@@ -1,5 +1,7 @@
-// Number texts and the file error text of the utility class.
+// Number texts, the millisecond sleep and the file error text of the utility class.
 #include "zentil.h"
+
+#include <OS.h>
 
 #include <charconv>
 #include <cmath>
@@ -109,6 +111,14 @@ BString zentil::fStringOutOf(float what, int dez)
 	what = what - static_cast<float>(c);
 	AppendFractionDigits(text, what, decimals);
 	return text;
+}
+
+void zentil::WaitMilisecs(int32 wait)
+{
+	// Widening before the product keeps long waits from wrapping into wrong ones.
+	bigtime_t microseconds = static_cast<bigtime_t>(wait) * 1000;
+	if (microseconds > 0)
+		snooze(microseconds);
 }
 
 BString zentil::FileErrorText(status_t result)
