@@ -12,7 +12,7 @@ BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	fHandlers.AddItem(static_cast<BHandler*>(this));
 	fLooper = this;
 	fPort->AddHandler(fToken, this);
-	fPort->Lock(B_INFINITE_TIMEOUT);
+	fPort->LooperLock().Lock(B_INFINITE_TIMEOUT);
 	fRegistryId = LooperRegistry::Add(this, fPort);
 }
 
@@ -22,7 +22,7 @@ BLooper::~BLooper()
 	// Deleted without Quit while the loop runs elsewhere: end the loop before the parts go.
 	if (port->LoopRunning() && port->LoopThread() != find_thread(nullptr)) {
 		port->RequestQuit();
-		port->UnlockCompletely();
+		port->LooperLock().UnlockCompletely();
 		port->WaitUntilLoopEnded();
 	}
 	LooperRegistry::Remove(fRegistryId);
@@ -124,29 +124,29 @@ bool BLooper::Lock()
 
 void BLooper::Unlock()
 {
-	fPort->Unlock();
+	fPort->LooperLock().Unlock();
 }
 
 status_t BLooper::LockWithTimeout(bigtime_t timeout)
 {
 	// Held by value: the looper may be deleted while this thread waits.
 	std::shared_ptr<LooperPort> port = fPort;
-	return port->Lock(timeout);
+	return port->LooperLock().Lock(timeout);
 }
 
 bool BLooper::IsLocked() const
 {
-	return fPort->IsLockedByCaller();
+	return fPort->LooperLock().HeldByCaller();
 }
 
 thread_id BLooper::LockingThread() const
 {
-	return fPort->LockingThread();
+	return fPort->LooperLock().Owner();
 }
 
 int32 BLooper::CountLocks() const
 {
-	return fPort->CountLocks();
+	return fPort->LooperLock().Nesting();
 }
 
 thread_id BLooper::Run()
@@ -160,7 +160,7 @@ thread_id BLooper::Run()
 	fPort->SetLoopThread(thread);
 	if (fHoldsCreationLock) {
 		fHoldsCreationLock = false;
-		fPort->UnlockFor(fCreator);
+		fPort->LooperLock().UnlockFor(fCreator);
 	}
 	resume_thread(thread);
 	return thread;
@@ -174,7 +174,7 @@ void BLooper::RunOnCallingThread()
 	fPort->SetLoopThread(find_thread(nullptr));
 	if (fHoldsCreationLock) {
 		fHoldsCreationLock = false;
-		fPort->UnlockFor(fCreator);
+		fPort->LooperLock().UnlockFor(fCreator);
 	}
 	Loop();
 }
@@ -191,12 +191,12 @@ void BLooper::Loop()
 	std::shared_ptr<LooperPort> port = fPort;
 	QueuedMessage entry;
 	while (port->TakeNext(&entry)) {
-		if (port->Lock(B_INFINITE_TIMEOUT) != B_OK) {
+		if (port->LooperLock().Lock(B_INFINITE_TIMEOUT) != B_OK) {
 			port->FinishDispatch();
 			break;
 		}
 		if (port->QuitRequested()) {
-			port->Unlock();
+			port->LooperLock().Unlock();
 			port->FinishDispatch();
 			break;
 		}
@@ -204,14 +204,14 @@ void BLooper::Loop()
 		port->FinishDispatch();
 		if (fDeleteWhenLoopEnds) {
 			if (fBorrowedThread) {
-				port->Unlock();
+				port->LooperLock().Unlock();
 			} else {
 				delete this;
 			}
 			port->MarkLoopEnded();
 			return;
 		}
-		port->Unlock();
+		port->LooperLock().Unlock();
 	}
 	// Told to end from another thread, which deletes the looper once the loop has ended.
 	port->MarkLoopEnded();
@@ -240,7 +240,7 @@ bool BLooper::DispatchQueuedMessage(bigtime_t timeout, bool (*accept)(const BMes
                                     void* cookie)
 {
 	std::shared_ptr<LooperPort> port = fPort;
-	if (port->LoopThread() != find_thread(nullptr) || !port->IsLockedByCaller())
+	if (port->LoopThread() != find_thread(nullptr) || !port->LooperLock().HeldByCaller())
 		return false;
 	QueuedMessage entry;
 	auto accepts = [&](const BMessage& message) {
@@ -264,7 +264,7 @@ void BLooper::Quit()
 		port->RequestQuit();
 		return;
 	}
-	if (!port->IsLockedByCaller() && port->Lock(B_INFINITE_TIMEOUT) != B_OK)
+	if (!port->LooperLock().HeldByCaller() && port->LooperLock().Lock(B_INFINITE_TIMEOUT) != B_OK)
 		return;
 	if (!port->LoopRunning()) {
 		delete this;
@@ -278,18 +278,18 @@ void BLooper::QuitFromAnotherThread()
 	std::shared_ptr<LooperPort> port = fPort;
 	if (!port->RequestQuit()) {
 		// Someone else is already ending it and waits for the lock to delete it.
-		port->UnlockCompletely();
+		port->LooperLock().UnlockCompletely();
 		return;
 	}
 	thread_id thread = port->LoopThread();
 	bool borrowed = fBorrowedThread;
 	// The loop may be waiting for this very lock before it can see that it must end.
-	port->UnlockCompletely();
+	port->LooperLock().UnlockCompletely();
 	if (borrowed)
 		return;
 	port->WaitUntilLoopEnded();
 	wait_for_thread(thread, nullptr);
-	if (port->Lock(B_INFINITE_TIMEOUT) == B_OK)
+	if (port->LooperLock().Lock(B_INFINITE_TIMEOUT) == B_OK)
 		delete this;
 }
 

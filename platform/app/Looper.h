@@ -5,6 +5,7 @@
 #include <List.h>
 #include <OS.h>
 
+#include <atomic>
 #include <memory>
 
 class BMessage;
@@ -44,7 +45,8 @@ public:
 
 	// Queues a copy; the caller keeps its message. With a null handler the message goes to the
 	// preferred handler, or the looper itself. B_BAD_HANDLER for a handler of another looper,
-	// B_WOULD_BLOCK for a full queue, B_BAD_PORT_ID once the looper is quitting.
+	// B_WOULD_BLOCK for a full queue, B_BAD_PORT_ID once the looper is gone. Replies are not
+	// offered, so replyTo is accepted and left unused.
 	status_t PostMessage(uint32 command);
 	status_t PostMessage(BMessage* message, BHandler* handler = nullptr,
 	                     BHandler* replyTo = nullptr);
@@ -115,6 +117,7 @@ private:
 	BMessage* fCurrentMessage = nullptr;
 	thread_id fCreator;
 	bool fHoldsCreationLock = true;
-	bool fBorrowedThread = false;
+	// Read by a quitting thread while the loop sets it.
+	std::atomic<bool> fBorrowedThread{false};
 	bool fDeleteWhenLoopEnds = false;
 };

@@ -3,26 +3,13 @@
 #include <AppDefs.h>
 #include <Message.h>
 
+#include <TimedWait.h>
+
 #include <atomic>
-#include <chrono>
 
 namespace {
 
 std::atomic<uint64> dispatchedMessages{0};
-
-// Beyond this, a timeout means "never" and the clock arithmetic stays safe.
-constexpr bigtime_t kForever = bigtime_t(1) << 52;
-
-template <typename Condition>
-bool WaitFor(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
-             bigtime_t timeout, Condition condition)
-{
-	if (timeout >= kForever) {
-		changed.wait(lock, condition);
-		return true;
-	}
-	return changed.wait_for(lock, std::chrono::microseconds(timeout), condition);
-}
 
 } // namespace
 
@@ -58,8 +45,8 @@ status_t LooperPort::Push(QueuedMessage&& entry, bigtime_t timeout)
 	if (fQueue.size() >= fCapacity) {
 		if (timeout <= 0 || self == fLoopThread)
 			return B_WOULD_BLOCK;
-		bool room = WaitFor(fQueueChanged, lock, timeout,
-		                    [this] { return fClosed || fQueue.size() < fCapacity; });
+		bool room = WaitWithTimeout(fQueueChanged, lock, timeout,
+		                            [this] { return fClosed || fQueue.size() < fCapacity; });
 		if (fClosed)
 			return B_BAD_PORT_ID;
 		if (!room)
@@ -179,79 +166,6 @@ bool LooperPort::IsIdle() const
 	return fQueue.empty() && (!fDispatching || fWaitingModally);
 }
 
-status_t LooperPort::Lock(bigtime_t timeout)
-{
-	thread_id self = find_thread(nullptr);
-	std::unique_lock<std::mutex> lock(fMutex);
-	if (fClosed)
-		return B_BAD_VALUE;
-	if (fOwner == self) {
-		fNesting++;
-		return B_OK;
-	}
-	if (fOwner != -1) {
-		if (timeout <= 0)
-			return B_WOULD_BLOCK;
-		bool free =
-		    WaitFor(fLockReleased, lock, timeout, [this] { return fClosed || fOwner == -1; });
-		if (fClosed)
-			return B_BAD_VALUE;
-		if (!free)
-			return B_TIMED_OUT;
-	}
-	fOwner = self;
-	fNesting = 1;
-	return B_OK;
-}
-
-void LooperPort::Unlock()
-{
-	UnlockFor(find_thread(nullptr));
-}
-
-void LooperPort::UnlockFor(thread_id thread)
-{
-	std::lock_guard<std::mutex> lock(fMutex);
-	if (fOwner != thread || fNesting == 0)
-		return;
-	if (--fNesting == 0) {
-		fOwner = -1;
-		fLockReleased.notify_one();
-	}
-}
-
-int32 LooperPort::UnlockCompletely()
-{
-	thread_id self = find_thread(nullptr);
-	std::lock_guard<std::mutex> lock(fMutex);
-	if (fOwner != self)
-		return 0;
-	int32 levels = fNesting;
-	fNesting = 0;
-	fOwner = -1;
-	fLockReleased.notify_one();
-	return levels;
-}
-
-thread_id LooperPort::LockingThread() const
-{
-	std::lock_guard<std::mutex> lock(fMutex);
-	return fOwner;
-}
-
-int32 LooperPort::CountLocks() const
-{
-	std::lock_guard<std::mutex> lock(fMutex);
-	return fNesting;
-}
-
-bool LooperPort::IsLockedByCaller() const
-{
-	thread_id self = find_thread(nullptr);
-	std::lock_guard<std::mutex> lock(fMutex);
-	return fOwner == self;
-}
-
 void LooperPort::AddHandler(int32 token, BHandler* handler)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
@@ -278,12 +192,10 @@ void LooperPort::Close()
 		std::lock_guard<std::mutex> lock(fMutex);
 		fClosed = true;
 		fHandlers.clear();
-		fOwner = -1;
-		fNesting = 0;
 		dropped.swap(fQueue);
 		fQueueChanged.notify_all();
-		fLockReleased.notify_all();
 	}
+	fLock.Close();
 }
 
 bool LooperPort::IsClosed() const

@@ -5,6 +5,7 @@
 // looper that is deleted under them leaves them an error instead of freed memory.
 
 #include <OS.h>
+#include <OwnerLock.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -66,17 +67,8 @@ public:
 	bool ExchangeWaitingModally(bool waiting);
 	bool IsIdle() const;
 
-	// ---- the lock ----
-	// B_OK, B_TIMED_OUT / B_WOULD_BLOCK, or B_BAD_VALUE once the port is closed.
-	status_t Lock(bigtime_t timeout);
-	void Unlock();
-	// Gives back every level the caller holds and returns how many those were.
-	int32 UnlockCompletely();
-	// Drops one level held by the given thread, if it holds the lock.
-	void UnlockFor(thread_id thread);
-	thread_id LockingThread() const;
-	int32 CountLocks() const;
-	bool IsLockedByCaller() const;
+	// The looper's lock; it fails for everyone once the port is closed.
+	OwnerLock& LooperLock() { return fLock; }
 
 	// ---- the looper's handlers, by token ----
 	void AddHandler(int32 token, BHandler* handler);
@@ -98,7 +90,6 @@ private:
 	const size_t fCapacity;
 	mutable std::mutex fMutex;
 	std::condition_variable fQueueChanged;
-	std::condition_variable fLockReleased;
 	std::condition_variable fLoopEnded;
 	std::deque<QueuedMessage> fQueue;
 	bool fClosed = false;
@@ -107,8 +98,7 @@ private:
 	thread_id fLoopThread = -1;
 	bool fLoopRunning = false;
 	bool fQuitRequested = false;
-	thread_id fOwner = -1;
-	int32 fNesting = 0;
+	OwnerLock fLock;
 	std::map<int32, BHandler*> fHandlers;
 };
 

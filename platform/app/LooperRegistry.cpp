@@ -30,16 +30,22 @@ Registry& TheRegistry()
 	return *registry;
 }
 
-std::shared_ptr<LooperPort> PortOfCallingThread()
+// The entry whose loop runs on the thread; call with the registry's mutex held.
+const Entry* EntryForThread(const Registry& registry, thread_id thread)
 {
-	thread_id self = find_thread(nullptr);
-	Registry& registry = TheRegistry();
-	std::lock_guard<std::mutex> lock(registry.mutex);
-	for (auto& [id, entry] : registry.loopers) {
-		if (entry.port->LoopThread() == self && entry.port->LoopRunning())
-			return entry.port;
+	for (const auto& [id, entry] : registry.loopers) {
+		if (entry.port->LoopThread() == thread && entry.port->LoopRunning())
+			return &entry;
 	}
 	return nullptr;
+}
+
+std::shared_ptr<LooperPort> PortOfCallingThread()
+{
+	Registry& registry = TheRegistry();
+	std::lock_guard<std::mutex> lock(registry.mutex);
+	const Entry* entry = EntryForThread(registry, find_thread(nullptr));
+	return entry != nullptr ? entry->port : nullptr;
 }
 
 } // namespace
@@ -80,11 +86,8 @@ BLooper* LooperRegistry::LooperForThread(thread_id thread)
 {
 	Registry& registry = TheRegistry();
 	std::lock_guard<std::mutex> lock(registry.mutex);
-	for (auto& [id, entry] : registry.loopers) {
-		if (entry.port->LoopThread() == thread && entry.port->LoopRunning())
-			return entry.looper;
-	}
-	return nullptr;
+	const Entry* entry = EntryForThread(registry, thread);
+	return entry != nullptr ? entry->looper : nullptr;
 }
 
 bool LooperRegistry::AllLoopersIdle()

@@ -69,7 +69,7 @@ status_t BMessenger::LockTargetWithTimeout(bigtime_t timeout) const
 	std::shared_ptr<LooperPort> port = LooperRegistry::PortOf(fLooperId);
 	if (port == nullptr)
 		return B_BAD_PORT_ID;
-	status_t status = port->Lock(timeout);
+	status_t status = port->LooperLock().Lock(timeout);
 	return status == B_BAD_VALUE ? B_BAD_PORT_ID : status;
 }
 

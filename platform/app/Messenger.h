@@ -32,6 +32,7 @@ public:
 
 	// Queues a copy; waits up to the timeout for room in a full queue (never on the target's own
 	// thread). B_BAD_PORT_ID when the target is gone, B_BAD_HANDLER when its handler has left.
+	// Replies are not offered; replyTo is accepted and left unused.
 	status_t SendMessage(uint32 command, BHandler* replyTo = nullptr) const;
 	status_t SendMessage(BMessage* message, BHandler* replyTo = nullptr,
 	                     bigtime_t timeout = B_INFINITE_TIMEOUT) const;

@@ -56,8 +56,10 @@ public:
 	const BFont& Font() const { return fFont; }
 
 	void FillRect(BRect rect, const pattern& fill = B_SOLID_HIGH);
+	// The rectangle's own edge pixels; a wider pen grows inwards. Outlines of ellipses and
+	// rounded rectangles do the same, so that no outline leaves its rectangle.
 	void StrokeRect(BRect rect, const pattern& stroke = B_SOLID_HIGH);
-	// Both end points are drawn.
+	// Both end points are drawn; a wider pen lies centred on the line.
 	void StrokeLine(BPoint start, BPoint end, const pattern& stroke = B_SOLID_HIGH);
 	// The ellipse that fits inside `rect`, touching the middle of each edge.
 	void FillEllipse(BRect rect, const pattern& fill = B_SOLID_HIGH);
@@ -110,8 +112,8 @@ private:
 	void PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
 		const pattern& fill);
 	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
-	template <typename Blend>
-	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, Blend blend);
+	template <typename RowBlend>
+	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, RowBlend blendRow);
 	uint32 TextPixel(uint32 pixel, uint32 coverage) const;
 	uint32 BitmapPixel(uint32 pixel, uint32 source, bool transparent) const;
 
@@ -123,6 +125,6 @@ private:
 	painter_blending::PixelOperation fOperation;
 	float fPenSize = 1.0f;
 	BFont fFont;
-	bool fBitmapAlphaCopied = false;
-	uint32 fForcedAlpha = 0;  // ORed into every pixel written  // for the bitmap being drawn: B_OP_COPY keeps its alpha
+	bool fBitmapAlphaCopied = false;  // for the bitmap being drawn: B_OP_COPY keeps its alpha
+	uint32 fForcedAlpha = 0;          // ORed into every pixel written
 };

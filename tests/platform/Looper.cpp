@@ -483,17 +483,24 @@ public:
 
 TEST(Looper, ALoopOnABorrowedThreadEndsOnQuitWithoutDeletingTheLooper)
 {
-	auto* looper = new BorrowingLooper;
-	looper->PostMessage('HERE');
-	looper->PostMessage(B_QUIT_REQUESTED);
-	thread_id loopThread = -1;
-	std::thread borrowed([&] {
-		loopThread = find_thread(nullptr);
-		looper->RunHere();
-	});
-	borrowed.join();
-	ASSERT_EQ(looper->log.Count(), 1u);
-	EXPECT_EQ(looper->log.Deliveries()[0].thread, loopThread);
-	EXPECT_EQ(LooperRegistry::LooperForThread(loopThread), nullptr);
-	delete looper;
+	for (bool fromOutside : {false, true}) {
+		auto* looper = new BorrowingLooper;
+		looper->PostMessage('HERE');
+		if (!fromOutside)
+			looper->PostMessage(B_QUIT_REQUESTED);
+		std::atomic<thread_id> loopThread{-1};
+		std::thread borrowed([&] {
+			loopThread = find_thread(nullptr);
+			looper->RunHere();
+		});
+		ASSERT_TRUE(looper->log.WaitForCount(1));
+		if (fromOutside) {
+			ASSERT_TRUE(looper->Lock());
+			looper->Quit();
+		}
+		borrowed.join();
+		EXPECT_EQ(looper->log.Deliveries()[0].thread, loopThread.load());
+		EXPECT_EQ(LooperRegistry::LooperForThread(loopThread), nullptr);
+		delete looper;
+	}
 }

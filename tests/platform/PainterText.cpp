@@ -124,6 +124,8 @@ TEST(PainterText, CopyBlendsFromLowToHighAndOverFromThePixelsThere)
 			}},
 		// Between the green background and black: no red or blue appears.
 		{B_OP_OVER, make_color(0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
+		// B_OP_OVER takes no notice of the colour's alpha (tool tips draw with alpha 0).
+		{B_OP_OVER, make_color(0, 0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
 		// Half-transparent black over green: at most half way to black.
 		{B_OP_ALPHA, make_color(0, 0, 0, 128),
 			[](uint32 p) { return (p & 0xff00ff) == 0 && ((p >> 8) & 0xff) >= 0x5f; }},

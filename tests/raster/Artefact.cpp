@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -80,11 +81,32 @@ void DrawEveryPrimitive(alBitmap& image)
 	image.PaintBitmap(230, 260, &tiles);
 	image.SetColor(WHITE);
 	image.Rectangle(229, 259, 430, 310, false);
+
+	// A small picture, then the same turned, scaled and cropped.
+	alBitmap picture(60, 40);
+	picture.ClearBitmap(0, 0, 0, 0);
+	picture.SetColor(BRIGHT_CYAN);
+	picture.Rectangle(0, 0, 59, 39, true);
+	picture.SetColor(DARK_RED);
+	picture.Triangle(BPoint(5, 35), BPoint(30, 4), BPoint(55, 35), true);
+	image.PaintBitmap(10, 330, &picture);
+	for (auto [angle, x] : {std::pair{30.0f, 90}, std::pair{90.0f, 170}, std::pair{-45.0f, 230}}) {
+		alBitmap turned(60, 40);
+		turned.ClearBitmap(0, 0, 0, 0);
+		turned.PaintBitmap(0, 0, &picture);
+		turned.Rotate(angle);
+		image.PaintBitmap(x, 320, &turned);
+	}
+	alBitmap scaled(60, 40);
+	scaled.ClearBitmap(0, 0, 0, 0);
+	scaled.PaintBitmap(0, 0, &picture);
+	scaled.Resize(BRect(0, 0, 89, 29));
+	image.PaintBitmap(320, 330, &scaled);
 }
 
 TEST(Artefact, EveryPrimitiveRendersToAPng)
 {
-	alBitmap image(450, 320);
+	alBitmap image(450, 400);
 	DrawEveryPrimitive(image);
 
 	std::filesystem::path folder(KIVREL_TEST_ARTIFACTS);
@@ -103,7 +125,7 @@ TEST(Artefact, EveryPrimitiveRendersToAPng)
 	SDL_FreeSurface(loaded);
 	ASSERT_NE(converted, nullptr);
 	EXPECT_EQ(converted->w, 450);
-	EXPECT_EQ(converted->h, 320);
+	EXPECT_EQ(converted->h, 400);
 	const uint32* row = static_cast<const uint32*>(converted->pixels);
 	EXPECT_EQ(row[0], image.GetPixel(0, 0));
 	const uint32* centre = reinterpret_cast<const uint32*>(
