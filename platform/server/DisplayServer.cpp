@@ -190,6 +190,8 @@ void DisplayServer::RemoveWindow(server_window_id id)
 	fStack.Remove(window);
 	fWindows.erase(id);
 	fRouter.Forget(id);
+	if (fKeyboardGrab == id)
+		fKeyboardGrab = 0;
 	Enqueue([this, id] { fBackend->DestroyWindow(id); });
 	if (fActive == id) {
 		fActive = 0;
@@ -599,6 +601,15 @@ void DisplayServer::StartDrag(server_window_id source, BRect outline,
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fRouter.StartDrag(source, outline, std::move(payload));
+}
+
+void DisplayServer::SetKeyboardGrab(server_window_id id, bool grab)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (grab && Find(id) != nullptr)
+		fKeyboardGrab = id;
+	else if (!grab && fKeyboardGrab == id)
+		fKeyboardGrab = 0;
 }
 
 void DisplayServer::HandleBackendEvent(const BackendEvent& event)

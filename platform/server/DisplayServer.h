@@ -59,6 +59,9 @@ public:
 	// Starts dragging `payload` with its outline (screen coordinates) following the pointer;
 	// it is dropped on the window under the pointer when the buttons are released.
 	void StartDrag(server_window_id source, BRect outline, std::shared_ptr<const void> payload);
+	// While set, keys go to this window whatever is active: an open menu, which never takes the
+	// focus itself. The grab ends with the window or with another call.
+	void SetKeyboardGrab(server_window_id id, bool grab);
 
 	bool IsActive(server_window_id id);
 	bool IsFront(server_window_id id);
@@ -121,6 +124,7 @@ private:
 	server_window_id fNextId = 1;
 	WindowStack fStack;
 	server_window_id fActive = 0;
+	server_window_id fKeyboardGrab = 0;
 	std::vector<server_window_id> fShownOrder;  // what the backend was last told
 
 	InputRouter fRouter;
