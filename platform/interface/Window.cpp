@@ -18,6 +18,7 @@ namespace {
 
 std::mutex sWindowsLock;
 std::vector<BWindow*> sWindows;
+std::atomic<int32> sWindowsEnding{0};
 
 constexpr rgb_color kWindowBackground = {216, 216, 216, 255};
 
@@ -112,6 +113,20 @@ BWindow::~BWindow()
 	fTopView->DetachFromWindow();
 	delete fTopView;
 	fTopView = nullptr;
+	if (fEnding)
+		sWindowsEnding--;
+}
+
+void BWindow::Quit()
+{
+	if (!fEnding.exchange(true))
+		sWindowsEnding++;
+	BLooper::Quit();
+}
+
+bool BWindow::AnyWindowEnding()
+{
+	return sWindowsEnding > 0;
 }
 
 std::vector<BWindow*> BWindow::AllWindows()
@@ -119,7 +134,10 @@ std::vector<BWindow*> BWindow::AllWindows()
 	std::vector<BWindow*> windows;
 	{
 		std::lock_guard<std::mutex> guard(sWindowsLock);
-		windows = sWindows;
+		for (BWindow* window : sWindows) {
+			if (!window->fEnding)
+				windows.push_back(window);
+		}
 	}
 	DisplayServer* server = DisplayServer::Get();
 	if (server == nullptr)
