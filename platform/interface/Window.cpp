@@ -156,24 +156,36 @@ std::vector<BWindow*> BWindow::AllWindows()
 
 void BWindow::Show()
 {
-	if (--fShowLevel != 0)
-		return;
 	if (!fRunning) {
+		// Before the first Show only the creating thread knows the window.
+		if (--fShowLevel != 0)
+			return;
 		fRunning = true;
 		InvalidateWindowRect(Bounds());
 		Run();
 		StartPulse();
+		if (DisplayServer* server = DisplayServer::Get())
+			server->ShowWindow(fServerId, true);
+		return;
 	}
-	if (DisplayServer* server = DisplayServer::Get())
-		server->ShowWindow(fServerId, true);
+	if (!Lock())
+		return;
+	if (--fShowLevel == 0) {
+		if (DisplayServer* server = DisplayServer::Get())
+			server->ShowWindow(fServerId, true);
+	}
+	Unlock();
 }
 
 void BWindow::Hide()
 {
-	if (fShowLevel++ != 0)
-		return;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->ShowWindow(fServerId, false);
+	bool locked = fRunning && Lock();
+	if (fShowLevel++ == 0) {
+		if (DisplayServer* server = DisplayServer::Get())
+			server->ShowWindow(fServerId, false);
+	}
+	if (locked)
+		Unlock();
 }
 
 bool BWindow::IsHidden() const
