@@ -390,7 +390,7 @@ BView* BWindow::FindView(BPoint point) const
 		for (auto child = parent->fChildren.rbegin(); child != parent->fChildren.rend(); ++child) {
 			if ((*child)->fHideLevel == 0 && (*child)->fFrame.Contains(local)) {
 				found = *child;
-				local -= found->fFrame.LeftTop();
+				local = local - found->fFrame.LeftTop() + found->fScroll;
 				parent = found;
 				descended = true;
 				break;
