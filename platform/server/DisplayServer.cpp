@@ -623,21 +623,34 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 	if (window == nullptr)
 		return;
 	ServerEvent message;
+	uint32 flags = window->settings.flags;
 	switch (event.kind) {
 		case BackendEvent::CloseRequested:
+			if (flags & B_NOT_CLOSABLE)
+				break;
 			message.kind = ServerEventKind::QuitRequested;
 			Deliver(window, message);
 			break;
 		case BackendEvent::Minimized:
+			// The echo of the window's own Minimize().
+			if (window->minimized)
+				break;
 			// The display minimised the window already; whether it stays so is the window's
 			// decision, so it comes back until the window asks for it again.
 			Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
+			if (flags & B_NOT_MINIMIZABLE)
+				break;
 			message.kind = ServerEventKind::Minimize;
 			Deliver(window, message);
 			break;
 		case BackendEvent::Zoomed: {
 			BRect outer = window->OuterFrame();
-			Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+			Enqueue([this, id = window->Id(), outer] {
+				fBackend->MinimizeWindow(id, false);
+				fBackend->SetWindowFrame(id, outer);
+			});
+			if (flags & B_NOT_ZOOMABLE)
+				break;
 			message.kind = ServerEventKind::Zoom;
 			Deliver(window, message);
 			break;
@@ -683,6 +696,11 @@ void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
 	BRect outer = window->OuterFrame();
 	if (outer.LeftTop() == outerLeftTop)
 		return;
+	if (window->settings.flags & B_NOT_MOVABLE) {
+		window->programMoves.push_back(outer.LeftTop());
+		Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+		return;
+	}
 	window->settings.frame.OffsetBy(outerLeftTop - outer.LeftTop());
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;

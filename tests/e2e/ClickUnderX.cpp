@@ -1,5 +1,5 @@
 // The real display backend under a private Xvfb: a click made with xdotool reaches the program's
-// view, and its window's pixels change on the screen. Without any display the program stops
+// view, its window's pixels change on the screen, and typed keys follow. Without any display the program stops
 // with one line saying what is missing.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -82,6 +82,13 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return session.Screenshot(after) && PixelOf(after, 250, 200) == 0xdc1414;
 	})) << std::hex << PixelOf(after, 250, 200);
+
+	// The click gave the view the focus: typed text and Enter reach it as their bytes.
+	ASSERT_EQ(session.Run("xdotool type --window " + window + " '4.'"), 0);
+	ASSERT_EQ(session.Run("xdotool key --window " + window + " Return BackSpace"), 0);
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
+		return Contents(output).find("key 52\nkey 46\nkey 10\nkey 8\n") != std::string::npos;
+	})) << Contents(output);
 	session.End(program);
 }
 
