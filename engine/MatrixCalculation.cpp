@@ -101,11 +101,11 @@ bool MatrixCalculation::MarkEnded()
 	return wasRunning;
 }
 
+// The workers are stopped by the flag alone: the kernel's kill drops a thread that has been let
+// go but has not yet started, which would lose its block and keep it counted as alive.
 void MatrixCalculation::EndFromProgressWindow()
 {
 	MarkEnded();
-	for (thread_id id : WorkerThreads())
-		kill_thread(id);
 }
 
 void MatrixCalculation::Abandon()
