@@ -139,6 +139,29 @@ MessageField* BMessage::Field(const char* name)
 	return const_cast<MessageField*>(static_cast<const BMessage*>(this)->Field(name));
 }
 
+const MessageValue* BMessage::Value(const char* name, type_code type, int32 index,
+                                    status_t* status) const
+{
+	const MessageField* field = Field(name);
+	if (name == nullptr)
+		*status = B_BAD_VALUE;
+	else if (field == nullptr)
+		*status = B_NAME_NOT_FOUND;
+	else if (type != B_ANY_TYPE && field->type != type)
+		*status = B_BAD_TYPE;
+	else if (index < 0 || index >= static_cast<int32>(field->values.size()))
+		*status = B_BAD_INDEX;
+	else
+		*status = B_OK;
+	return *status == B_OK ? &field->values[index] : nullptr;
+}
+
+MessageValue* BMessage::Value(const char* name, type_code type, int32 index, status_t* status)
+{
+	return const_cast<MessageValue*>(
+	    static_cast<const BMessage*>(this)->Value(name, type, index, status));
+}
+
 status_t BMessage::GetInfo(type_code typeRequested, int32 index, const char** nameFound,
                            type_code* typeFound, int32* countFound) const
 {
@@ -280,38 +303,30 @@ status_t BMessage::AddBytes(const char* name, type_code type, const void* data, 
 status_t BMessage::FindBytes(const char* name, type_code type, int32 index, const void** data,
                              size_t* size) const
 {
-	if (name == nullptr)
-		return B_BAD_VALUE;
-	const MessageField* field = Field(name);
-	if (field == nullptr)
-		return B_NAME_NOT_FOUND;
-	if (type != B_ANY_TYPE && field->type != type)
+	status_t status;
+	const MessageValue* value = Value(name, type, index, &status);
+	if (value == nullptr)
+		return status;
+	if (value->message)
 		return B_BAD_TYPE;
-	if (index < 0 || index >= static_cast<int32>(field->values.size()))
-		return B_BAD_INDEX;
-	if (field->type == B_MESSAGE_TYPE)
-		return B_BAD_TYPE;
-	*data = field->values[index].bytes.data();
-	*size = field->values[index].bytes.size();
+	*data = value->bytes.data();
+	*size = value->bytes.size();
 	return B_OK;
 }
 
 status_t BMessage::ReplaceBytes(const char* name, type_code type, int32 index, const void* data,
                                 size_t size)
 {
-	if (name == nullptr || (data == nullptr && size > 0))
+	if (data == nullptr && size > 0)
 		return B_BAD_VALUE;
-	MessageField* field = Field(name);
-	if (field == nullptr)
-		return B_NAME_NOT_FOUND;
-	if (field->type != type)
-		return B_BAD_TYPE;
-	if (index < 0 || index >= static_cast<int32>(field->values.size()))
-		return B_BAD_INDEX;
+	status_t status;
+	MessageValue* value = Value(name, type, index, &status);
+	if (value == nullptr)
+		return status;
 	// The data may be this very value's, as FindData gave it.
 	const uint8* bytes = static_cast<const uint8*>(data);
 	std::vector<uint8> copy(bytes, bytes + size);
-	field->values[index].bytes = std::move(copy);
+	value->bytes = std::move(copy);
 	return B_OK;
 }
 
@@ -591,17 +606,13 @@ status_t BMessage::FindMessage(const char* name, BMessage* message) const
 
 status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
 {
-	if (name == nullptr || message == nullptr)
+	if (message == nullptr)
 		return B_BAD_VALUE;
-	const MessageField* field = Field(name);
-	if (field == nullptr)
-		return B_NAME_NOT_FOUND;
-	if (field->type != B_MESSAGE_TYPE)
-		return B_BAD_TYPE;
-	if (index < 0 || index >= static_cast<int32>(field->values.size()))
-		return B_BAD_INDEX;
-	*message = *field->values[index].message;
-	return B_OK;
+	status_t status;
+	const MessageValue* value = Value(name, B_MESSAGE_TYPE, index, &status);
+	if (value != nullptr)
+		*message = *value->message;
+	return status;
 }
 
 status_t BMessage::ReplaceMessage(const char* name, const BMessage* message)
@@ -611,24 +622,19 @@ status_t BMessage::ReplaceMessage(const char* name, const BMessage* message)
 
 status_t BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
 {
-	if (name == nullptr || message == nullptr)
+	if (message == nullptr)
 		return B_BAD_VALUE;
-	MessageField* field = Field(name);
-	if (field == nullptr)
-		return B_NAME_NOT_FOUND;
-	if (field->type != B_MESSAGE_TYPE)
-		return B_BAD_TYPE;
-	if (index < 0 || index >= static_cast<int32>(field->values.size()))
-		return B_BAD_INDEX;
-	field->values[index].message = std::make_unique<BMessage>(*message);
-	return B_OK;
+	status_t status;
+	MessageValue* value = Value(name, B_MESSAGE_TYPE, index, &status);
+	if (value != nullptr)
+		value->message = std::make_unique<BMessage>(*message);
+	return status;
 }
 
 bool BMessage::HasMessage(const char* name, int32 index) const
 {
-	const MessageField* field = Field(name);
-	return field != nullptr && field->type == B_MESSAGE_TYPE && index >= 0 &&
-	       index < static_cast<int32>(field->values.size());
+	status_t status;
+	return Value(name, B_MESSAGE_TYPE, index, &status) != nullptr;
 }
 
 // ---- raw data ----
@@ -681,22 +687,18 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
 
 bool BMessage::HasData(const char* name, type_code type, int32 index) const
 {
-	const MessageField* field = Field(name);
-	return field != nullptr && (type == B_ANY_TYPE || field->type == type) && index >= 0 &&
-	       index < static_cast<int32>(field->values.size());
+	status_t status;
+	return Value(name, type, index, &status) != nullptr;
 }
 
 // ---- removing ----
 
 status_t BMessage::RemoveData(const char* name, int32 index)
 {
-	if (name == nullptr)
-		return B_BAD_VALUE;
+	status_t status;
+	if (Value(name, B_ANY_TYPE, index, &status) == nullptr)
+		return status;
 	MessageField* field = Field(name);
-	if (field == nullptr)
-		return B_NAME_NOT_FOUND;
-	if (index < 0 || index >= static_cast<int32>(field->values.size()))
-		return B_BAD_INDEX;
 	field->values.erase(field->values.begin() + index);
 	if (field->values.empty())
 		return RemoveName(name);

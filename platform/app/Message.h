@@ -10,6 +10,7 @@
 class BString;
 struct entry_ref;
 struct MessageField;
+struct MessageValue;
 
 // Declares the Add/Find/Replace/Has/Get family of one fixed-size field type.
 #define KIVREL_MESSAGE_FIELD_FAMILY(Name, Type)                                                    \
@@ -130,6 +131,10 @@ public:
 private:
 	const MessageField* Field(const char* name) const;
 	MessageField* Field(const char* name);
+	// The value, or null with the reason in status.
+	const MessageValue* Value(const char* name, type_code type, int32 index,
+	                          status_t* status) const;
+	MessageValue* Value(const char* name, type_code type, int32 index, status_t* status);
 	status_t AddBytes(const char* name, type_code type, const void* data, size_t size);
 	status_t FindBytes(const char* name, type_code type, int32 index, const void** data,
 	                   size_t* size) const;

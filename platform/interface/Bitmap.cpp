@@ -6,13 +6,13 @@
 
 namespace {
 
-// Number of pixels from `low` to `high`, edges inclusive, or -1 for a span no bitmap can have.
+// Number of pixels from `low` to `high`, edges inclusive, as BRect::IntegerWidth() + 1 counts
+// them, or -1 for a span no bitmap can have.
 int64 PixelSpan(float low, float high)
 {
 	if (!std::isfinite(low) || !std::isfinite(high))
 		return -1;
-	double span = std::floor(static_cast<double>(high) + 0.5) -
-		std::floor(static_cast<double>(low) + 0.5) + 1;
+	double span = std::ceil(static_cast<double>(high) - static_cast<double>(low)) + 1;
 	if (span < 1 || span > BBitmap::kMaximumSide)
 		return -1;
 	return static_cast<int64>(span);

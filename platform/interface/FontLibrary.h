@@ -13,8 +13,9 @@ class FontLibrary {
 public:
 	static FontLibrary& Default();
 
-	// Null when fontconfig finds no file for the family, or the file cannot be loaded; the first
-	// such failure is reported once on standard error.
+	// fontconfig's nearest match stands in for a family that is not installed. Null when there is
+	// no font file at all or it cannot be loaded; the first such failure is reported once on
+	// standard error.
 	const FontStrike* StrikeFor(const char* family, const char* style, float size);
 	// Whether an installed font has exactly this family (fontconfig would substitute another).
 	bool HasFamily(const char* family);
@@ -22,9 +23,9 @@ public:
 	// Loads a strike from a given file, for fonts that are not installed.
 	const FontStrike* StrikeForFile(const std::string& file, float size);
 
-	// The library FreeType needs to make faces; callers hold LibraryLock() while using it.
+	// The FreeType library that strikes make their faces with; only used under the library's
+	// lock, since FreeType makes faces one at a time per library.
 	void* FreeTypeLibrary();
-	std::mutex& LibraryLock() { return fLock; }
 
 private:
 	FontLibrary();

@@ -17,19 +17,46 @@ namespace {
 
 constexpr int32 kMaximumPenWidth = 1024;
 
+// Row y of a rectangle whose corners are quarters of an ellipse of 2·radiusX × 2·radiusY pixels:
+// the ellipse's top half gives the top rows, its bottom half the bottom rows, stretched apart.
+bool RoundRectRow(const clipping_rect& box, int32 radiusX, int32 radiusY, int32 y, int64& left,
+	int64& right)
+{
+	if (y < box.top || y > box.bottom || box.left > box.right)
+		return false;
+	if (radiusX <= 0 || radiusY <= 0) {
+		left = box.left;
+		right = box.right;
+		return true;
+	}
+	clipping_rect corners = {box.left, box.top, box.left + 2 * radiusX - 1, box.top + 2 * radiusY - 1};
+	int32 rowInCorners;
+	if (y < box.top + radiusY)
+		rowInCorners = y;
+	else if (y > box.bottom - radiusY)
+		rowInCorners = y - (box.bottom - corners.bottom);
+	else {
+		left = box.left;
+		right = box.right;
+		return true;
+	}
+	if (!painter_pixels::EllipseRow(corners, 0, rowInCorners, left, right))
+		return false;
+	right += box.right - corners.right;
+	return true;
+}
+
+int32 CornerRadius(float radius, int32 side)
+{
+	int32 pixels = 0;
+	if (!RoundToPixel(radius, pixels) || pixels < 0)
+		return 0;
+	return min_c(pixels, side / 2);
+}
+
 inline bool HighAt(const pattern& fill, int32 x, int32 y)
 {
 	return (fill.data[y & 7] >> (7 - (x & 7))) & 1;
-}
-
-// round(numerator / denominator) for denominator > 0, halves rounded up, in exact integers.
-inline int64 RoundedQuotient(int64 numerator, int64 denominator)
-{
-	int64 twice = 2 * numerator + denominator;
-	int64 quotient = twice / (2 * denominator);
-	if (twice % (2 * denominator) != 0 && twice < 0)
-		quotient--;
-	return quotient;
 }
 
 }  // namespace
@@ -44,6 +71,7 @@ PainterFramebuffer PainterFramebuffer::Of(BBitmap* bitmap)
 	framebuffer.width = bitmap->Width();
 	framebuffer.height = bitmap->Height();
 	framebuffer.bytesPerRow = bitmap->BytesPerRow();
+	framebuffer.opaque = bitmap->ColorSpace() == B_RGB32;
 	return framebuffer;
 }
 
@@ -65,6 +93,7 @@ void FramebufferPainter::SetTarget(const PainterFramebuffer& target)
 		target.bytesPerRow >= target.width * 4;
 	if (!usable)
 		fTarget = PainterFramebuffer();
+	fForcedAlpha = fTarget.opaque ? 0xff000000 : 0;
 	SetClipping(static_cast<const BRegion*>(nullptr));
 }
 
@@ -127,7 +156,7 @@ void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_re
 	if (solidHigh && fOperation.mode == B_OP_COPY) {
 		for (int32 y = area.top; y <= area.bottom; y++) {
 			uint32* row = Row(y);
-			std::fill(row + area.left, row + area.right + 1, fOperation.high);
+			std::fill(row + area.left, row + area.right + 1, fOperation.high | fForcedAlpha);
 		}
 		return;
 	}
@@ -136,7 +165,7 @@ void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_re
 		for (int32 x = area.left; x <= area.right; x++) {
 			bool high = HighAt(fill, x, y);
 			if (!fOperation.LeavesAlone(high))
-				row[x] = fOperation.Apply(row[x], high);
+				row[x] = fOperation.Apply(row[x], high) | fForcedAlpha;
 		}
 	}
 }
@@ -165,7 +194,7 @@ void FramebufferPainter::PutPixel(int32 x, int32 y, const pattern& fill)
 	if (fOperation.LeavesAlone(high))
 		return;
 	uint32* pixel = Row(y) + x;
-	*pixel = fOperation.Apply(*pixel, high);
+	*pixel = fOperation.Apply(*pixel, high) | fForcedAlpha;
 }
 
 void FramebufferPainter::FillRect(BRect rect, const pattern& fill)
@@ -183,6 +212,52 @@ void FramebufferPainter::FillRegion(const BRegion* region, const pattern& fill)
 		FillPixels(rect, fill);
 }
 
+void FramebufferPainter::FillRoundRect(BRect rect, float xRadius, float yRadius,
+	const pattern& fill)
+{
+	clipping_rect box;
+	if (!PixelRectOf(rect, box))
+		return;
+	int32 radiusX = CornerRadius(xRadius, box.right - box.left + 1);
+	int32 radiusY = CornerRadius(yRadius, box.bottom - box.top + 1);
+	int32 top = max_c(box.top, fClipFrame.top);
+	int32 bottom = min_c(box.bottom, fClipFrame.bottom);
+	for (int32 y = top; y <= bottom; y++) {
+		int64 left, right;
+		if (RoundRectRow(box, radiusX, radiusY, y, left, right))
+			FillSpan(y, int32(left), int32(right), fill);
+	}
+}
+
+// The band between the rounded rectangle and the one inside it by the pen width.
+void FramebufferPainter::StrokeRoundRect(BRect rect, float xRadius, float yRadius,
+	const pattern& stroke)
+{
+	clipping_rect box;
+	if (!PixelRectOf(rect, box))
+		return;
+	int32 width = PenWidth();
+	int32 radiusX = CornerRadius(xRadius, box.right - box.left + 1);
+	int32 radiusY = CornerRadius(yRadius, box.bottom - box.top + 1);
+	clipping_rect inner = {box.left + width, box.top + width, box.right - width,
+		box.bottom - width};
+	int32 innerRadiusX = max_c(0, radiusX - width);
+	int32 innerRadiusY = max_c(0, radiusY - width);
+	int32 top = max_c(box.top, fClipFrame.top);
+	int32 bottom = min_c(box.bottom, fClipFrame.bottom);
+	for (int32 y = top; y <= bottom; y++) {
+		int64 left, right, innerLeft, innerRight;
+		if (!RoundRectRow(box, radiusX, radiusY, y, left, right))
+			continue;
+		if (!RoundRectRow(inner, innerRadiusX, innerRadiusY, y, innerLeft, innerRight)) {
+			FillSpan(y, int32(left), int32(right), stroke);
+			continue;
+		}
+		FillSpan(y, int32(left), int32(min_c(innerLeft - 1, right)), stroke);
+		FillSpan(y, int32(max_c(innerRight + 1, left)), int32(right), stroke);
+	}
+}
+
 void FramebufferPainter::InvertRect(BRect rect)
 {
 	drawing_mode mode = fOperation.mode;
@@ -191,20 +266,18 @@ void FramebufferPainter::InvertRect(BRect rect)
 	fOperation.mode = mode;
 }
 
-// The pen lies centred on the rectangle's edges; at width 1 it covers exactly the edge pixels.
+// A wider pen grows inwards, so that the outline, like an ellipse's, never leaves its rectangle;
+// at width 1 it covers exactly the edge pixels.
 void FramebufferPainter::StrokeRect(BRect rect, const pattern& stroke)
 {
 	clipping_rect pixels;
 	if (!PixelRectOf(rect, pixels))
 		return;
 	int32 width = PenWidth();
-	int32 before = (width - 1) / 2;
-	int32 after = width / 2;
 	BRegion band;
-	band.Include(clipping_rect{pixels.left - before, pixels.top - before, pixels.right + after,
-		pixels.bottom + after});
-	band.Exclude(clipping_rect{pixels.left + after + 1, pixels.top + after + 1,
-		pixels.right - before - 1, pixels.bottom - before - 1});
+	band.Include(pixels);
+	band.Exclude(clipping_rect{pixels.left + width, pixels.top + width, pixels.right - width,
+		pixels.bottom - width});
 	FillRegion(&band, stroke);
 }
 
@@ -235,8 +308,6 @@ void FramebufferPainter::StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1
 		std::swap(x0, x1);
 		std::swap(y0, y1);
 	}
-	int64 majorLength = int64(x1) - x0;
-	int64 minorLength = int64(y1) - y0;
 	int32 majorLow = alongX ? fClipFrame.left : fClipFrame.top;
 	int32 majorHigh = alongX ? fClipFrame.right : fClipFrame.bottom;
 	int32 minorLow = alongX ? fClipFrame.top : fClipFrame.left;
@@ -244,9 +315,7 @@ void FramebufferPainter::StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1
 	int32 first = max_c(x0, majorLow);
 	int32 last = min_c(x1, majorHigh);
 	for (int32 major = first; major <= last; major++) {
-		int64 offset = majorLength == 0 ? 0
-										: RoundedQuotient((major - int64(x0)) * minorLength, majorLength);
-		int64 minor = y0 + offset;
+		int64 minor = painter_pixels::LineMinorAt(major, x0, y0, x1, y1);
 		if (minor + after < minorLow || minor - before > minorHigh)
 			continue;
 		for (int64 across = minor - before; across <= minor + after; across++) {
@@ -273,41 +342,18 @@ void FramebufferPainter::StrokeEllipse(BRect rect, const pattern& stroke)
 }
 
 // Row by row, the pixels whose centres lie inside the ellipse through the box's outer pixel edges;
-// with a thickness, less those inside the ellipse shrunk by it. Each row is mirrored about the
-// centre in exact integers, so the shape is symmetric.
+// with a thickness, less those inside the ellipse shrunk by it.
 void FramebufferPainter::EllipseSpans(const clipping_rect& box, int32 thickness,
 	const pattern& fill)
 {
-	double centerX = (double(box.left) + box.right) / 2;
-	double centerY = (double(box.top) + box.bottom) / 2;
-	double radiusX = (double(box.right) - box.left + 1) / 2;
-	double radiusY = (double(box.bottom) - box.top + 1) / 2;
-	double innerX = radiusX - thickness;
-	double innerY = radiusY - thickness;
-	int64 mirror = int64(box.left) + box.right;
 	int32 top = max_c(box.top, fClipFrame.top);
 	int32 bottom = min_c(box.bottom, fClipFrame.bottom);
-	auto halfWidth = [](double radius, double otherRadius, double distance) {
-		double ratio = distance / otherRadius;
-		return ratio >= 1 ? -1.0 : radius * std::sqrt(1 - ratio * ratio);
-	};
 	for (int32 y = top; y <= bottom; y++) {
-		double distance = std::fabs(y - centerY);
-		double outer = halfWidth(radiusX, radiusY, distance);
-		if (outer < 0)
+		int64 left, right, innerLeft, innerRight;
+		if (!painter_pixels::EllipseRow(box, 0, y, left, right))
 			continue;
-		int64 left = int64(std::ceil(centerX - outer));
-		int64 right = mirror - left;
-		if (left > right)
-			continue;
-		int64 innerLeft = right + 1;
-		if (thickness > 0 && innerX > 0 && innerY > 0) {
-			double inner = halfWidth(innerX, innerY, distance);
-			if (inner >= 0)
-				innerLeft = int64(std::ceil(centerX - inner));
-		}
-		int64 innerRight = mirror - innerLeft;
-		if (thickness == 0 || innerLeft > innerRight) {
+		if (thickness == 0 ||
+			!painter_pixels::EllipseRow(box, thickness, y, innerLeft, innerRight)) {
 			FillSpan(y, int32(left), int32(right), fill);
 			continue;
 		}

@@ -11,12 +11,15 @@ class BBitmap;
 struct FontGlyph;
 
 // A block of 32-bit pixels, 0xAARRGGBB in native (little-endian) order: the bytes of each pixel
-// are blue, green, red, alpha, as in a B_RGB32 bitmap.
+// are blue, green, red, alpha, as in a B_RGB32 bitmap. In an opaque framebuffer (a window's, a
+// B_RGB32 bitmap's) every pixel written gets alpha 255, whatever the colour's alpha, since
+// nothing lies behind it to show through.
 struct PainterFramebuffer {
 	uint32* pixels = nullptr;
 	int32 width = 0;
 	int32 height = 0;
 	int32 bytesPerRow = 0;
+	bool opaque = true;
 
 	// The pixels of a B_RGB32 or B_RGBA32 bitmap; an empty framebuffer for any other.
 	static PainterFramebuffer Of(BBitmap* bitmap);
@@ -53,13 +56,29 @@ public:
 	const BFont& Font() const { return fFont; }
 
 	void FillRect(BRect rect, const pattern& fill = B_SOLID_HIGH);
+	// The rectangle's own edge pixels; a wider pen grows inwards. Outlines of ellipses and
+	// rounded rectangles do the same, so that no outline leaves its rectangle.
 	void StrokeRect(BRect rect, const pattern& stroke = B_SOLID_HIGH);
-	// Both end points are drawn.
+	// Both end points are drawn; a wider pen lies centred on the line.
 	void StrokeLine(BPoint start, BPoint end, const pattern& stroke = B_SOLID_HIGH);
 	// The ellipse that fits inside `rect`, touching the middle of each edge.
 	void FillEllipse(BRect rect, const pattern& fill = B_SOLID_HIGH);
 	void StrokeEllipse(BRect rect, const pattern& stroke = B_SOLID_HIGH);
 	void FillRegion(const BRegion* region, const pattern& fill = B_SOLID_HIGH);
+	// Corners rounded by quarter ellipses of the given radii, held to half the rectangle's size.
+	void FillRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& fill = B_SOLID_HIGH);
+	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
+		const pattern& stroke = B_SOLID_HIGH);
+	// A polygon's filled area includes its outline, as a rectangle's includes its edges; where
+	// edges cross, the inside alternates (even-odd). Every pixel is drawn once.
+	void FillPolygon(const BPoint* points, int32 count, const pattern& fill = B_SOLID_HIGH);
+	void StrokePolygon(const BPoint* points, int32 count, bool closed = true,
+		const pattern& stroke = B_SOLID_HIGH);
+	void FillTriangle(BPoint first, BPoint second, BPoint third,
+		const pattern& fill = B_SOLID_HIGH);
+	void StrokeTriangle(BPoint first, BPoint second, BPoint third,
+		const pattern& stroke = B_SOLID_HIGH);
 	// Inverts the colour of every pixel in `rect`, whatever the drawing mode.
 	void InvertRect(BRect rect);
 
@@ -90,9 +109,11 @@ private:
 	void PutPixel(int32 x, int32 y, const pattern& fill);
 	void StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& fill);
 	void EllipseSpans(const clipping_rect& box, int32 thickness, const pattern& fill);
+	void PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
+		const pattern& fill);
 	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
-	template <typename Blend>
-	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, Blend blend);
+	template <typename RowBlend>
+	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, RowBlend blendRow);
 	uint32 TextPixel(uint32 pixel, uint32 coverage) const;
 	uint32 BitmapPixel(uint32 pixel, uint32 source, bool transparent) const;
 
@@ -105,4 +126,5 @@ private:
 	float fPenSize = 1.0f;
 	BFont fFont;
 	bool fBitmapAlphaCopied = false;  // for the bitmap being drawn: B_OP_COPY keeps its alpha
+	uint32 fForcedAlpha = 0;          // ORed into every pixel written
 };

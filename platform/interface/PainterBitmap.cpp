@@ -159,7 +159,7 @@ void FramebufferPainter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect d
 				if (sourceX < 0 || sourceX >= bitmap->Width())
 					continue;
 				SourcePixel pixel = reader.At(int32(sourceX), int32(sourceY));
-				row[x] = BitmapPixel(row[x], pixel.value, pixel.transparent);
+				row[x] = BitmapPixel(row[x], pixel.value, pixel.transparent) | fForcedAlpha;
 			}
 		}
 	}

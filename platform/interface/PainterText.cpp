@@ -5,6 +5,7 @@
 #include "FontStrike.h"
 #include "FontUtf8.h"
 #include "PainterPixels.h"
+#include "PainterTextRows.h"
 
 using painter_blending::MixQuickly;
 using painter_blending::Pack;
@@ -44,9 +45,9 @@ uint32 FramebufferPainter::TextPixel(uint32 pixel, uint32 coverage) const
 	}
 }
 
-template <typename Blend>
+template <typename RowBlend>
 void FramebufferPainter::DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline,
-	Blend blend)
+	RowBlend blendRow)
 {
 	clipping_rect box = {x + glyph.left, baseline - glyph.top, x + glyph.left + glyph.width - 1,
 		baseline - glyph.top + glyph.rows - 1};
@@ -58,37 +59,38 @@ void FramebufferPainter::DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 ba
 			continue;
 		int32 count = area.right - area.left + 1;
 		for (int32 y = area.top; y <= area.bottom; y++) {
-			// The coverage bytes never alias the pixels; saying so lets the loop be vectorised.
-			uint32* __restrict pixels = Row(y) + area.left;
-			const uint8* __restrict coverage = glyph.coverage.get() +
-				size_t(y - box.top) * glyph.width + (area.left - box.left);
-			for (int32 i = 0; i < count; i++)
-				pixels[i] = blend(pixels[i], uint32(coverage[i]));
+			const uint8* coverage = glyph.coverage.get() + size_t(y - box.top) * glyph.width +
+				(area.left - box.left);
+			blendRow(Row(y) + area.left, coverage, count);
 		}
 	}
 }
 
-// The two modes text is nearly always drawn in get loops of their own. A blend must leave a
-// pixel of coverage 0 as it is; MixQuickly does so without a branch.
 void FramebufferPainter::DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline)
 {
 	uint32 high = fOperation.high;
 	uint32 low = fOperation.low;
+	uint32 forcedAlpha = fForcedAlpha;
 	switch (fOperation.mode) {
 		case B_OP_OVER:
 			DrawGlyphWith(glyph, x, baseline,
-				[high](uint32 pixel, uint32 weight) { return MixQuickly(pixel, high, weight); });
+				[=](uint32* pixels, const uint8* coverage, int32 count) {
+					painter_text_rows::Over(pixels, coverage, count, high, forcedAlpha);
+				});
 			break;
 		case B_OP_COPY:
 			DrawGlyphWith(glyph, x, baseline,
-				[high, low](uint32 pixel, uint32 weight) {
-					return weight != 0 ? MixQuickly(low, high, weight) : pixel;
+				[=](uint32* pixels, const uint8* coverage, int32 count) {
+					painter_text_rows::Copy(pixels, coverage, count, low, high, forcedAlpha);
 				});
 			break;
 		default:
 			DrawGlyphWith(glyph, x, baseline,
-				[this](uint32 pixel, uint32 weight) {
-					return weight != 0 ? TextPixel(pixel, weight) : pixel;
+				[this, forcedAlpha](uint32* pixels, const uint8* coverage, int32 count) {
+					for (int32 i = 0; i < count; i++) {
+						if (coverage[i] != 0)
+							pixels[i] = TextPixel(pixels[i], coverage[i]) | forcedAlpha;
+					}
 				});
 			break;
 	}

@@ -1,4 +1,5 @@
 #include "KernelState.h"
+#include "TimedWait.h"
 
 #include <algorithm>
 #include <chrono>
@@ -133,7 +134,7 @@ size_t KernelState::CountLiveThreads() const
 bool KernelState::WaitUntilDeadline(std::unique_lock<std::mutex>& lock, ThreadRecord& self,
                                     bigtime_t deadline)
 {
-	if (deadline == B_INFINITE_TIMEOUT) {
+	if (deadline >= kTimeoutMeaningNever) {
 		self.wake.wait(lock);
 		return true;
 	}

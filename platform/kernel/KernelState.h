@@ -97,7 +97,8 @@ public:
 	size_t CountLiveThreads() const;
 
 	// Blocks the caller on its own condition variable until done() holds, its deadline passes
-	// (B_TIMED_OUT) or it is killed (B_INTERRUPTED). The deadline is in system_time().
+	// (B_TIMED_OUT) or it is killed (B_INTERRUPTED). The deadline is in system_time(); one
+	// centuries away means never.
 	template <typename Done>
 	status_t Block(std::unique_lock<std::mutex>& lock, ThreadRecord& self, bigtime_t deadline,
 	               Done done);

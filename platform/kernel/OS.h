@@ -19,7 +19,7 @@
 
 #define B_OS_NAME_LENGTH 32
 #define B_PAGE_SIZE 4096
-#define B_INFINITE_TIMEOUT (9223372036854775807LL)
+#define B_INFINITE_TIMEOUT (static_cast<bigtime_t>(INT64_MAX))
 
 // ---- time ----
 

@@ -4,6 +4,7 @@
 #include <OS.h>
 
 #include "KernelState.h"
+#include "TimedWait.h"
 
 #include <cstring>
 #include <limits>
@@ -32,9 +33,29 @@ bigtime_t DeadlineFor(uint32 flags, bigtime_t timeout)
 {
 	if ((flags & B_ABSOLUTE_TIMEOUT) != 0)
 		return timeout;
-	if ((flags & B_RELATIVE_TIMEOUT) != 0 && timeout != B_INFINITE_TIMEOUT)
+	if ((flags & B_RELATIVE_TIMEOUT) != 0 && timeout < kTimeoutMeaningNever)
 		return system_time() + timeout;
 	return B_INFINITE_TIMEOUT;
+}
+
+// The free units, or minus the units that waiters still lack.
+int32 VisibleCount(const Semaphore& semaphore)
+{
+	int64 wanted = 0;
+	for (const SemaphoreWaiter* waiter : semaphore.waiters)
+		wanted += waiter->count;
+	return wanted == 0 ? semaphore.count : static_cast<int32>(semaphore.count - wanted);
+}
+
+// Runs the action on a live semaphore with the kernel lock held; B_BAD_SEM_ID otherwise.
+template <typename Action> status_t WithSemaphore(sem_id sem, Action action)
+{
+	KernelState& kernel = KernelState::Instance();
+	std::lock_guard<std::mutex> lock(kernel.Mutex());
+	std::shared_ptr<Semaphore> semaphore = kernel.FindSemaphore(sem);
+	if (semaphore == nullptr)
+		return B_BAD_SEM_ID;
+	return action(*semaphore);
 }
 
 } // namespace
@@ -121,52 +142,36 @@ status_t release_sem_etc(sem_id sem, int32 count, uint32 flags)
 	(void)flags; // B_DO_NOT_RESCHEDULE: a woken waiter never runs before the releaser here.
 	if (count < 1)
 		return B_BAD_VALUE;
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	std::shared_ptr<Semaphore> semaphore = kernel.FindSemaphore(sem);
-	if (semaphore == nullptr)
-		return B_BAD_SEM_ID;
-	if (semaphore->count > std::numeric_limits<int32>::max() - count)
-		return B_BAD_VALUE;
-	semaphore->count += count;
-	GrantWaiters(*semaphore);
-	return B_OK;
+	return WithSemaphore(sem, [count](Semaphore& semaphore) {
+		if (semaphore.count > std::numeric_limits<int32>::max() - count)
+			return B_BAD_VALUE;
+		semaphore.count += count;
+		GrantWaiters(semaphore);
+		return B_OK;
+	});
 }
 
 status_t get_sem_count(sem_id sem, int32* count)
 {
 	if (count == nullptr)
 		return B_BAD_VALUE;
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	std::shared_ptr<Semaphore> semaphore = kernel.FindSemaphore(sem);
-	if (semaphore == nullptr)
-		return B_BAD_SEM_ID;
-	int64 wanted = 0;
-	for (const SemaphoreWaiter* waiter : semaphore->waiters)
-		wanted += waiter->count;
-	*count = wanted == 0 ? semaphore->count : static_cast<int32>(semaphore->count - wanted);
-	return B_OK;
+	return WithSemaphore(sem, [count](Semaphore& semaphore) {
+		*count = VisibleCount(semaphore);
+		return B_OK;
+	});
 }
 
 status_t get_sem_info(sem_id sem, sem_info* info)
 {
 	if (info == nullptr)
 		return B_BAD_VALUE;
-	int32 count = 0;
-	status_t status = get_sem_count(sem, &count);
-	if (status != B_OK)
-		return status;
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	std::shared_ptr<Semaphore> semaphore = kernel.FindSemaphore(sem);
-	if (semaphore == nullptr)
-		return B_BAD_SEM_ID;
-	*info = sem_info{};
-	info->sem = sem;
-	info->team = getpid();
-	std::strncpy(info->name, semaphore->name.c_str(), sizeof(info->name) - 1);
-	info->count = count;
-	info->latest_holder = semaphore->latestHolder;
-	return B_OK;
+	return WithSemaphore(sem, [info](Semaphore& semaphore) {
+		*info = sem_info{};
+		info->sem = semaphore.id;
+		info->team = getpid();
+		std::strncpy(info->name, semaphore.name.c_str(), sizeof(info->name) - 1);
+		info->count = VisibleCount(semaphore);
+		info->latest_holder = semaphore.latestHolder;
+		return B_OK;
+	});
 }

@@ -109,6 +109,17 @@ status_t StartGated(ThreadRecord& record)
 	return B_OK;
 }
 
+// Runs the action on a live thread's record with the kernel lock held; B_BAD_THREAD_ID otherwise.
+template <typename Action> status_t WithLiveThread(thread_id thread, Action action)
+{
+	KernelState& kernel = KernelState::Instance();
+	std::lock_guard<std::mutex> lock(kernel.Mutex());
+	ThreadRecord* record = kernel.LiveThread(thread);
+	if (record == nullptr)
+		return B_BAD_THREAD_ID;
+	return action(*record);
+}
+
 } // namespace
 
 thread_id spawn_thread(thread_func function, const char* name, int32 priority, void* data)
@@ -145,22 +156,14 @@ thread_id spawn_thread(thread_func function, const char* name, int32 priority, v
 
 status_t resume_thread(thread_id thread)
 {
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	ThreadRecord* record = kernel.LiveThread(thread);
-	if (record == nullptr)
-		return B_BAD_THREAD_ID;
-	return StartGated(*record);
+	return WithLiveThread(thread, [](ThreadRecord& record) { return StartGated(record); });
 }
 
 status_t suspend_thread(thread_id thread)
 {
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	ThreadRecord* record = kernel.LiveThread(thread);
-	if (record == nullptr)
-		return B_BAD_THREAD_ID;
-	return record->phase == Phase::Gated && !record->resumed ? B_OK : B_BAD_THREAD_STATE;
+	return WithLiveThread(thread, [](ThreadRecord& record) {
+		return record.phase == Phase::Gated && !record.resumed ? B_OK : B_BAD_THREAD_STATE;
+	});
 }
 
 status_t kill_thread(thread_id thread)
@@ -221,48 +224,39 @@ status_t set_thread_priority(thread_id thread, int32 newPriority)
 {
 	if (newPriority < 1 || newPriority > B_REAL_TIME_PRIORITY)
 		return B_BAD_VALUE;
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	ThreadRecord* record = kernel.LiveThread(thread);
-	if (record == nullptr)
-		return B_BAD_THREAD_ID;
-	int32 old = record->priority;
-	record->priority = newPriority;
-	ApplyPriority(*record);
-	return old;
+	return WithLiveThread(thread, [newPriority](ThreadRecord& record) {
+		int32 old = record.priority;
+		record.priority = newPriority;
+		ApplyPriority(record);
+		return old;
+	});
 }
 
 status_t rename_thread(thread_id thread, const char* newName)
 {
 	if (newName == nullptr)
 		return B_BAD_VALUE;
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	ThreadRecord* record = kernel.LiveThread(thread);
-	if (record == nullptr)
-		return B_BAD_THREAD_ID;
-	record->name = std::string(newName).substr(0, B_OS_NAME_LENGTH - 1);
-	ApplyName(record->handle, record->name);
-	return B_OK;
+	return WithLiveThread(thread, [newName](ThreadRecord& record) {
+		record.name = std::string(newName).substr(0, B_OS_NAME_LENGTH - 1);
+		ApplyName(record.handle, record.name);
+		return B_OK;
+	});
 }
 
 status_t get_thread_info(thread_id thread, thread_info* info)
 {
 	if (info == nullptr)
 		return B_BAD_VALUE;
-	KernelState& kernel = KernelState::Instance();
-	std::lock_guard<std::mutex> lock(kernel.Mutex());
-	ThreadRecord* record = kernel.LiveThread(thread);
-	if (record == nullptr)
-		return B_BAD_THREAD_ID;
-	*info = thread_info{};
-	info->thread = record->id;
-	info->team = getpid();
-	std::strncpy(info->name, record->name.c_str(), sizeof(info->name) - 1);
-	info->state = record->blockedState;
-	info->priority = record->priority;
-	info->sem = record->blockedOn;
-	return B_OK;
+	return WithLiveThread(thread, [info](ThreadRecord& record) {
+		*info = thread_info{};
+		info->thread = record.id;
+		info->team = getpid();
+		std::strncpy(info->name, record.name.c_str(), sizeof(info->name) - 1);
+		info->state = record.blockedState;
+		info->priority = record.priority;
+		info->sem = record.blockedOn;
+		return B_OK;
+	});
 }
 
 thread_id find_thread(const char* name)

@@ -3,6 +3,7 @@
 #include <OS.h>
 
 #include "KernelState.h"
+#include "TimedWait.h"
 
 #include <chrono>
 
@@ -35,7 +36,7 @@ status_t snooze_until(bigtime_t time, int timeBase)
 
 status_t snooze(bigtime_t microseconds)
 {
-	if (microseconds >= B_INFINITE_TIMEOUT - system_time())
+	if (microseconds >= kTimeoutMeaningNever)
 		return snooze_until(B_INFINITE_TIMEOUT, B_SYSTEM_TIMEBASE);
 	return snooze_until(system_time() + (microseconds > 0 ? microseconds : 0), B_SYSTEM_TIMEBASE);
 }

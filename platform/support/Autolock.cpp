@@ -1,11 +1,18 @@
 #include "Autolock.h"
 
+#include <Looper.h>
+
 BAutolock::BAutolock(BLocker* locker) : fLocker(locker)
 {
 	fIsLocked = fLocker != nullptr && fLocker->Lock();
 }
 
 BAutolock::BAutolock(BLocker& locker) : BAutolock(&locker) {}
+
+BAutolock::BAutolock(BLooper* looper) : fLooper(looper)
+{
+	fIsLocked = fLooper != nullptr && fLooper->Lock();
+}
 
 BAutolock::~BAutolock()
 {
@@ -19,4 +26,6 @@ void BAutolock::Unlock()
 	fIsLocked = false;
 	if (fLocker != nullptr)
 		fLocker->Unlock();
+	else
+		fLooper->Unlock();
 }

@@ -73,32 +73,30 @@ int32 FoundOrError(size_t position)
 	return position == std::string::npos ? B_ERROR : static_cast<int32>(position);
 }
 
-template <typename Number>
-void AppendNumber(std::string& text, Number value)
+template <typename Number> void AppendNumber(std::string& text, Number value)
 {
 	char digits[32];
 	std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
 	text.append(digits, result.ptr);
 }
 
-template <typename Floating>
-void AppendFixedTwoDecimals(std::string& text, Floating value)
+template <typename Floating> void AppendFixedTwoDecimals(std::string& text, Floating value)
 {
 	char digits[400];
 	std::to_chars_result result =
-		std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+	    std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
 	if (result.ec == std::errc())
 		text.append(digits, result.ptr);
 }
 
-}  // namespace
+} // namespace
 
 BString::BString() = default;
 
 BString::BString(const char* string) : fText(string == nullptr ? "" : string) {}
 
 BString::BString(const char* string, int32 maxLength)
-	: fText(string == nullptr ? "" : string, BoundedLength(string, maxLength))
+    : fText(string == nullptr ? "" : string, BoundedLength(string, maxLength))
 {
 }
 
@@ -538,8 +536,8 @@ BString& BString::UnlockBuffer(int32 length)
 		return *this;
 	fBufferLocked = false;
 	size_t room = fText.size() - 1;
-	size_t keep = length < 0 ? strnlen(fText.data(), room)
-							 : std::min(static_cast<size_t>(length), room);
+	size_t keep =
+	    length < 0 ? strnlen(fText.data(), room) : std::min(static_cast<size_t>(length), room);
 	fText.resize(keep);
 	return *this;
 }

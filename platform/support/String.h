@@ -7,7 +7,8 @@
 
 #include <string>
 
-class BString {
+class BString
+{
 public:
 	BString();
 	BString(const char* string);

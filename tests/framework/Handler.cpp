@@ -21,13 +21,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // The handler never looks into a message, so distinct addresses stand for distinct messages.
-struct TokenMessages {
+struct TokenMessages
+{
 	int storage[64] = {};
 	BMessage* operator[](int i) { return reinterpret_cast<BMessage*>(&storage[i]); }
 };
 
 // What the test functions see; reached through the handler's Parent.
-struct Probe {
+struct Probe
+{
 	std::atomic<int> calls{0};
 	std::atomic<int> inside{0};
 	std::atomic<int> mostInsideAtOnce{0};
@@ -97,22 +99,23 @@ bool HandInReturnsWithoutBlocking(alHandler& handler, BMessage* message)
 	return done;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Handler, ConstructorsGiveNameFunctionAndAProtectedSemaphore)
 {
 	alHandler plain;
 	alHandler named("One good fellow");
 	alHandler withFunction(Nothing, "ToolTipHandler");
-	struct Case {
+	struct Case
+	{
 		alHandler* handler;
 		const char* name;
 		void (*function)(BMessage*, alHandler*);
 	};
 	const Case cases[] = {
-		{&plain, "alHandler class", nullptr},
-		{&named, "One good fellow", nullptr},
-		{&withFunction, "ToolTipHandler", Nothing},
+	    {&plain, "alHandler class", nullptr},
+	    {&named, "One good fellow", nullptr},
+	    {&withFunction, "ToolTipHandler", Nothing},
 	};
 	for (const Case& c : cases) {
 		EXPECT_STREQ(c.handler->HandlerName, c.name);
@@ -154,7 +157,7 @@ TEST(Handler, ProtectedHandlerSharedByTwoThreadsNeverRunsTwiceAtOnce)
 	std::thread windowB([&] { handler.HandInMessage(second); });
 	// The second hand-in must queue on the semaphore while the first call runs.
 	bool secondWaits = kivrel_test::WaitUntil(
-		[&] { return SemaphoreCount(handler.HandlerSemaphore) < 0 || probe.calls > 0; }, 5s);
+	    [&] { return SemaphoreCount(handler.HandlerSemaphore) < 0 || probe.calls > 0; }, 5s);
 	EXPECT_EQ(probe.calls, 0);
 	probe.releaseFirstCall = true;
 	windowA.join();
@@ -204,7 +207,8 @@ TEST(Handler, OpenHandlerCallsStraightThroughAndMayBeReentered)
 		handler.HandInMessage(message);
 		returned = true;
 	});
-	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return SemaphoreCount(handler.HandlerSemaphore) < 0; }, 5s));
+	ASSERT_TRUE(
+	    kivrel_test::WaitUntil([&] { return SemaphoreCount(handler.HandlerSemaphore) < 0; }, 5s));
 	EXPECT_EQ(probe.calls, 2);
 	release_sem(handler.HandlerSemaphore);
 	caller.join();

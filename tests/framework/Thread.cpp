@@ -15,19 +15,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Observed {
+struct Observed
+{
 	std::atomic<alThread*> argument{nullptr};
 	std::atomic<int> runs{0};
 	std::atomic<bool> pastTheWait{false};
-	sem_id gate = -1;
+	std::atomic<sem_id> gate{-1};
 };
 
-Observed* observed = nullptr;
+// Lives for the whole process: a killed thread goes on until its function returns, maybe after
+// its test has ended.
+Observed observed;
 
 int32 RecordRun(void* data)
 {
-	observed->argument = static_cast<alThread*>(data);
-	observed->runs++;
+	observed.argument = static_cast<alThread*>(data);
+	observed.runs++;
 	return 42;
 }
 
@@ -42,15 +45,15 @@ int32 PollStop(void* data)
 	alThread* self = static_cast<alThread*>(data);
 	while (!self->stop)
 		snooze(100);
-	observed->runs++;
+	observed.runs++;
 	return 0;
 }
 
 int32 WaitAtGate(void* /*data*/)
 {
-	observed->runs++;
-	if (acquire_sem(observed->gate) == B_OK)
-		observed->pastTheWait = true;
+	observed.runs++;
+	if (acquire_sem(observed.gate) == B_OK)
+		observed.pastTheWait = true;
 	return 0;
 }
 
@@ -60,22 +63,20 @@ bool ThreadExists(thread_id thread)
 	return get_thread_info(thread, &info) == B_OK;
 }
 
-class ThreadTest : public testing::Test {
+class ThreadTest : public testing::Test
+{
 protected:
 	void SetUp() override
 	{
-		observed = &fObserved;
-		fObserved.gate = create_sem(0, "test gate");
+		observed.argument = nullptr;
+		observed.runs = 0;
+		observed.pastTheWait = false;
+		observed.gate = create_sem(0, "test gate");
 	}
-	void TearDown() override
-	{
-		delete_sem(fObserved.gate);
-		observed = nullptr;
-	}
-	Observed fObserved;
+	void TearDown() override { delete_sem(observed.gate); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ThreadTest, StartsOnlyWhenResumedUnlessAutoresumeAndGetsItself)
 {
@@ -87,15 +88,15 @@ TEST_F(ThreadTest, StartsOnlyWhenResumedUnlessAutoresumeAndGetsItself)
 	thread_info info;
 	ASSERT_EQ(get_thread_info(held.ThisThread, &info), B_OK);
 	EXPECT_STREQ(info.name, "held thread");
-	EXPECT_EQ(fObserved.runs, 0);
+	EXPECT_EQ(observed.runs, 0);
 	held.Resume();
 	held.WaitFor();
-	EXPECT_EQ(fObserved.runs, 1);
-	EXPECT_EQ(fObserved.argument, &held);
+	EXPECT_EQ(observed.runs, 1);
+	EXPECT_EQ(observed.argument, &held);
 
 	alThread started(RecordRun, "started thread", true, B_NORMAL_PRIORITY);
-	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return fObserved.runs == 2; }, 5s));
-	EXPECT_EQ(fObserved.argument, &started);
+	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return observed.runs == 2; }, 5s));
+	EXPECT_EQ(observed.argument, &started);
 	started.WaitFor();
 }
 
@@ -115,7 +116,7 @@ TEST_F(ThreadTest, StopRequestEndsAPollingThread)
 	alThread thread(PollStop, "polling thread", true, B_LOW_PRIORITY);
 	thread.stop = true;
 	thread.WaitFor();
-	EXPECT_EQ(fObserved.runs, 1);
+	EXPECT_EQ(observed.runs, 1);
 }
 
 TEST_F(ThreadTest, DestructionKillsALivingThread)
@@ -124,12 +125,12 @@ TEST_F(ThreadTest, DestructionKillsALivingThread)
 	{
 		alThread thread(WaitAtGate, "waiting thread", true, B_NORMAL_PRIORITY);
 		waiting = thread.ThisThread;
-		ASSERT_TRUE(kivrel_test::WaitUntil([&] { return fObserved.runs == 1; }, 5s));
+		ASSERT_TRUE(kivrel_test::WaitUntil([&] { return observed.runs == 1; }, 5s));
 	}
 	EXPECT_FALSE(ThreadExists(waiting));
 	// The wait it was in ends without the gate opening.
-	release_sem(fObserved.gate);
-	EXPECT_FALSE(fObserved.pastTheWait);
+	release_sem(observed.gate);
+	EXPECT_FALSE(observed.pastTheWait);
 
 	thread_id neverResumed;
 	{
@@ -139,7 +140,7 @@ TEST_F(ThreadTest, DestructionKillsALivingThread)
 	EXPECT_FALSE(ThreadExists(neverResumed));
 	status_t exitValue;
 	EXPECT_NE(wait_for_thread(neverResumed, &exitValue), B_OK);
-	EXPECT_EQ(fObserved.runs, 1);
+	EXPECT_EQ(observed.runs, 1);
 }
 
 TEST_F(ThreadTest, DestructionLeavesAnEndedThreadAlone)

@@ -20,6 +20,8 @@ TEST(Bitmap, RowsAndLengthFollowTheColourSpace)
 		{BRect(0, 0, 2, 1), B_RGB24, 12, 2},      // 9 bytes padded to whole words
 		{BRect(0, 0, 4, 2), B_GRAY8, 8, 3},
 		{BRect(0, 0, 3, 0), B_CMAP8, 4, 1},
+		{BRect(1, 1, 40, 40), B_RGB32, 160, 40},
+		{BRect(0, 0, 9.5f, 0.2f), B_RGB32, 44, 2},  // sides counted as IntegerWidth() + 1
 	};
 	for (const Case& c : cases) {
 		BBitmap bitmap(c.bounds, c.space);
@@ -29,7 +31,7 @@ TEST(Bitmap, RowsAndLengthFollowTheColourSpace)
 		EXPECT_EQ(bitmap.BytesPerRow(), c.bytesPerRow);
 		EXPECT_EQ(bitmap.BitsLength(), c.bytesPerRow * c.height);
 		EXPECT_EQ(bitmap.Bounds(),
-			BRect(0, 0, c.bounds.right - c.bounds.left, c.bounds.bottom - c.bounds.top));
+			BRect(0, 0, c.bounds.IntegerWidth(), c.bounds.IntegerHeight()));
 		const uint8* bits = static_cast<const uint8*>(bitmap.Bits());
 		ASSERT_NE(bits, nullptr);
 		for (int32 i = 0; i < bitmap.BitsLength(); i++)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <Bitmap.h>
+
+#include <functional>
+
 using painter_test::Canvas;
 
 TEST(PainterModes, EachModeCombinesTheColourWithThePixel)
@@ -111,4 +115,47 @@ TEST(PainterModes, InvertingTwiceRestoresThePixels)
 	EXPECT_EQ(painter.DrawingMode(), B_OP_OVER);
 	painter.InvertRect(BRect(1, 1, 6, 6));
 	EXPECT_EQ(canvas.pixels, before.pixels);
+}
+
+TEST(PainterModes, AnOpaqueFramebufferKeepsFullAlphaWhateverIsDrawn)
+{
+	using Draw = std::function<void(FramebufferPainter&)>;
+	const rgb_color faint = make_color(255, 255, 255, 20);
+	const Draw draws[] = {
+		[&](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 9, 9)); },
+		[&](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 9, 9), B_MIXED_COLORS); },
+		[&](FramebufferPainter& p) { p.StrokeLine(BPoint(0, 0), BPoint(9, 9)); },
+		[&](FramebufferPainter& p) {
+			p.SetDrawingMode(B_OP_ALPHA);
+			p.SetBlendingMode(B_PIXEL_ALPHA, B_ALPHA_COMPOSITE);
+			p.FillEllipse(BRect(0, 0, 9, 9));
+		},
+		[&](FramebufferPainter& p) {
+			p.SetFont(*be_bold_font);
+			p.DrawString("8", 1, BPoint(1, 9));
+		},
+		[&](FramebufferPainter& p) {
+			BBitmap clear(BRect(0, 0, 9, 9), B_RGBA32);  // all alpha 0
+			p.DrawBitmap(&clear, BPoint(0, 0));
+		},
+	};
+	for (const Draw& draw : draws) {
+		for (bool opaque : {true, false}) {
+			constexpr uint32 kClear = 0x00102030;
+			Canvas canvas(10, 10, kClear);
+			FramebufferPainter painter(canvas.Framebuffer(opaque));
+			painter.SetHighColor(faint);
+			painter.SetLowColor(faint);
+			draw(painter);
+			int32 full = 0;
+			for (uint32 pixel : canvas.pixels)
+				full += (pixel >> 24) == 0xff;
+			if (opaque) {
+				EXPECT_EQ(full, canvas.CountNot(kClear));
+			} else {
+				EXPECT_EQ(full, 0);
+			}
+			EXPECT_GT(canvas.CountNot(kClear), 0);
+		}
+	}
 }

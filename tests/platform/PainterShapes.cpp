@@ -60,20 +60,20 @@ TEST(PainterShapes, FillRectCoversItsInclusiveEdgesRoundedToPixels)
 	}
 }
 
-TEST(PainterShapes, StrokeRectDrawsTheRectanglesOwnEdgePixels)
+TEST(PainterShapes, StrokeRectDrawsTheEdgePixelsAndWidensInwards)
 {
 	struct Case {
 		BRect rect;
 		float pen;
-		// The pen covers `before` pixels up or left of each edge line and `after` down or right,
-		// as StrokeLine does for a line along that edge.
-		int32 before, after;
+		int32 band;  // pixels from each edge inwards
 	};
 	const Case cases[] = {
-		{BRect(2, 3, 12, 9), 1, 0, 0},
-		{BRect(10, 10, 10, 20), 1, 0, 0},  // one column wide: a solid bar
-		{BRect(5, 5, 20, 20), 3, 1, 1},
-		{BRect(5, 5, 20, 20), 2, 0, 1},
+		{BRect(2, 3, 12, 9), 1, 1},
+		{BRect(10, 10, 10, 20), 1, 1},  // one column wide: a solid bar
+		{BRect(5, 5, 20, 20), 3, 3},
+		{BRect(5, 5, 20, 20), 2.4f, 2},
+		{BRect(5, 5, 20, 20), 0, 1},     // the thinnest pen still draws
+		{BRect(5, 5, 12, 20), 30, 30},   // wider than the rectangle: filled
 	};
 	for (const Case& c : cases) {
 		Canvas canvas(32, 32);
@@ -84,8 +84,8 @@ TEST(PainterShapes, StrokeRectDrawsTheRectanglesOwnEdgePixels)
 		int32 r = int32(c.rect.right), b = int32(c.rect.bottom);
 		SCOPED_TRACE(testing::Message() << "pen " << c.pen);
 		ExpectPixels(canvas, [&](int32 x, int32 y) {
-			return Inside(x, y, l - c.before, t - c.before, r + c.after, b + c.after) &&
-				!Inside(x, y, l + c.after + 1, t + c.after + 1, r - c.before - 1, b - c.before - 1);
+			return Inside(x, y, l, t, r, b) &&
+				!Inside(x, y, l + c.band, t + c.band, r - c.band, b - c.band);
 		});
 	}
 }

@@ -26,9 +26,10 @@ struct Canvas {
 	{
 	}
 
-	PainterFramebuffer Framebuffer()
+	// Not opaque, so that tests see the alpha each operation writes.
+	PainterFramebuffer Framebuffer(bool opaque = false)
 	{
-		return PainterFramebuffer{pixels.data(), width, height, width * 4};
+		return PainterFramebuffer{pixels.data(), width, height, width * 4, opaque};
 	}
 	uint32 At(int32 x, int32 y) const { return pixels[size_t(y) * width + x]; }
 	uint32& At(int32 x, int32 y) { return pixels[size_t(y) * width + x]; }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using painter_test::Canvas;
 using painter_test::kWhite;
@@ -123,6 +124,8 @@ TEST(PainterText, CopyBlendsFromLowToHighAndOverFromThePixelsThere)
 			}},
 		// Between the green background and black: no red or blue appears.
 		{B_OP_OVER, make_color(0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
+		// B_OP_OVER takes no notice of the colour's alpha (tool tips draw with alpha 0).
+		{B_OP_OVER, make_color(0, 0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
 		// Half-transparent black over green: at most half way to black.
 		{B_OP_ALPHA, make_color(0, 0, 0, 128),
 			[](uint32 p) { return (p & 0xff00ff) == 0 && ((p >> 8) & 0xff) >= 0x5f; }},
@@ -181,4 +184,25 @@ TEST(PainterText, TextStaysInsideTheClippingAndTheFramebuffer)
 	far.SetDrawingMode(B_OP_OVER);
 	EXPECT_GT(far.DrawString(kNumber, 9, BPoint(0, 15)).x, 0);
 	EXPECT_EQ(empty.CountNot(kWhite), 0);
+}
+
+TEST(PainterText, AnyBytesDrawSafelyAndAdvanceByTheirWidth)
+{
+	Canvas canvas(80, 30);
+	FramebufferPainter painter(canvas.Framebuffer());
+	painter.SetFont(*be_plain_font);
+	uint32 seed = 12345;
+	for (int32 round = 0; round < 200; round++) {
+		char bytes[24];
+		int32 length = 1 + round % 23;
+		for (int32 i = 0; i < length; i++) {
+			seed = seed * 1103515245 + 12345;
+			bytes[i] = char(seed >> 16);
+		}
+		// Exactly `length` bytes exist: the sanitizers catch any read beyond them.
+		std::vector<char> exact(bytes, bytes + length);
+		BPoint advance = painter.DrawString(exact.data(), length, BPoint(2, 20));
+		ASSERT_EQ(advance.x, be_plain_font->StringWidth(exact.data(), length)) << "round " << round;
+	}
+	EXPECT_GT(canvas.CountNot(kWhite), 0);
 }

@@ -84,6 +84,29 @@ TEST(Semaphores, TimedAcquiresGiveUp)
 	delete_sem(sem);
 }
 
+TEST(Semaphores, TimeoutsTooLargeForTheClockMeanWaitingForever)
+{
+	sem_id sem = create_sem(0, "huge timeouts");
+	for (bigtime_t timeout : {B_INFINITE_TIMEOUT - 1, bigtime_t(1) << 62}) {
+		std::atomic<status_t> result{1};
+		std::atomic<thread_id> waiter{0};
+		std::thread thread([&] {
+			waiter = find_thread(nullptr);
+			result = acquire_sem_etc(sem, 1, B_RELATIVE_TIMEOUT, timeout);
+		});
+		ASSERT_TRUE(WaitUntil([&] {
+			thread_info info{};
+			return waiter != 0 && get_thread_info(waiter, &info) == B_OK &&
+			       info.state == B_THREAD_WAITING;
+		}));
+		EXPECT_EQ(result.load(), 1) << "still waiting, not timed out at once";
+		release_sem(sem);
+		thread.join();
+		EXPECT_EQ(result.load(), B_OK);
+	}
+	delete_sem(sem);
+}
+
 TEST(Semaphores, WaitersAreServedInArrivalOrder)
 {
 	sem_id sem = create_sem(0, "order");

@@ -13,13 +13,14 @@
 namespace {
 
 // Switches to a locale whose decimal separator is "," for the life of the object, if one exists.
-class CommaLocale {
+class CommaLocale
+{
 public:
 	CommaLocale()
 	{
 		fPrevious = setlocale(LC_ALL, nullptr);
-		for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-				 "de_DE", "fr_FR", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+		for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE",
+		                         "fr_FR", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
 			if (setlocale(LC_ALL, name) != nullptr && localeconv()->decimal_point[0] == ',') {
 				fActive = true;
 				return;
@@ -35,7 +36,7 @@ private:
 	bool fActive = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST(String, ConstructionNeverGivesANullText)
 {
@@ -71,52 +72,59 @@ TEST(String, ConstructionNeverGivesANullText)
 
 TEST(String, EditsGiveTheExpectedTextAndStayInsideTheString)
 {
-	struct Case {
+	struct Case
+	{
 		const char* start;
 		std::function<void(BString&)> edit;
 		const char* expected;
 	};
 	const Case cases[] = {
-		{"ab", [](BString& s) { s.Append("cd"); }, "abcd"},
-		{"ab", [](BString& s) { s.Append("cdef", 2); }, "abcd"},
-		{"ab", [](BString& s) { s.Append("c", 10); }, "abc"},
-		{"ab", [](BString& s) { s.Append(BString("xyz")); }, "abxyz"},
-		{"ab", [](BString& s) { s.Append('-', 3); }, "ab---"},
-		{"ab", [](BString& s) { s.Append(nullptr); }, "ab"},
-		{"ab", [](BString& s) { s += "c"; s += 'd'; s += BString("e"); }, "abcde"},
-		{"cd", [](BString& s) { s.Prepend("ab"); }, "abcd"},
-		{"cd", [](BString& s) { s.Prepend("abz", 2); }, "abcd"},
-		{"ad", [](BString& s) { s.Insert("bc", 1); }, "abcd"},
-		{"ad", [](BString& s) { s.Insert("bcz", 2, 1); }, "abcd"},
-		{"ad", [](BString& s) { s.Insert("x", -4); }, "xad"},
-		{"ad", [](BString& s) { s.Insert("x", 99); }, "adx"},
-		{"ad", [](BString& s) { s.Insert('.', 2, 1); }, "a..d"},
-		{"abcdef", [](BString& s) { s.Truncate(3); }, "abc"},
-		{"abc", [](BString& s) { s.Truncate(10); }, "abc"},
-		{"abc", [](BString& s) { s.Truncate(-1); }, ""},
-		{"abcdef", [](BString& s) { s.Remove(1, 2); }, "adef"},
-		{"abcdef", [](BString& s) { s.Remove(4, 100); }, "abcd"},
-		{"abcdef", [](BString& s) { s.Remove(-2, 3); }, "bcdef"},
-		{"abcdef", [](BString& s) { s.Remove(10, 2); }, "abcdef"},
-		{"abcdef", [](BString& s) { s.Remove(2, -1); }, "abcdef"},
-		{"a-b-c", [](BString& s) { s.RemoveFirst("-"); }, "ab-c"},
-		{"a-b-c", [](BString& s) { s.RemoveLast("-"); }, "a-bc"},
-		{"a-b-c", [](BString& s) { s.RemoveAll("-"); }, "abc"},
-		{"a-b-c", [](BString& s) { s.RemoveAll(""); }, "a-b-c"},
-		{"a-b-c", [](BString& s) { s.RemoveFirst(BString("b")); }, "a--c"},
-		{"a.b.c", [](BString& s) { s.ReplaceFirst('.', ','); }, "a,b.c"},
-		{"a.b.c", [](BString& s) { s.ReplaceLast('.', ','); }, "a.b,c"},
-		{"a.b.c", [](BString& s) { s.ReplaceAll('.', ','); }, "a,b,c"},
-		{"a.b.c", [](BString& s) { s.ReplaceAll('.', ',', 2); }, "a.b,c"},
-		{"one two one", [](BString& s) { s.ReplaceFirst("one", "1"); }, "1 two one"},
-		{"one two one", [](BString& s) { s.ReplaceLast("one", "1"); }, "one two 1"},
-		{"one two one", [](BString& s) { s.ReplaceAll("one", "1"); }, "1 two 1"},
-		{"aaa", [](BString& s) { s.ReplaceAll("a", "aa"); }, "aaaaaa"},
-		{"aaa", [](BString& s) { s.ReplaceAll("", "x"); }, "aaa"},
-		{"abc", [](BString& s) { s.ReplaceAll("zz", "x"); }, "abc"},
-		{"MiXed 1", [](BString& s) { s.ToLower(); }, "mixed 1"},
-		{"MiXed 1", [](BString& s) { s.ToUpper(); }, "MIXED 1"},
-		{"\xC3\xA4x", [](BString& s) { s.ToUpper(); }, "\xC3\xA4X"},
+	    {"ab", [](BString& s) { s.Append("cd"); }, "abcd"},
+	    {"ab", [](BString& s) { s.Append("cdef", 2); }, "abcd"},
+	    {"ab", [](BString& s) { s.Append("c", 10); }, "abc"},
+	    {"ab", [](BString& s) { s.Append(BString("xyz")); }, "abxyz"},
+	    {"ab", [](BString& s) { s.Append('-', 3); }, "ab---"},
+	    {"ab", [](BString& s) { s.Append(nullptr); }, "ab"},
+	    {"ab",
+	     [](BString& s) {
+		     s += "c";
+		     s += 'd';
+		     s += BString("e");
+	     },
+	     "abcde"},
+	    {"cd", [](BString& s) { s.Prepend("ab"); }, "abcd"},
+	    {"cd", [](BString& s) { s.Prepend("abz", 2); }, "abcd"},
+	    {"ad", [](BString& s) { s.Insert("bc", 1); }, "abcd"},
+	    {"ad", [](BString& s) { s.Insert("bcz", 2, 1); }, "abcd"},
+	    {"ad", [](BString& s) { s.Insert("x", -4); }, "xad"},
+	    {"ad", [](BString& s) { s.Insert("x", 99); }, "adx"},
+	    {"ad", [](BString& s) { s.Insert('.', 2, 1); }, "a..d"},
+	    {"abcdef", [](BString& s) { s.Truncate(3); }, "abc"},
+	    {"abc", [](BString& s) { s.Truncate(10); }, "abc"},
+	    {"abc", [](BString& s) { s.Truncate(-1); }, ""},
+	    {"abcdef", [](BString& s) { s.Remove(1, 2); }, "adef"},
+	    {"abcdef", [](BString& s) { s.Remove(4, 100); }, "abcd"},
+	    {"abcdef", [](BString& s) { s.Remove(-2, 3); }, "bcdef"},
+	    {"abcdef", [](BString& s) { s.Remove(10, 2); }, "abcdef"},
+	    {"abcdef", [](BString& s) { s.Remove(2, -1); }, "abcdef"},
+	    {"a-b-c", [](BString& s) { s.RemoveFirst("-"); }, "ab-c"},
+	    {"a-b-c", [](BString& s) { s.RemoveLast("-"); }, "a-bc"},
+	    {"a-b-c", [](BString& s) { s.RemoveAll("-"); }, "abc"},
+	    {"a-b-c", [](BString& s) { s.RemoveAll(""); }, "a-b-c"},
+	    {"a-b-c", [](BString& s) { s.RemoveFirst(BString("b")); }, "a--c"},
+	    {"a.b.c", [](BString& s) { s.ReplaceFirst('.', ','); }, "a,b.c"},
+	    {"a.b.c", [](BString& s) { s.ReplaceLast('.', ','); }, "a.b,c"},
+	    {"a.b.c", [](BString& s) { s.ReplaceAll('.', ','); }, "a,b,c"},
+	    {"a.b.c", [](BString& s) { s.ReplaceAll('.', ',', 2); }, "a.b,c"},
+	    {"one two one", [](BString& s) { s.ReplaceFirst("one", "1"); }, "1 two one"},
+	    {"one two one", [](BString& s) { s.ReplaceLast("one", "1"); }, "one two 1"},
+	    {"one two one", [](BString& s) { s.ReplaceAll("one", "1"); }, "1 two 1"},
+	    {"aaa", [](BString& s) { s.ReplaceAll("a", "aa"); }, "aaaaaa"},
+	    {"aaa", [](BString& s) { s.ReplaceAll("", "x"); }, "aaa"},
+	    {"abc", [](BString& s) { s.ReplaceAll("zz", "x"); }, "abc"},
+	    {"MiXed 1", [](BString& s) { s.ToLower(); }, "mixed 1"},
+	    {"MiXed 1", [](BString& s) { s.ToUpper(); }, "MIXED 1"},
+	    {"\xC3\xA4x", [](BString& s) { s.ToUpper(); }, "\xC3\xA4X"},
 	};
 	for (const Case& c : cases) {
 		BString text(c.start);
@@ -148,30 +156,31 @@ TEST(String, EditsWithTextTakenFromTheStringItself)
 TEST(String, FindsFirstAndLastMatches)
 {
 	const BString text("abcabc");
-	struct Case {
+	struct Case
+	{
 		int32 found;
 		int32 expected;
 	};
 	const Case cases[] = {
-		{text.FindFirst("bc"), 1},
-		{text.FindFirst("bc", 2), 4},
-		{text.FindFirst("bc", 5), B_ERROR},
-		{text.FindFirst("bc", -1), B_ERROR},
-		{text.FindFirst("zz"), B_ERROR},
-		{text.FindFirst(BString("ca")), 2},
-		{text.FindFirst('c'), 2},
-		{text.FindFirst('c', 3), 5},
-		{text.FindFirst('c', 100), B_ERROR},
-		{text.FindLast("bc"), 4},
-		{text.FindLast("bc", 4), 1},
-		{text.FindLast("bc", 1), B_ERROR},
-		{text.FindLast("bc", 0), B_ERROR},
-		{text.FindLast("bc", 100), 4},
-		{text.FindLast(BString("ab")), 3},
-		{text.FindLast('a'), 3},
-		{text.FindLast('a', 3), 0},
-		{text.FindLast('z'), B_ERROR},
-		{text.FindFirst(static_cast<const char*>(nullptr)), B_ERROR},
+	    {text.FindFirst("bc"), 1},
+	    {text.FindFirst("bc", 2), 4},
+	    {text.FindFirst("bc", 5), B_ERROR},
+	    {text.FindFirst("bc", -1), B_ERROR},
+	    {text.FindFirst("zz"), B_ERROR},
+	    {text.FindFirst(BString("ca")), 2},
+	    {text.FindFirst('c'), 2},
+	    {text.FindFirst('c', 3), 5},
+	    {text.FindFirst('c', 100), B_ERROR},
+	    {text.FindLast("bc"), 4},
+	    {text.FindLast("bc", 4), 1},
+	    {text.FindLast("bc", 1), B_ERROR},
+	    {text.FindLast("bc", 0), B_ERROR},
+	    {text.FindLast("bc", 100), 4},
+	    {text.FindLast(BString("ab")), 3},
+	    {text.FindLast('a'), 3},
+	    {text.FindLast('a', 3), 0},
+	    {text.FindLast('z'), B_ERROR},
+	    {text.FindFirst(static_cast<const char*>(nullptr)), B_ERROR},
 	};
 	for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
 		EXPECT_EQ(cases[i].found, cases[i].expected) << "case " << i;
@@ -179,22 +188,17 @@ TEST(String, FindsFirstAndLastMatches)
 
 TEST(String, ComparesBytewiseAndWithoutCase)
 {
-	struct Case {
+	struct Case
+	{
 		const char* a;
 		const char* b;
 		int sign;
 		int ignoringCaseSign;
 	};
 	const Case cases[] = {
-		{"abc", "abc", 0, 0},
-		{"abc", "abd", -1, -1},
-		{"abd", "abc", 1, 1},
-		{"ab", "abc", -1, -1},
-		{"abc", "ab", 1, 1},
-		{"", "", 0, 0},
-		{"ABC", "abc", -1, 0},
-		{"Zeta", "alpha", -1, 1},
-		{"\xC3\xA4", "z", 1, 1},
+	    {"abc", "abc", 0, 0},  {"abc", "abd", -1, -1},   {"abd", "abc", 1, 1},
+	    {"ab", "abc", -1, -1}, {"abc", "ab", 1, 1},      {"", "", 0, 0},
+	    {"ABC", "abc", -1, 0}, {"Zeta", "alpha", -1, 1}, {"\xC3\xA4", "z", 1, 1},
 	};
 	auto sign = [](int value) { return (value > 0) - (value < 0); };
 	for (const Case& c : cases) {
@@ -234,7 +238,10 @@ TEST(String, CopiesPartsAndReadsBytesOnlyInsideTheString)
 	EXPECT_EQ(text[10], 't');
 	EXPECT_EQ(text.ByteAt(11), 0);
 	EXPECT_EQ(text[-1], 0);
-	EXPECT_EQ(BString("\xC3\xA4" "b").CountChars(), 2);
+	EXPECT_EQ(BString("\xC3\xA4"
+	                  "b")
+	              .CountChars(),
+	          2);
 }
 
 TEST(String, LockedBufferTakesWhatTheCallerWrote)
@@ -263,17 +270,18 @@ TEST(String, StreamsNumbersWithoutLocale)
 	CommaLocale comma;
 	BString text;
 	text << "n=" << int32(-42) << ' ' << uint32(4294967295u) << ' ' << int32(INT32_MIN) << ' '
-		 << int64(INT64_MIN) << ' ' << uint64(UINT64_MAX);
+	     << int64(INT64_MIN) << ' ' << uint64(UINT64_MAX);
 	EXPECT_STREQ(text.String(),
-		"n=-42 4294967295 -2147483648 -9223372036854775808 18446744073709551615");
+	             "n=-42 4294967295 -2147483648 -9223372036854775808 18446744073709551615");
 
-	struct Case {
+	struct Case
+	{
 		float value;
 		const char* expected;
 	};
 	const Case cases[] = {
-		{1.5f, "1.50"}, {-0.126f, "-0.13"}, {2.675f, "2.67"}, {1234567.0f, "1234567.00"},
-		{0.0f, "0.00"}, {0.376f, "0.38"},
+	    {1.5f, "1.50"}, {-0.126f, "-0.13"}, {2.675f, "2.67"}, {1234567.0f, "1234567.00"},
+	    {0.0f, "0.00"}, {0.376f, "0.38"},
 	};
 	for (const Case& c : cases) {
 		BString number;

@@ -5,8 +5,8 @@ alHandler::alHandler() : alHandler(nullptr, "alHandler class") {}
 alHandler::alHandler(const char* name) : alHandler(nullptr, name) {}
 
 alHandler::alHandler(void (*mr)(BMessage*, alHandler*), const char* name)
-	: HandlerSemaphore(-1), initialized(true), isprotected(true), Parent(nullptr),
-	  HandlerName(name), MessageReceived(mr)
+    : HandlerSemaphore(-1), initialized(true), isprotected(true), Parent(nullptr),
+      HandlerName(name), MessageReceived(mr)
 {
 	CreateSemaphore();
 }

@@ -9,7 +9,8 @@
 
 class BMessage;
 
-class alHandler {
+class alHandler
+{
 public:
 	alHandler();
 	alHandler(const char* name);

@@ -1,8 +1,8 @@
 #include "alThread.h"
 
 alThread::alThread(int32 (*thread_function)(void*), const char* thread_name, bool autoresume,
-	int32 priority)
-	: stop(false), ThisThread(-1), successful(true), syncsign(false), DataSource(nullptr)
+                   int32 priority)
+    : stop(false), ThisThread(-1), successful(true), syncsign(false), DataSource(nullptr)
 {
 	// The flags are set before the thread can run, so it never sees them half made.
 	stop = false;

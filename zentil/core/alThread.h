@@ -6,10 +6,11 @@
 
 #include <atomic>
 
-class alThread {
+class alThread
+{
 public:
 	alThread(int32 (*thread_function)(void*), const char* thread_name, bool autoresume,
-		int32 priority);
+	         int32 priority);
 	// Kills the thread only while it still exists.
 	~alThread();
 

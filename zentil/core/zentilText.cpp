@@ -9,12 +9,12 @@
 
 namespace {
 
-const int32 kIntegerDivisors[] = {
-	1000000000, 100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
+const int32 kIntegerDivisors[] = {1000000000, 100000000, 10000000, 1000000, 100000,
+                                  10000,      1000,      100,      10,      1};
 
 // Single-precision on purpose: their rounding shows in the digits the user sees.
-const float kFractionDivisors[] = {
-	0.1f, 0.01f, 0.001f, 1e-4f, 1e-5f, 1e-6f, 1e-7f, 1e-8f, 1e-9f, 1e-10f};
+const float kFractionDivisors[] = {0.1f,  0.01f, 0.001f, 1e-4f, 1e-5f,
+                                   1e-6f, 1e-7f, 1e-8f,  1e-9f, 1e-10f};
 const int kMostDecimals = sizeof kFractionDivisors / sizeof kFractionDivisors[0];
 
 const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
@@ -22,8 +22,8 @@ const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}
 // The first float whose integer part no longer fits a signed 32-bit integer.
 const float kTwoToThe31 = 2147483648.0f;
 
-// Appends the digits of a non-negative value below 2^31 from the largest divisor down,
-// skipping leading zeros.
+// Appends the digits of a value from 0 to 2^31 (the most negative int negated), from the largest
+// divisor down, skipping leading zeros.
 void AppendIntegerDigits(BString& text, int64 what)
 {
 	bool digitWritten = false;
@@ -62,7 +62,7 @@ BString LargeMagnitudeText(float what, int decimals)
 {
 	char digits[64];
 	std::to_chars_result result =
-		std::to_chars(digits, digits + sizeof digits, what, std::chars_format::fixed, 0);
+	    std::to_chars(digits, digits + sizeof digits, what, std::chars_format::fixed, 0);
 	BString text;
 	text.Append(digits, static_cast<int32>(result.ptr - digits));
 	text << ".";
@@ -70,7 +70,7 @@ BString LargeMagnitudeText(float what, int decimals)
 	return text;
 }
 
-}  // namespace
+} // namespace
 
 // The most negative integer, whose negation does not fit, keeps its exact digits.
 BString zentil::StringOutOf(int what)
@@ -123,24 +123,25 @@ void zentil::WaitMilisecs(int32 wait)
 
 BString zentil::FileErrorText(status_t result)
 {
-	struct Explanation {
+	struct Explanation
+	{
 		status_t status;
 		const char* text;
 	};
 	static const Explanation explanations[] = {
-		{B_BAD_VALUE, "Bad value"},
-		{B_BUSY, "Busy node could not be accessed"},
-		{B_ENTRY_NOT_FOUND, "Entry not found"},
-		{B_FILE_ERROR, "File system error"},
-		{B_FILE_EXISTS, "File already exists"},
-		{B_LINK_LIMIT, "Cyclic loop of links detected"},
-		{B_NAME_TOO_LONG, "Name too long"},
-		{B_NO_MEMORY, "Operation failed due lack of memory"},
-		{B_NO_MORE_FDS, "I looked around and I couldn\u00B4t find any file descriptors"},
-		{B_IS_A_DIRECTORY, "File is Directory?"},
-		{B_NOT_A_DIRECTORY, "Component in the path structure is not a directory"},
-		{B_NOT_ALLOWED, "This medium is read only!"},
-		{B_PERMISSION_DENIED, "This path is difficult, it doesn\u00B4t want you on its property."},
+	    {B_BAD_VALUE, "Bad value"},
+	    {B_BUSY, "Busy node could not be accessed"},
+	    {B_ENTRY_NOT_FOUND, "Entry not found"},
+	    {B_FILE_ERROR, "File system error"},
+	    {B_FILE_EXISTS, "File already exists"},
+	    {B_LINK_LIMIT, "Cyclic loop of links detected"},
+	    {B_NAME_TOO_LONG, "Name too long"},
+	    {B_NO_MEMORY, "Operation failed due lack of memory"},
+	    {B_NO_MORE_FDS, "I looked around and I couldn\u00B4t find any file descriptors"},
+	    {B_IS_A_DIRECTORY, "File is Directory?"},
+	    {B_NOT_A_DIRECTORY, "Component in the path structure is not a directory"},
+	    {B_NOT_ALLOWED, "This medium is read only!"},
+	    {B_PERMISSION_DENIED, "This path is difficult, it doesn\u00B4t want you on its property."},
 	};
 	BString text("File error occured during a write/read operation: ");
 	for (const Explanation& explanation : explanations) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -152,21 +153,29 @@ private:
 
 bool SdlBackend::Open(std::string* whatIsMissing)
 {
+	// Only the display systems the session names are tried, so that a missing one is reported
+	// here, once, instead of by a library probing for it.
+	const char* x11 = std::getenv("DISPLAY");
+	const char* wayland = std::getenv("WAYLAND_DISPLAY");
+	bool hasX11 = x11 != nullptr && *x11 != '\0';
+	bool hasWayland = wayland != nullptr && *wayland != '\0';
+	if (!hasX11 && !hasWayland) {
+		*whatIsMissing = "no display: cannot open a window (X11 or Wayland) — is DISPLAY or "
+						 "WAYLAND_DISPLAY set?";
+		return false;
+	}
+	SDL_SetHint(SDL_HINT_VIDEODRIVER, hasWayland ? (hasX11 ? "wayland,x11" : "wayland") : "x11");
 	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-		*whatIsMissing = "no display: cannot open a window (X11 or Wayland) — is DISPLAY or "
-						 "WAYLAND_DISPLAY set?";
-		return false;
-	}
-	const char* driver = SDL_GetCurrentVideoDriver();
-	if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
-		SDL_Quit();
-		*whatIsMissing = "no display: cannot open a window (X11 or Wayland) — is DISPLAY or "
-						 "WAYLAND_DISPLAY set?";
+		std::string where = hasX11 ? std::string("X11 display ") + x11 : "";
+		if (hasWayland)
+			where += std::string(hasX11 ? " or " : "") + "Wayland display " + wayland;
+		*whatIsMissing = "no display: cannot open a window on " + where + " (" + SDL_GetError() +
+			")";
 		return false;
 	}
 	SDL_Rect bounds;

@@ -1,0 +1,777 @@
+#include <View.h>
+
+#include <Bitmap.h>
+#include <Cursor.h>
+#include <Message.h>
+#include <Painter.h>
+#include <Window.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "server/DisplayServer.h"
+
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
+	: BHandler(name), fFrame(frame), fResizingMode(resizingMode & 0xffff),
+	  fFlags(flags & ~0xffffu)
+{
+	fState.font = *be_plain_font;
+}
+
+BView::~BView()
+{
+	if (fParent != nullptr)
+		RemoveSelf();
+	for (BView* child : std::vector<BView*>(fChildren)) {
+		child->fParent = nullptr;
+		delete child;
+	}
+}
+
+// ---- the tree
+
+void BView::AddChild(BView* child, BView* before)
+{
+	if (child == nullptr || child->fParent != nullptr || child == this)
+		return;
+	auto position = std::find(fChildren.begin(), fChildren.end(), before);
+	fChildren.insert(position, child);
+	child->fParent = this;
+	if (fWindow != nullptr) {
+		child->AttachTo(fWindow);
+		fWindow->ViewTreeChanged();
+		child->Invalidate();
+	}
+}
+
+bool BView::RemoveChild(BView* child)
+{
+	if (child == nullptr || child->fParent != this)
+		return false;
+	return child->RemoveSelf();
+}
+
+bool BView::RemoveSelf()
+{
+	if (fParent == nullptr)
+		return false;
+	BWindow* window = fWindow;
+	BRect area = window != nullptr ? ToWindow(Bounds()).OffsetByCopy(-fState.origin.x, -fState.origin.y)
+								   : BRect();
+	if (window != nullptr)
+		DetachFromWindow();
+	auto& siblings = fParent->fChildren;
+	siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+	fParent = nullptr;
+	if (window != nullptr) {
+		window->ViewTreeChanged();
+		window->InvalidateWindowRect(area);
+	}
+	return true;
+}
+
+BView* BView::ChildAt(int32 index) const
+{
+	if (index < 0 || index >= CountChildren())
+		return nullptr;
+	return fChildren[index];
+}
+
+BView* BView::NextSibling() const
+{
+	if (fParent == nullptr)
+		return nullptr;
+	auto& siblings = fParent->fChildren;
+	auto found = std::find(siblings.begin(), siblings.end(), this);
+	return found + 1 < siblings.end() ? *(found + 1) : nullptr;
+}
+
+BView* BView::PreviousSibling() const
+{
+	if (fParent == nullptr)
+		return nullptr;
+	auto& siblings = fParent->fChildren;
+	auto found = std::find(siblings.begin(), siblings.end(), this);
+	return found > siblings.begin() ? *(found - 1) : nullptr;
+}
+
+BView* BView::FindView(const char* name) const
+{
+	if (name == nullptr)
+		return nullptr;
+	for (BView* child : fChildren) {
+		if (child->Name() != nullptr && std::strcmp(child->Name(), name) == 0)
+			return child;
+		if (BView* found = child->FindView(name))
+			return found;
+	}
+	return nullptr;
+}
+
+void BView::AttachTo(BWindow* window)
+{
+	fWindow = window;
+	window->AddHandler(this);
+	AttachedToWindow();
+	for (BView* child : fChildren)
+		child->AttachTo(window);
+	AllAttached();
+}
+
+void BView::DetachFromWindow()
+{
+	for (BView* child : fChildren)
+		child->DetachFromWindow();
+	DetachedFromWindow();
+	AllDetached();
+	fWindow->ViewDetached(this);
+	fWindow->RemoveHandler(this);
+	fWindow = nullptr;
+}
+
+// ---- hooks
+
+void BView::AttachedToWindow() {}
+void BView::AllAttached() {}
+void BView::DetachedFromWindow() {}
+void BView::AllDetached() {}
+void BView::Draw(BRect) {}
+void BView::DrawAfterChildren(BRect) {}
+void BView::MouseDown(BPoint) {}
+void BView::MouseUp(BPoint) {}
+void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
+void BView::KeyDown(const char*, int32) {}
+void BView::KeyUp(const char*, int32) {}
+void BView::FrameMoved(BPoint) {}
+void BView::FrameResized(float, float) {}
+void BView::Pulse() {}
+void BView::WindowActivated(bool) {}
+
+void BView::MessageReceived(BMessage* message)
+{
+	BHandler::MessageReceived(message);
+}
+
+void BView::GetPreferredSize(float* width, float* height)
+{
+	if (width != nullptr)
+		*width = fFrame.Width();
+	if (height != nullptr)
+		*height = fFrame.Height();
+}
+
+void BView::ResizeToPreferred()
+{
+	float width = 0, height = 0;
+	GetPreferredSize(&width, &height);
+	ResizeTo(width, height);
+}
+
+void BView::MakeFocus(bool focus)
+{
+	if (fWindow != nullptr)
+		fWindow->SetFocusView(this, focus);
+}
+
+bool BView::IsFocus() const
+{
+	return fWindow != nullptr && fWindow->CurrentFocus() == this;
+}
+
+void BView::SetFlags(uint32 flags)
+{
+	fFlags = flags & ~0xffffu;
+	if (fWindow != nullptr)
+		fWindow->ViewTreeChanged();
+}
+
+void BView::SetResizingMode(uint32 mode)
+{
+	fResizingMode = mode & 0xffff;
+}
+
+void BView::Show()
+{
+	if (fHideLevel > 0 && --fHideLevel == 0 && fWindow != nullptr) {
+		fWindow->ViewTreeChanged();
+		Invalidate();
+	}
+}
+
+void BView::Hide()
+{
+	if (fHideLevel++ == 0 && fWindow != nullptr) {
+		Invalidate();
+		fWindow->ViewTreeChanged();
+	}
+}
+
+bool BView::IsHidden() const
+{
+	for (const BView* view = this; view != nullptr; view = view->fParent) {
+		if (view->fHideLevel > 0)
+			return true;
+	}
+	return false;
+}
+
+// ---- geometry
+
+BRect BView::Bounds() const
+{
+	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+void BView::MoveTo(BPoint where)
+{
+	MoveBy(where.x - fFrame.left, where.y - fFrame.top);
+}
+
+void BView::MoveBy(float dx, float dy)
+{
+	if (dx == 0 && dy == 0)
+		return;
+	if (fWindow != nullptr)
+		Invalidate();
+	fFrame.OffsetBy(dx, dy);
+	if (fWindow != nullptr) {
+		fWindow->ViewTreeChanged();
+		Invalidate();
+		if (fFlags & B_FRAME_EVENTS)
+			FrameMoved(fFrame.LeftTop());
+	}
+}
+
+void BView::ResizeTo(float width, float height)
+{
+	ResizeBy(width - fFrame.Width(), height - fFrame.Height());
+}
+
+void BView::ResizeBy(float dx, float dy)
+{
+	if (dx == 0 && dy == 0)
+		return;
+	if (fWindow != nullptr)
+		Invalidate();
+	fFrame.right += dx;
+	fFrame.bottom += dy;
+	LayoutChildren(dx, dy);
+	if (fWindow != nullptr) {
+		fWindow->ViewTreeChanged();
+		Invalidate();
+		if (fFlags & B_FRAME_EVENTS)
+			FrameResized(fFrame.Width(), fFrame.Height());
+	}
+}
+
+void BView::LayoutChildren(float dx, float dy)
+{
+	for (BView* child : fChildren)
+		child->FollowParent(dx, dy);
+}
+
+void BView::FollowParent(float dx, float dy)
+{
+	// Each edge keeps its distance to the parent's edge its mode names, or to the middle.
+	auto shift = [](uint32 rule, float delta) {
+		switch (rule) {
+			case _VIEW_RIGHT_:
+			case _VIEW_BOTTOM_:
+				return delta;
+			case _VIEW_CENTER_:
+				return delta / 2;
+			default:
+				return 0.0f;
+		}
+	};
+	uint32 mode = fResizingMode;
+	BRect frame = fFrame;
+	frame.left += shift((mode >> 12) & 0xf, dx);
+	frame.top += shift((mode >> 8) & 0xf, dy);
+	frame.right += shift((mode >> 4) & 0xf, dx);
+	frame.bottom += shift(mode & 0xf, dy);
+	bool moved = frame.LeftTop() != fFrame.LeftTop();
+	float grownX = frame.Width() - fFrame.Width();
+	float grownY = frame.Height() - fFrame.Height();
+	fFrame = frame;
+	if (grownX != 0 || grownY != 0)
+		LayoutChildren(grownX, grownY);
+	if (fWindow != nullptr && (fFlags & B_FRAME_EVENTS)) {
+		if (moved)
+			FrameMoved(fFrame.LeftTop());
+		if (grownX != 0 || grownY != 0)
+			FrameResized(fFrame.Width(), fFrame.Height());
+	}
+}
+
+void BView::SetOrigin(BPoint origin)
+{
+	fState.origin = origin;
+	if (fWindow != nullptr)
+		fWindow->ClippingChanged();
+}
+
+BPoint BView::OffsetInWindow() const
+{
+	BPoint offset;
+	for (const BView* view = this; view != nullptr; view = view->fParent)
+		offset += view->fFrame.LeftTop();
+	return offset;
+}
+
+BRect BView::ToWindow(BRect rect) const
+{
+	BPoint shift = OffsetInWindow() + fState.origin;
+	return rect.OffsetByCopy(shift.x, shift.y);
+}
+
+BRegion BView::VisibleRegion() const
+{
+	BRegion visible;
+	if (fWindow == nullptr || IsHidden())
+		return visible;
+	BPoint offset = OffsetInWindow();
+	BRect area = Bounds().OffsetByCopy(offset.x, offset.y);
+	BPoint parentOffset = offset - fFrame.LeftTop();
+	for (const BView* parent = fParent; parent != nullptr; parent = parent->fParent) {
+		area = area & parent->Bounds().OffsetByCopy(parentOffset.x, parentOffset.y);
+		parentOffset -= parent->fFrame.LeftTop();
+	}
+	if (!area.IsValid())
+		return visible;
+	visible.Set(area);
+	for (const BView* child : fChildren) {
+		if (child->fHideLevel == 0)
+			visible.Exclude(child->fFrame.OffsetByCopy(offset.x, offset.y));
+	}
+	return visible;
+}
+
+void BView::ConvertToScreen(BPoint* point) const
+{
+	*point = ConvertToScreen(*point);
+}
+
+BPoint BView::ConvertToScreen(BPoint point) const
+{
+	BPoint inWindow = ToWindow(point);
+	return fWindow != nullptr ? fWindow->ConvertToScreen(inWindow) : inWindow;
+}
+
+void BView::ConvertFromScreen(BPoint* point) const
+{
+	*point = ConvertFromScreen(*point);
+}
+
+BPoint BView::ConvertFromScreen(BPoint point) const
+{
+	BPoint inWindow = fWindow != nullptr ? fWindow->ConvertFromScreen(point) : point;
+	return inWindow - OffsetInWindow() - fState.origin;
+}
+
+void BView::ConvertToScreen(BRect* rect) const
+{
+	*rect = ConvertToScreen(*rect);
+}
+
+BRect BView::ConvertToScreen(BRect rect) const
+{
+	BPoint leftTop = ConvertToScreen(rect.LeftTop());
+	return rect.OffsetToCopy(leftTop.x, leftTop.y);
+}
+
+void BView::ConvertFromScreen(BRect* rect) const
+{
+	*rect = ConvertFromScreen(*rect);
+}
+
+BRect BView::ConvertFromScreen(BRect rect) const
+{
+	BPoint leftTop = ConvertFromScreen(rect.LeftTop());
+	return rect.OffsetToCopy(leftTop.x, leftTop.y);
+}
+
+void BView::ConvertToParent(BPoint* point) const
+{
+	*point = ConvertToParent(*point);
+}
+
+BPoint BView::ConvertToParent(BPoint point) const
+{
+	return point + fFrame.LeftTop() + fState.origin;
+}
+
+void BView::ConvertFromParent(BPoint* point) const
+{
+	*point = ConvertFromParent(*point);
+}
+
+BPoint BView::ConvertFromParent(BPoint point) const
+{
+	return point - fFrame.LeftTop() - fState.origin;
+}
+
+void BView::ConvertToParent(BRect* rect) const
+{
+	*rect = ConvertToParent(*rect);
+}
+
+BRect BView::ConvertToParent(BRect rect) const
+{
+	BPoint leftTop = ConvertToParent(rect.LeftTop());
+	return rect.OffsetToCopy(leftTop.x, leftTop.y);
+}
+
+void BView::ConvertFromParent(BRect* rect) const
+{
+	*rect = ConvertFromParent(*rect);
+}
+
+BRect BView::ConvertFromParent(BRect rect) const
+{
+	BPoint leftTop = ConvertFromParent(rect.LeftTop());
+	return rect.OffsetToCopy(leftTop.x, leftTop.y);
+}
+
+// ---- drawing state
+
+void BView::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
+{
+	fState.alphaSource = srcAlpha;
+	fState.alphaFunction = alphaFunc;
+}
+
+void BView::GetBlendingMode(source_alpha* srcAlpha, alpha_function* alphaFunc) const
+{
+	if (srcAlpha != nullptr)
+		*srcAlpha = fState.alphaSource;
+	if (alphaFunc != nullptr)
+		*alphaFunc = fState.alphaFunction;
+}
+
+void BView::SetFont(const BFont* font, uint32 mask)
+{
+	if (font == nullptr)
+		return;
+	if (mask == B_FONT_ALL)
+		fState.font = *font;
+	else
+		fState.font.SetPropertiesFrom(*font, mask);
+}
+
+void BView::GetFont(BFont* font) const
+{
+	if (font != nullptr)
+		*font = fState.font;
+}
+
+void BView::SetFontSize(float size)
+{
+	fState.font.SetSize(size);
+}
+
+float BView::StringWidth(const char* text) const
+{
+	return fState.font.StringWidth(text);
+}
+
+float BView::StringWidth(const char* text, int32 length) const
+{
+	return fState.font.StringWidth(text, length);
+}
+
+void BView::GetFontHeight(font_height* height) const
+{
+	fState.font.GetHeight(height);
+}
+
+void BView::ConstrainClippingRegion(BRegion* region)
+{
+	fState.constrained = region != nullptr;
+	fState.clipping = region != nullptr ? *region : BRegion();
+	if (fWindow != nullptr)
+		fWindow->ClippingChanged();
+}
+
+void BView::GetClippingRegion(BRegion* region) const
+{
+	if (region == nullptr)
+		return;
+	BRegion visible = VisibleRegion();
+	BPoint shift = OffsetInWindow() + fState.origin;
+	visible.OffsetBy(-shift);
+	if (fState.constrained)
+		visible.IntersectWith(&fState.clipping);
+	*region = visible;
+}
+
+void BView::PushState()
+{
+	fSavedStates.push_back(fState);
+}
+
+void BView::PopState()
+{
+	if (fSavedStates.empty())
+		return;
+	fState = fSavedStates.back();
+	fSavedStates.pop_back();
+	if (fWindow != nullptr)
+		fWindow->ClippingChanged();
+}
+
+// ---- drawing
+
+FramebufferPainter* BView::PreparePainter()
+{
+	if (fWindow == nullptr)
+		return nullptr;
+	FramebufferPainter* painter = fWindow->PainterFor(this);
+	if (painter == nullptr)
+		return nullptr;
+	painter->SetHighColor(fState.high);
+	painter->SetLowColor(fState.low);
+	painter->SetDrawingMode(fState.mode);
+	painter->SetBlendingMode(fState.alphaSource, fState.alphaFunction);
+	painter->SetPenSize(fState.penSize);
+	return painter;
+}
+
+void BView::AfterDrawing(BRect windowRect)
+{
+	fWindow->DrewInto(windowRect);
+}
+
+void BView::FillRect(BRect rect, pattern fill)
+{
+	if (FramebufferPainter* painter = PreparePainter()) {
+		painter->FillRect(ToWindow(rect), fill);
+		AfterDrawing(ToWindow(rect));
+	}
+}
+
+void BView::StrokeRect(BRect rect, pattern stroke)
+{
+	if (FramebufferPainter* painter = PreparePainter()) {
+		painter->StrokeRect(ToWindow(rect), stroke);
+		AfterDrawing(ToWindow(rect));
+	}
+}
+
+void BView::StrokeLine(BPoint end, pattern stroke)
+{
+	StrokeLine(fState.pen, end, stroke);
+}
+
+void BView::StrokeLine(BPoint start, BPoint end, pattern stroke)
+{
+	fState.pen = end;
+	if (FramebufferPainter* painter = PreparePainter()) {
+		painter->StrokeLine(ToWindow(start), ToWindow(end), stroke);
+		float grow = std::ceil(fState.penSize);
+		BRect area(std::min(start.x, end.x) - grow, std::min(start.y, end.y) - grow,
+			std::max(start.x, end.x) + grow, std::max(start.y, end.y) + grow);
+		AfterDrawing(ToWindow(area));
+	}
+}
+
+void BView::FillEllipse(BRect rect, pattern fill)
+{
+	if (FramebufferPainter* painter = PreparePainter()) {
+		painter->FillEllipse(ToWindow(rect), fill);
+		AfterDrawing(ToWindow(rect));
+	}
+}
+
+void BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern fill)
+{
+	FillEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
+					center.y + yRadius),
+		fill);
+}
+
+void BView::StrokeEllipse(BRect rect, pattern stroke)
+{
+	if (FramebufferPainter* painter = PreparePainter()) {
+		painter->StrokeEllipse(ToWindow(rect), stroke);
+		AfterDrawing(ToWindow(rect));
+	}
+}
+
+void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern stroke)
+{
+	StrokeEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
+					  center.y + yRadius),
+		stroke);
+}
+
+void BView::FillRegion(BRegion* region, pattern fill)
+{
+	if (region == nullptr)
+		return;
+	if (FramebufferPainter* painter = PreparePainter()) {
+		BRegion inWindow = *region;
+		inWindow.OffsetBy(OffsetInWindow() + fState.origin);
+		painter->FillRegion(&inWindow, fill);
+		AfterDrawing(inWindow.Frame());
+	}
+}
+
+void BView::InvertRect(BRect rect)
+{
+	if (FramebufferPainter* painter = PreparePainter()) {
+		painter->InvertRect(ToWindow(rect));
+		AfterDrawing(ToWindow(rect));
+	}
+}
+
+void BView::DrawString(const char* text, const escapement_delta* delta)
+{
+	DrawString(text, text != nullptr ? static_cast<int32>(std::strlen(text)) : 0, fState.pen,
+		delta);
+}
+
+void BView::DrawString(const char* text, BPoint where, const escapement_delta* delta)
+{
+	DrawString(text, text != nullptr ? static_cast<int32>(std::strlen(text)) : 0, where, delta);
+}
+
+void BView::DrawString(const char* text, int32 length, const escapement_delta* delta)
+{
+	DrawString(text, length, fState.pen, delta);
+}
+
+void BView::DrawString(const char* text, int32 length, BPoint where,
+	const escapement_delta* delta)
+{
+	if (text == nullptr || length <= 0) {
+		fState.pen = where;
+		return;
+	}
+	FramebufferPainter* painter = PreparePainter();
+	if (painter == nullptr) {
+		fState.pen = where + BPoint(fState.font.StringWidth(text, length), 0);
+		return;
+	}
+	painter->SetFont(fState.font);
+	BPoint start = ToWindow(where);
+	BPoint advance = painter->DrawString(text, length, start, delta);
+	fState.pen = where + advance;
+	font_height height;
+	fState.font.GetHeight(&height);
+	AfterDrawing(BRect(start.x - 2, start.y - std::ceil(height.ascent) - 2,
+		start.x + advance.x + 2, start.y + std::ceil(height.descent) + 2));
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap)
+{
+	DrawBitmap(bitmap, fState.pen);
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BPoint where)
+{
+	if (bitmap == nullptr)
+		return;
+	BRect bounds = bitmap->Bounds();
+	DrawBitmap(bitmap, bounds, bounds.OffsetToCopy(where.x, where.y));
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BRect destination)
+{
+	if (bitmap != nullptr)
+		DrawBitmap(bitmap, bitmap->Bounds(), destination);
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BRect source, BRect destination)
+{
+	if (bitmap == nullptr)
+		return;
+	if (FramebufferPainter* painter = PreparePainter()) {
+		painter->DrawBitmap(bitmap, source, ToWindow(destination));
+		AfterDrawing(ToWindow(destination));
+	}
+}
+
+void BView::Invalidate(BRect rect)
+{
+	if (fWindow == nullptr || !rect.IsValid())
+		return;
+	BPoint offset = OffsetInWindow();
+	fWindow->InvalidateWindowRect(ToWindow(rect) & Bounds().OffsetByCopy(offset.x, offset.y));
+}
+
+void BView::Invalidate()
+{
+	if (fWindow == nullptr)
+		return;
+	// The whole view, wherever its origin stands, children included.
+	BPoint offset = OffsetInWindow();
+	fWindow->InvalidateWindowRect(Bounds().OffsetByCopy(offset.x, offset.y));
+}
+
+void BView::Sync() const
+{
+	if (fWindow != nullptr)
+		fWindow->Sync();
+}
+
+void BView::Flush() const
+{
+	if (fWindow != nullptr)
+		fWindow->Flush();
+}
+
+// ---- input
+
+void BView::GetMouse(BPoint* location, uint32* buttons, bool)
+{
+	DisplayServer* server = DisplayServer::Get();
+	BPoint screen = server != nullptr ? server->PointerPosition() : BPoint();
+	if (location != nullptr) {
+		BPoint inWindow = fWindow != nullptr ? fWindow->ConvertFromScreen(screen) : screen;
+		*location = inWindow - OffsetInWindow();
+	}
+	if (buttons != nullptr)
+		*buttons = server != nullptr ? server->PointerButtons() : 0;
+}
+
+void BView::DragMessage(BMessage* message, BRect rect, BHandler*)
+{
+	if (message == nullptr || fWindow == nullptr)
+		return;
+	BPoint offset = OffsetInWindow();
+	BRect outline = fWindow->ConvertToScreen(rect.OffsetByCopy(offset.x, offset.y));
+	fWindow->StartDrag(*message, outline);
+}
+
+void BView::DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset, BHandler* replyTo)
+{
+	if (bitmap == nullptr)
+		return;
+	BPoint pointer;
+	GetMouse(&pointer, nullptr);
+	BRect outline = bitmap->Bounds().OffsetToCopy(pointer.x - offset.x, pointer.y - offset.y);
+	delete bitmap;
+	DragMessage(message, outline, replyTo);
+}
+
+void BView::SetViewCursor(const BCursor* cursor, bool)
+{
+	fCursor = cursor != nullptr ? cursor->Shape() : nullptr;
+	if (fWindow != nullptr)
+		fWindow->ViewCursorChanged(this);
+}
+
+BScrollBar* BView::ScrollBar(orientation direction) const
+{
+	return direction == B_HORIZONTAL ? fHorizontalBar : fVerticalBar;
+}
+
+void BView::SetScrollBarFor(orientation direction, BScrollBar* bar)
+{
+	if (direction == B_HORIZONTAL)
+		fHorizontalBar = bar;
+	else
+		fVerticalBar = bar;
+}

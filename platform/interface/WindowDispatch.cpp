@@ -1,0 +1,333 @@
+// BWindow's message dispatch: input routed to its views, frame notifications, the coalesced
+// update that paints invalidated parts, and the hand-over of drawn pixels to the display server.
+#include <Window.h>
+
+#include <AppDefs.h>
+#include <Message.h>
+#include <OS.h>
+#include <View.h>
+
+#include <cstring>
+
+#include "WindowServerLink.h"
+#include "server/DisplayServer.h"
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* target)
+{
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+			HandleMouse(message);
+			break;
+		case B_MOUSE_MOVED: {
+			BPoint where;
+			message->FindPoint("where", &where);
+			HandleMouseMoved(message, where);
+			break;
+		}
+		case B_KEY_DOWN:
+		case B_KEY_UP:
+			HandleKey(message);
+			break;
+		case B_WINDOW_ACTIVATED: {
+			bool active = false;
+			message->FindBool("active", &active);
+			WindowActivated(active);
+			std::vector<BView*> pending = {fTopView};
+			while (!pending.empty()) {
+				BView* view = pending.back();
+				pending.pop_back();
+				view->WindowActivated(active);
+				pending.insert(pending.end(), view->fChildren.begin(), view->fChildren.end());
+			}
+			break;
+		}
+		case B_WINDOW_MOVED:
+			HandleMove(message);
+			break;
+		case B_WINDOW_RESIZED:
+			HandleResize(message);
+			break;
+		case B_MINIMIZE: {
+			bool minimize = true;
+			message->FindBool("minimize", &minimize);
+			Minimize(minimize);
+			break;
+		}
+		case B_ZOOM:
+			Zoom();
+			break;
+		case B_PULSE:
+			HandlePulse();
+			break;
+		case B_WINDOW_UPDATE_REQUESTED:
+			fUpdatePending = false;
+			PaintUpdate();
+			break;
+		case kWindowDropMessage:
+			HandleDrop(message);
+			break;
+		default:
+			BLooper::DispatchMessage(message, target);
+			break;
+	}
+	Present();
+}
+
+void BWindow::HandleMouse(BMessage* message)
+{
+	BPoint where;
+	message->FindPoint("where", &where);
+	int32 buttons = 0;
+	message->FindInt32("buttons", &buttons);
+	BView* view;
+	if (message->what == B_MOUSE_DOWN) {
+		view = FindView(where);
+		if (view == nullptr)
+			view = fTopView;
+		fPressedView = view;
+	} else {
+		view = fPressedView != nullptr ? fPressedView : FindView(where);
+		if (buttons == 0)
+			fPressedView = nullptr;
+		if (view == nullptr)
+			view = fTopView;
+	}
+	// The view gets the point in its own coordinates, without its origin's shift.
+	BPoint local = where - view->OffsetInWindow();
+	message->ReplacePoint("where", local);
+	message->AddPoint("be:view_where", local);
+	if (message->what == B_MOUSE_DOWN)
+		view->MouseDown(local);
+	else
+		view->MouseUp(local);
+}
+
+void BWindow::SendViewTransit(BView* view, BPoint windowPoint, uint32 transit,
+	const BMessage* dragMessage)
+{
+	view->MouseMoved(windowPoint - view->OffsetInWindow(), transit, dragMessage);
+}
+
+void BWindow::HandleMouseMoved(BMessage* message, BPoint where)
+{
+	bool inside = true;
+	message->FindBool("_inside", &inside);
+	BView* under = nullptr;
+	if (inside) {
+		under = FindView(where);
+		if (under == nullptr)
+			under = fTopView;
+	}
+	if (under != fMouseView) {
+		BView* left = fMouseView;
+		fMouseView = under;
+		if (left != nullptr)
+			SendViewTransit(left, where, B_EXITED_VIEW, nullptr);
+		if (fMouseView == under && under != nullptr)
+			SendViewTransit(under, where, B_ENTERED_VIEW, nullptr);
+	} else if (under != nullptr) {
+		SendViewTransit(under, where, B_INSIDE_VIEW, nullptr);
+	}
+	// The view holding a press hears of the pointer wherever it goes, until the release.
+	if (fPressedView != nullptr && fPressedView != fMouseView && fPressedView->fWindow == this)
+		SendViewTransit(fPressedView, where, B_OUTSIDE_VIEW, nullptr);
+	UpdateCursorFor(where);
+}
+
+void BWindow::HandleKey(BMessage* message)
+{
+	if (fFocus == nullptr)
+		return;
+	const char* bytes = nullptr;
+	if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr)
+		return;
+	int32 length = static_cast<int32>(std::strlen(bytes));
+	if (message->what == B_KEY_DOWN)
+		fFocus->KeyDown(bytes, length);
+	else
+		fFocus->KeyUp(bytes, length);
+}
+
+void BWindow::HandleDrop(BMessage* message)
+{
+	BMessage dropped;
+	if (message->FindMessage("message", &dropped) != B_OK)
+		return;
+	BPoint where, screen;
+	message->FindPoint("where", &where);
+	message->FindPoint("screen_where", &screen);
+	dropped.RemoveName("_drop_point_");
+	dropped.AddPoint("_drop_point_", screen);
+	BView* view = FindView(where);
+	BHandler* handler = view != nullptr ? static_cast<BHandler*>(view) : this;
+	BLooper::DispatchMessage(&dropped, handler);
+}
+
+void BWindow::HandleMove(BMessage* message)
+{
+	BPoint where;
+	message->FindPoint("where", &where);
+	bool byProgram = false;
+	message->FindBool("_by_program", &byProgram);
+	if (!byProgram)
+		fFrame.OffsetTo(where);
+	FrameMoved(where);
+}
+
+void BWindow::HandleResize(BMessage* message)
+{
+	float width = 0, height = 0;
+	message->FindFloat("width", &width);
+	message->FindFloat("height", &height);
+	bool byProgram = false;
+	message->FindBool("_by_program", &byProgram);
+	if (!byProgram && (width != fFrame.Width() || height != fFrame.Height()))
+		ApplySize(width, height);
+	FrameResized(width, height);
+}
+
+// ---- updates
+
+void BWindow::InvalidateWindowRect(BRect rect)
+{
+	rect = rect & Bounds();
+	if (!rect.IsValid())
+		return;
+	fDirty.Include(rect);
+	if (!fUpdatePending) {
+		fUpdatePending = true;
+		PostMessage(B_WINDOW_UPDATE_REQUESTED);
+	}
+}
+
+void BWindow::InvalidateWindowRegion(const BRegion& region)
+{
+	for (int32 i = 0; i < region.CountRects(); i++)
+		InvalidateWindowRect(region.RectAt(i));
+}
+
+void BWindow::UpdateIfNeeded()
+{
+	// Only the thread that holds the window may paint it.
+	if (!IsLocked())
+		return;
+	PaintUpdate();
+	Present();
+}
+
+void BWindow::PaintUpdate()
+{
+	if (fDirty.IsEmpty())
+		return;
+	fUpdateRegion = fDirty;
+	fDirty.MakeEmpty();
+	fInUpdate = true;
+	fClipOwner = nullptr;
+	PaintView(fTopView, fUpdateRegion);
+	fInUpdate = false;
+	fClipOwner = nullptr;
+	DrewInto(fUpdateRegion.Frame());
+	fUpdateRegion.MakeEmpty();
+}
+
+void BWindow::PaintView(BView* view, const BRegion& update)
+{
+	if (view->fHideLevel > 0)
+		return;
+	BRegion area = view->VisibleRegion();
+	area.IntersectWith(&update);
+	if (!area.IsEmpty()) {
+		if (view->fViewColor != B_TRANSPARENT_COLOR) {
+			fPainter.SetClipping(&area);
+			fClipOwner = nullptr;
+			fPainter.SetDrawingMode(B_OP_COPY);
+			fPainter.SetHighColor(view->fViewColor);
+			fPainter.FillRect(area.Frame());
+		}
+		if (view->fFlags & B_WILL_DRAW) {
+			BPoint shift = view->OffsetInWindow() + view->fState.origin;
+			view->Draw(area.Frame().OffsetByCopy(-shift.x, -shift.y));
+		}
+	}
+	for (size_t i = 0; i < view->fChildren.size(); i++)
+		PaintView(view->fChildren[i], update);
+}
+
+FramebufferPainter* BWindow::PainterFor(BView* view)
+{
+	if (fPixels.empty())
+		return nullptr;
+	if (fClipOwner != view) {
+		fClip = view->VisibleRegion();
+		if (fInUpdate)
+			fClip.IntersectWith(&fUpdateRegion);
+		if (view->fState.constrained) {
+			BRegion constraint = view->fState.clipping;
+			constraint.OffsetBy(view->OffsetInWindow() + view->fState.origin);
+			fClip.IntersectWith(&constraint);
+		}
+		fPainter.SetClipping(&fClip);
+		fClipOwner = view;
+	}
+	return &fPainter;
+}
+
+void BWindow::DrewInto(BRect windowRect)
+{
+	BRect area = windowRect & Bounds();
+	if (area.IsValid())
+		fDrawn = fDrawn.IsValid() ? (fDrawn | area) : area;
+}
+
+void BWindow::Sync()
+{
+	Present();
+}
+
+void BWindow::Flush()
+{
+	Present();
+}
+
+void BWindow::EnableUpdates()
+{
+	if (fUpdatesDisabled > 0 && --fUpdatesDisabled == 0)
+		Present();
+}
+
+void BWindow::Present()
+{
+	if (fUpdatesDisabled > 0 || !fDrawn.IsValid())
+		return;
+	if (DisplayServer* server = DisplayServer::Get())
+		server->Present(fServerId, fPixels.data(), fWidth, fHeight, fWidth, fDrawn);
+	fDrawn = BRect();
+}
+
+// ---- drag and cursor
+
+void BWindow::StartDrag(const BMessage& message, BRect screenOutline)
+{
+	if (DisplayServer* server = DisplayServer::Get())
+		server->StartDrag(fServerId, screenOutline, std::make_shared<BMessage>(message));
+}
+
+void BWindow::ViewCursorChanged(BView*)
+{
+	fCursorView = nullptr;
+	if (DisplayServer* server = DisplayServer::Get())
+		UpdateCursorFor(ConvertFromScreen(server->PointerPosition()));
+}
+
+void BWindow::UpdateCursorFor(BPoint)
+{
+	BView* shaped = fMouseView;
+	while (shaped != nullptr && shaped->fCursor == nullptr)
+		shaped = shaped->fParent;
+	if (shaped == fCursorView && shaped != nullptr)
+		return;
+	fCursorView = shaped;
+	if (DisplayServer* server = DisplayServer::Get())
+		server->SetWindowCursor(fServerId, shaped != nullptr ? shaped->fCursor : nullptr);
+}

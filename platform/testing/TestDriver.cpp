@@ -1,0 +1,252 @@
+#include "testing/TestDriver.h"
+
+#include <Looper.h>
+#include <LooperRegistry.h>
+#include <View.h>
+#include <Window.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "server/DisplayServer.h"
+
+namespace {
+
+DisplayServer* Server()
+{
+	return DisplayServer::Get();
+}
+
+bool InjectInput(const ServerInput& input)
+{
+	DisplayServer* server = Server();
+	if (server == nullptr)
+		return false;
+	BackendEvent event;
+	event.kind = BackendEvent::Input;
+	event.input = input;
+	server->Inject(event);
+	return TestDriver::WaitUntilIdle();
+}
+
+bool InjectGesture(BWindow* window, BackendEvent::Kind kind)
+{
+	DisplayServer* server = Server();
+	if (server == nullptr || window == nullptr)
+		return false;
+	BackendEvent event;
+	event.kind = kind;
+	event.window = window->ServerId();
+	server->Inject(event);
+	return TestDriver::WaitUntilIdle();
+}
+
+rgb_color ColorOf(uint32 pixel)
+{
+	return make_color((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff, pixel >> 24);
+}
+
+bool SavePixels(std::vector<uint32>& pixels, int32 width, int32 height, const std::string& path)
+{
+	SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+		width * 4, SDL_PIXELFORMAT_ARGB8888);
+	if (surface == nullptr)
+		return false;
+	bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+	SDL_FreeSurface(surface);
+	return saved;
+}
+
+}  // namespace
+
+void TestDriver::UseHeadlessDisplay()
+{
+	DisplayServer::SelectBackend(ServerBackendKind::Memory);
+}
+
+bool TestDriver::MoveMouse(BPoint screenPoint, uint32 buttons)
+{
+	ServerInput input;
+	input.kind = ServerInputKind::PointerMoved;
+	input.point = screenPoint;
+	input.buttons = buttons;
+	return InjectInput(input);
+}
+
+bool TestDriver::PressMouse(BPoint screenPoint, uint32 button)
+{
+	DisplayServer* server = Server();
+	ServerInput input;
+	input.kind = ServerInputKind::PointerPressed;
+	input.point = screenPoint;
+	input.button = button;
+	input.buttons = (server != nullptr ? server->PointerButtons() : 0) | button;
+	return InjectInput(input);
+}
+
+bool TestDriver::ReleaseMouse(BPoint screenPoint, uint32 button)
+{
+	DisplayServer* server = Server();
+	ServerInput input;
+	input.kind = ServerInputKind::PointerReleased;
+	input.point = screenPoint;
+	input.button = button;
+	input.buttons = (server != nullptr ? server->PointerButtons() : 0) & ~button;
+	return InjectInput(input);
+}
+
+bool TestDriver::Click(BPoint screenPoint)
+{
+	return MoveMouse(screenPoint) && PressMouse(screenPoint) && ReleaseMouse(screenPoint);
+}
+
+bool TestDriver::Drag(BPoint from, BPoint to, int32 steps)
+{
+	if (!MoveMouse(from) || !PressMouse(from))
+		return false;
+	for (int32 step = 1; step <= steps; step++) {
+		float part = static_cast<float>(step) / steps;
+		BPoint at(from.x + (to.x - from.x) * part, from.y + (to.y - from.y) * part);
+		if (!MoveMouse(at, B_PRIMARY_MOUSE_BUTTON))
+			return false;
+	}
+	return ReleaseMouse(to);
+}
+
+bool TestDriver::TypeKey(const char* bytes, uint32 modifiers)
+{
+	ServerInput input;
+	input.kind = ServerInputKind::KeyPressed;
+	input.bytes = bytes != nullptr ? bytes : "";
+	input.rawChar = input.bytes.empty() ? 0 : static_cast<uint8>(input.bytes[0]);
+	input.modifiers = modifiers;
+	if (!InjectInput(input))
+		return false;
+	input.kind = ServerInputKind::KeyReleased;
+	return InjectInput(input);
+}
+
+bool TestDriver::TypeText(const char* text)
+{
+	for (const char* c = text; c != nullptr && *c != '\0'; c++) {
+		char key[2] = {*c, '\0'};
+		if (!TypeKey(key))
+			return false;
+	}
+	return true;
+}
+
+bool TestDriver::PressCloseBox(BWindow* window)
+{
+	return InjectGesture(window, BackendEvent::CloseRequested);
+}
+
+bool TestDriver::PressMinimize(BWindow* window)
+{
+	return InjectGesture(window, BackendEvent::Minimized);
+}
+
+bool TestDriver::PressZoom(BWindow* window)
+{
+	return InjectGesture(window, BackendEvent::Zoomed);
+}
+
+BPoint TestDriver::OnScreen(BWindow* window, BPoint windowPoint)
+{
+	return window->ConvertToScreen(windowPoint);
+}
+
+BPoint TestDriver::OnScreen(BView* view, BPoint viewPoint)
+{
+	// Without the origin: this is where a click arrives as `viewPoint`.
+	return view->ConvertToScreen(viewPoint - view->Origin());
+}
+
+BWindow* TestDriver::FindWindow(const char* title)
+{
+	for (BWindow* window : BWindow::AllWindows()) {
+		if (title != nullptr && std::strcmp(window->Title(), title) == 0)
+			return window;
+	}
+	return nullptr;
+}
+
+BView* TestDriver::FindView(BWindow* window, const char* name)
+{
+	if (window == nullptr || !window->Lock())
+		return nullptr;
+	BView* view = window->FindView(name);
+	window->Unlock();
+	return view;
+}
+
+bool TestDriver::WaitUntilIdle(std::chrono::milliseconds limit)
+{
+	auto deadline = std::chrono::steady_clock::now() + limit;
+	int32 quietRounds = 0;
+	while (std::chrono::steady_clock::now() < deadline) {
+		DisplayServer* server = Server();
+		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle();
+		quietRounds = quiet ? quietRounds + 1 : 0;
+		if (quietRounds >= 2)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	return false;
+}
+
+rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
+{
+	std::vector<uint32> pixels;
+	int32 width = 0, height = 0;
+	DisplayServer* server = Server();
+	if (server == nullptr || window == nullptr ||
+		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
+		return make_color(0, 0, 0, 0);
+	}
+	int32 x = static_cast<int32>(windowPoint.x), y = static_cast<int32>(windowPoint.y);
+	if (x < 0 || y < 0 || x >= width || y >= height)
+		return make_color(0, 0, 0, 0);
+	return ColorOf(pixels[static_cast<size_t>(y) * width + x]);
+}
+
+rgb_color TestDriver::ScreenPixelAt(BPoint screenPoint)
+{
+	std::vector<uint32> pixels;
+	int32 width = 0, height = 0;
+	DisplayServer* server = Server();
+	if (server == nullptr)
+		return make_color(0, 0, 0, 0);
+	server->ReadScreen(&pixels, &width, &height);
+	int32 x = static_cast<int32>(screenPoint.x), y = static_cast<int32>(screenPoint.y);
+	if (x < 0 || y < 0 || x >= width || y >= height)
+		return make_color(0, 0, 0, 0);
+	return ColorOf(pixels[static_cast<size_t>(y) * width + x]);
+}
+
+bool TestDriver::SaveWindowPNG(BWindow* window, const std::string& path)
+{
+	std::vector<uint32> pixels;
+	int32 width = 0, height = 0;
+	DisplayServer* server = Server();
+	if (server == nullptr || window == nullptr ||
+		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
+		return false;
+	}
+	return SavePixels(pixels, width, height, path);
+}
+
+bool TestDriver::SaveScreenPNG(const std::string& path)
+{
+	std::vector<uint32> pixels;
+	int32 width = 0, height = 0;
+	DisplayServer* server = Server();
+	if (server == nullptr)
+		return false;
+	server->ReadScreen(&pixels, &width, &height);
+	return SavePixels(pixels, width, height, path);
+}

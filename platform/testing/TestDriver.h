@@ -1,0 +1,54 @@
+#pragma once
+
+// The in-process test driver: it feeds pointer and key input into the display server's input
+// path at screen points, finds windows and views, waits until every looper and the server have
+// nothing left to do, and reads the pixels that are on screen.
+
+#include <chrono>
+#include <string>
+
+#include <GraphicsDefs.h>
+#include <InterfaceDefs.h>
+#include <Point.h>
+#include <Rect.h>
+
+class BView;
+class BWindow;
+
+class TestDriver {
+public:
+	// Chooses the headless display; call before the application is constructed.
+	static void UseHeadlessDisplay();
+
+	// Each input waits until everything has settled again; false when that took too long.
+	static bool MoveMouse(BPoint screenPoint, uint32 buttons = 0);
+	static bool PressMouse(BPoint screenPoint, uint32 button = B_PRIMARY_MOUSE_BUTTON);
+	static bool ReleaseMouse(BPoint screenPoint, uint32 button = B_PRIMARY_MOUSE_BUTTON);
+	static bool Click(BPoint screenPoint);
+	// A press at `from`, moves in a few steps, and the release at `to`.
+	static bool Drag(BPoint from, BPoint to, int32 steps = 4);
+	// A key press and release: `bytes` is what the key types (B_ENTER, "7", …).
+	static bool TypeKey(const char* bytes, uint32 modifiers = 0);
+	static bool TypeText(const char* text);
+	// The window manager's gestures: close box, minimise and zoom buttons.
+	static bool PressCloseBox(BWindow* window);
+	static bool PressMinimize(BWindow* window);
+	static bool PressZoom(BWindow* window);
+
+	// A point of a window's content, or of a view, on the screen.
+	static BPoint OnScreen(BWindow* window, BPoint windowPoint);
+	static BPoint OnScreen(BView* view, BPoint viewPoint);
+
+	static BWindow* FindWindow(const char* title);
+	static BView* FindView(BWindow* window, const char* name);
+
+	// Every looper idle (no message waiting or being handled) and the server too, seen twice
+	// in a row; false when the time ran out.
+	static bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+	// What the screen shows at a point of the window's content.
+	static rgb_color PixelAt(BWindow* window, BPoint windowPoint);
+	static rgb_color ScreenPixelAt(BPoint screenPoint);
+	static bool SaveWindowPNG(BWindow* window, const std::string& path);
+	static bool SaveScreenPNG(const std::string& path);
+};
