@@ -35,6 +35,8 @@ public:
 	// Everything that changes, replaces or frees the matrix calls this first: it ends this grid's
 	// calculation, if any, and waits until its workers no longer read the matrix.
 	void AbandonCalculation();
+	// The calculation begun on this grid that it has not yet abandoned, or null.
+	std::shared_ptr<MatrixCalculation> RunningCalculation() const { return calculation; }
 
 	// The workers' indivisible publication, and the reading of it when the calculation ends.
 	void AddAnswer(float partial);
