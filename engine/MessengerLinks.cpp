@@ -44,8 +44,13 @@ void MessengerLinks::PostAnswer()
 	Send(looper, &answer);
 }
 
+// A window whose queue stays full for a second has stopped reading it; the request is dropped.
 void MessengerLinks::RequestProgressWindowQuit()
 {
 	BMessage quit(B_QUIT_REQUESTED);
-	progressWindow.SendMessage(&quit, nullptr, kRoomWait);
+	for (int attempt = 0; attempt < 20; attempt++) {
+		status_t status = progressWindow.SendMessage(&quit, nullptr, kRoomWait);
+		if (status != B_TIMED_OUT && status != B_WOULD_BLOCK)
+			return;
+	}
 }

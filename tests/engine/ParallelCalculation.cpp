@@ -205,16 +205,22 @@ TEST_F(ParallelCalculation, EndedAtRandomMomentsLeavesNoThreadNoHalfResultNoLock
 	const Ending endings[] = {Ending::ProgressWindowCloses, Ending::GridCloses,
 		Ending::MatrixChanges};
 	const auto dense = engine_test::DenseSmallIntegers(11);
+	// Zeros in the first row make some slices answer at once while the others still run.
+	auto mixed = dense;
+	for (int c = 0; c < 11; c += 2)
+		mixed[0][c] = 0;
 	int threadsBefore = CountProcessThreads();
 	std::mt19937 random(20261222);
 	std::uniform_int_distribution<int> moment(0, 3000);
+	int answeredWhileOthersRan = 0;
 
 	for (int i = 0; i < 200; i++) {
 		Ending ending = endings[i % 3];
-		auto grid = MakeGrid(dense);
+		bool someAnswerAtOnce = i % 2 == 1;
+		auto grid = MakeGrid(someAnswerAtOnce ? mixed : dense);
 		auto links = std::make_unique<TestLinks>(looper, window, observed);
 		TestLinks* wired = links.get();
-		auto calculation = Start(*grid, 1 + i % 12, std::move(links));
+		auto calculation = Start(*grid, someAnswerAtOnce ? 11 : 1 + i % 12, std::move(links));
 		ASSERT_NE(calculation, nullptr) << i;
 		std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
 
@@ -235,15 +241,23 @@ TEST_F(ParallelCalculation, EndedAtRandomMomentsLeavesNoThreadNoHalfResultNoLock
 		ASSERT_TRUE(calculation->WaitForWorkers(kWorkersLimit)) << i;
 		EXPECT_TRUE(calculation->HasEnded());
 		EXPECT_EQ(observed.windowsClosed, i + 1) << i;
+		int posted = observed.answersPosted.exchange(0);
 		if (grid) {
 			std::lock_guard<std::mutex> guard(MatrixControl::ResultLock);
-			EXPECT_EQ(grid->answers, observed.answersPosted.exchange(0)) << i;
+			EXPECT_EQ(grid->answers, posted) << i;
 			EXPECT_LE(grid->answers, grid->loaded_threads) << i;
-			if (grid->answers == 0) {
-				EXPECT_EQ(grid->MatrixResult, 0.0f) << i;
-			}
+			// Only slices of zero first-row elements can have answered, and they add exactly 0.
+			EXPECT_EQ(grid->MatrixResult, 0.0f) << i;
+			if (someAnswerAtOnce)
+				answeredWhileOthersRan += grid->answers;
+		}
+		float result = 0;
+		if (grid) {
+			EXPECT_FALSE(grid->CompleteResult(&result)) << i;
 		}
 	}
+	// The mixed matrix did reach the state where part of the workers had published.
+	EXPECT_GT(answeredWhileOthersRan, 0);
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore; }, 10s))
 		<< CountProcessThreads() << " threads, " << threadsBefore << " before";
 	EXPECT_TRUE(MatrixControl::ResultLock.try_lock());
