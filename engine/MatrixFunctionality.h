@@ -4,6 +4,11 @@
 //
 // The framework's scrollable control base is not there yet: MatrixControl will derive from
 // alControl, gain its drawing and editing hooks, and keep the members below in this order.
+//
+// The workers read float_matrix in place, without a lock. So nothing may change, replace or free
+// it under them: every such operation (edits, exchanges, mirrors, clearing, loading, closing the
+// grid) first abandons the grid's calculation and waits for its workers, which stop at their next
+// column.
 
 #include <String.h>
 #include <SupportDefs.h>

@@ -113,6 +113,9 @@ TEST(CalculationStart, OnlyOneCalculationRunsInTheProcess)
 	running->ReleaseRunning();
 	EXPECT_FALSE(oneisrunning);
 	EXPECT_NE(second->BeginCalculation(std::make_unique<NoLinks>()), nullptr);
+	// A late "calculation over" of the old looper leaves the new calculation's flag alone.
+	running->ReleaseRunning();
+	EXPECT_TRUE(oneisrunning);
 	second->AbandonCalculation();
 	EXPECT_FALSE(oneisrunning);
 }
