@@ -2,6 +2,7 @@
 // their answers, closes the progress window once, and quits on the window's message 2; a grid or
 // window closed at any moment leaves no looper, worker or running flag behind.
 #include "EngineTestMatrix.h"
+#include "ProcessThreads.h"
 #include "Watchdog.h"
 
 #include <AppDefs.h>
@@ -17,13 +18,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <dirent.h>
 #include <random>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
+using engine_test::CountProcessThreads;
 using engine_test::Expand;
 using engine_test::MakeGrid;
 using kivrel_test::WaitUntil;
@@ -68,17 +69,6 @@ private:
 	std::weak_ptr<MatrixCalculation> calculation;
 	BMessenger calculator;
 };
-
-int CountProcessThreads()
-{
-	int count = 0;
-	if (DIR* tasks = opendir("/proc/self/task")) {
-		while (dirent* entry = readdir(tasks))
-			count += entry->d_name[0] != '.';
-		closedir(tasks);
-	}
-	return count;
-}
 
 struct Started
 {

@@ -3,6 +3,7 @@
 // ended it leaves no thread, no half-published result and no held lock.
 #include "CalculationThreads.h"
 #include "EngineTestMatrix.h"
+#include "ProcessThreads.h"
 #include "Watchdog.h"
 
 #include <KivrelDefs.h>
@@ -12,13 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <dirent.h>
 #include <random>
 #include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
+using engine_test::CountProcessThreads;
 using engine_test::Expand;
 using engine_test::MakeGrid;
 using engine_test::Observed;
@@ -27,19 +28,6 @@ using engine_test::TestLinks;
 using kivrel_test::WaitUntil;
 
 const bigtime_t kWorkersLimit = 10 * 1000 * 1000;
-
-int CountProcessThreads()
-{
-	int count = 0;
-	DIR* tasks = opendir("/proc/self/task");
-	if (tasks == nullptr)
-		return -1;
-	while (dirent* entry = readdir(tasks))
-		if (entry->d_name[0] != '.')
-			count++;
-	closedir(tasks);
-	return count;
-}
 
 class ParallelCalculation : public testing::Test {
 protected:
