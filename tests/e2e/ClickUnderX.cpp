@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +56,7 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	std::string reason;
 	ASSERT_TRUE(session.Start(&reason)) << reason;
 	std::string artifacts = KIVREL_TEST_ARTIFACTS;
+	std::filesystem::create_directories(artifacts);
 	std::string output = artifacts + "/e2e-click-output.txt";
 	pid_t program = session.Launch(ProgramPath("ClickWindow"), output);
 	ASSERT_GT(program, 0);
@@ -86,6 +88,7 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 TEST(ClickUnderX, WithoutADisplayTheProgramStopsWithOneLineNamingWhatIsMissing)
 {
 	kivrel_test::XSession noDisplay;  // never started: its programs see no DISPLAY at all
+	std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
 	std::string output = std::string(KIVREL_TEST_ARTIFACTS) + "/e2e-no-display-output.txt";
 	pid_t program = noDisplay.Launch(ProgramPath("ClickWindow"), output);
 	ASSERT_GT(program, 0);

@@ -261,3 +261,26 @@ TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerRouting, AWindowGrabbingTheKeyboardGetsTheKeysWithoutBeingActive)
+{
+	server_window_id a = Open(first, BRect(0, 0, 99, 99));
+	ServerWindowSettings popup;
+	popup.frame = BRect(10, 10, 59, 89);
+	popup.look = B_NO_BORDER_WINDOW_LOOK;
+	popup.flags = B_AVOID_FOCUS;
+	server_window_id menu = server->AddWindow(&second, popup);
+	server->ShowWindow(menu, true);
+	server->SetKeyboardGrab(menu, true);
+	Key("a");
+	EXPECT_TRUE(server->IsActive(a));
+	EXPECT_EQ(second.Events(ServerEventKind::KeyDown).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 0u);
+	server->RemoveWindow(menu);  // the grab goes with it
+	Key("b");
+	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 1u);
+}
+
+}  // namespace

@@ -31,7 +31,7 @@ TEST_F(WindowDrawing, TwoWindowsDrawOnTheirOwnThreads)
 	EXPECT_TRUE(SameColor(TestDriver::PixelAt(left, BPoint(50, 50)), kRed));
 	EXPECT_TRUE(SameColor(TestDriver::PixelAt(right, BPoint(50, 50)), kBlue));
 	EXPECT_TRUE(SameColor(TestDriver::ScreenPixelAt(BPoint(360, 60)), kBlue));
-	TestDriver::SaveScreenPNG(std::string(KIVREL_TEST_ARTIFACTS) + "/two-windows.png");
+	TestDriver::SaveScreenPNG(ArtifactPath("two-windows.png"));
 }
 
 TEST_F(WindowDrawing, SeveralInvalidationsLeadToOneDrawThatStartsOnTheViewColour)
