@@ -220,7 +220,18 @@ bool BView::IsHidden() const
 
 BRect BView::Bounds() const
 {
-	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+	return BRect(fScroll.x, fScroll.y, fScroll.x + fFrame.Width(), fScroll.y + fFrame.Height());
+}
+
+void BView::ScrollTo(BPoint where)
+{
+	if (where == fScroll)
+		return;
+	fScroll = where;
+	if (fWindow != nullptr) {
+		fWindow->ViewTreeChanged();
+		Invalidate();
+	}
 }
 
 void BView::MoveTo(BPoint where)
@@ -316,7 +327,7 @@ BPoint BView::OffsetInWindow() const
 {
 	BPoint offset;
 	for (const BView* view = this; view != nullptr; view = view->fParent)
-		offset += view->fFrame.LeftTop();
+		offset += view->fFrame.LeftTop() - view->fScroll;
 	return offset;
 }
 
@@ -333,10 +344,10 @@ BRegion BView::VisibleRegion() const
 		return visible;
 	BPoint offset = OffsetInWindow();
 	BRect area = Bounds().OffsetByCopy(offset.x, offset.y);
-	BPoint parentOffset = offset - fFrame.LeftTop();
+	BPoint parentOffset = offset - (fFrame.LeftTop() - fScroll);
 	for (const BView* parent = fParent; parent != nullptr; parent = parent->fParent) {
 		area = area & parent->Bounds().OffsetByCopy(parentOffset.x, parentOffset.y);
-		parentOffset -= parent->fFrame.LeftTop();
+		parentOffset -= parent->fFrame.LeftTop() - parent->fScroll;
 	}
 	if (!area.IsValid())
 		return visible;
@@ -399,7 +410,7 @@ void BView::ConvertToParent(BPoint* point) const
 
 BPoint BView::ConvertToParent(BPoint point) const
 {
-	return point + fFrame.LeftTop() + fState.origin;
+	return point - fScroll + fFrame.LeftTop() + fState.origin;
 }
 
 void BView::ConvertFromParent(BPoint* point) const
@@ -409,7 +420,7 @@ void BView::ConvertFromParent(BPoint* point) const
 
 BPoint BView::ConvertFromParent(BPoint point) const
 {
-	return point - fFrame.LeftTop() - fState.origin;
+	return point + fScroll - fFrame.LeftTop() - fState.origin;
 }
 
 void BView::ConvertToParent(BRect* rect) const

@@ -35,6 +35,8 @@ public:
 	virtual void Show();
 	virtual void Hide();
 	bool IsHidden() const;
+	// A quitting window leaves the application's list at once, even before it is deleted.
+	void Quit() override;
 	void Close() { Quit(); }
 	void Activate(bool active = true);
 	bool IsActive() const;
@@ -104,6 +106,9 @@ public:
 	void SetKeyboardGrab(bool grab);
 	// Platform-internal: every window of the process, front first as the server stacks them.
 	static std::vector<BWindow*> AllWindows();
+	// Platform-internal, for the test driver: a window has been told to quit and its
+	// destructors have not all run yet.
+	static bool AnyWindowEnding();
 
 private:
 	friend class BView;
@@ -175,4 +180,5 @@ private:
 	std::condition_variable fPulseWake;
 	bool fPulseStop = false;
 	std::atomic<bool> fPulsePending{false};
+	std::atomic<bool> fEnding{false};
 };

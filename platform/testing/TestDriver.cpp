@@ -190,7 +190,8 @@ bool TestDriver::WaitUntilIdle(std::chrono::milliseconds limit)
 	int32 quietRounds = 0;
 	while (std::chrono::steady_clock::now() < deadline) {
 		DisplayServer* server = Server();
-		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle();
+		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle() &&
+			!BWindow::AnyWindowEnding();
 		quietRounds = quiet ? quietRounds + 1 : 0;
 		if (quietRounds >= 2)
 			return true;

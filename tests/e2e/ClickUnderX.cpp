@@ -70,9 +70,12 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 
 	// The content's left-top on the screen is where the program put it: (100, 100).
 	std::string before = artifacts + "/e2e-click-before.png";
+	// Waiting for the content's corner also waits out the window manager's first placement.
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		return session.Screenshot(before) && PixelOf(before, 250, 200) == 0x1414dc;
-	})) << std::hex << PixelOf(before, 250, 200);
+		return session.Screenshot(before) && PixelOf(before, 100, 100) == 0x1414dc &&
+			PixelOf(before, 100, 99) != 0x1414dc && PixelOf(before, 99, 100) != 0x1414dc &&
+			PixelOf(before, 399, 299) == 0x1414dc;
+	})) << std::hex << PixelOf(before, 100, 100);
 
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 150 100 click 1"), 0);
 	ASSERT_TRUE(kivrel_test::XSession::Poll(
