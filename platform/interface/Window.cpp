@@ -317,6 +317,12 @@ status_t BWindow::RemoveFromSubset(BWindow* window)
 	return window == nullptr ? B_BAD_VALUE : B_OK;
 }
 
+void BWindow::SetKeyboardGrab(bool grab)
+{
+	if (DisplayServer* server = DisplayServer::Get())
+		server->SetKeyboardGrab(fServerId, grab);
+}
+
 // ---- views
 
 void BWindow::AddChild(BView* child, BView* before)

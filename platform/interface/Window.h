@@ -99,6 +99,9 @@ public:
 	// Platform-internal: the server's name for this window, and the pixels it draws into.
 	int32 ServerId() const { return fServerId; }
 	const std::vector<uint32>& Framebuffer() const { return fPixels; }
+	// Platform-internal, for pop-up menus: while grabbing, this window gets every key although
+	// it never becomes the active window.
+	void SetKeyboardGrab(bool grab);
 	// Platform-internal: every window of the process, front first as the server stacks them.
 	static std::vector<BWindow*> AllWindows();
 
