@@ -10,6 +10,8 @@
 #include "ZentilCodes.h"
 #include "alNormalWindow.h"
 #include "alQAWin.h"
+#include "server/DisplayServer.h"
+#include "server/backend/memory/MemoryBackend.h"
 
 using namespace quick_app_testing;
 
@@ -27,6 +29,18 @@ std::string ExecutablePath()
 	return path;
 }
 
+// Whether the cursor on screen has the pictures and hot spot of these cursor data.
+bool Shows(const unsigned char* data)
+{
+	auto* backend = static_cast<MemoryBackend*>(DisplayServer::Get()->Backend());
+	ServerCursor shape;
+	if (!TestDriver::WaitUntilIdle() || !backend->ShownCursor(&shape))
+		return false;
+	return shape.hotRow == data[2] && shape.hotColumn == data[3] &&
+	       std::equal(data + 4, data + 36, shape.colorBits) &&
+	       std::equal(data + 36, data + 68, shape.maskBits);
+}
+
 TEST_F(QuickApp, ReadyToRunRefsAndEveryOtherMessageReachTheHandlerOnTheApplicationsThread)
 {
 	ASSERT_EQ(appRecord.Codes(), std::vector<uint32>{CONST_AppReadyToRun});
@@ -42,7 +56,8 @@ TEST_F(QuickApp, ReadyToRunRefsAndEveryOtherMessageReachTheHandlerOnTheApplicati
 	for (thread_id thread : appRecord.threads)
 		EXPECT_EQ(thread, application->Thread());
 	EXPECT_TRUE(application->initialized);
-	// The ready arrow is not remembered as a chosen cursor.
+	// The ready arrow is shown but not remembered as a chosen cursor.
+	EXPECT_TRUE(Shows(zentil_ready_arrow));
 	EXPECT_EQ(application->current_cursor, nullptr);
 }
 
@@ -63,10 +78,11 @@ TEST_F(QuickApp, TheActiveWindowIsTheOneInFront)
 	EXPECT_EQ(application->GetActiveWindow(), nullptr);
 }
 
-TEST_F(QuickApp, TheChosenCursorIsRememberedAndSetAgainOnCheck)
+TEST_F(QuickApp, TheChosenCursorIsShownRememberedAndSetAgainOnCheck)
 {
 	application->CheckCursor();
 	EXPECT_EQ(application->current_cursor, nullptr);
+	EXPECT_TRUE(Shows(zentil_ready_arrow));
 	struct Case
 	{
 		void (alQuickApp::*choose)();
@@ -80,8 +96,11 @@ TEST_F(QuickApp, TheChosenCursorIsRememberedAndSetAgainOnCheck)
 	for (const Case& c : cases) {
 		(application->*c.choose)();
 		EXPECT_EQ(application->current_cursor, c.data);
+		EXPECT_TRUE(Shows(c.data));
+		application->SetCursor(zentil_ready_arrow);
 		application->CheckCursor();
 		EXPECT_EQ(application->current_cursor, c.data);
+		EXPECT_TRUE(Shows(c.data));
 	}
 }
 
