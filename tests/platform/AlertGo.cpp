@@ -21,10 +21,19 @@ public:
 	PendingAlert(BAlert* alert, const char* title) : fResult(std::async(std::launch::async,
 		[alert] { return alert->Go(); }))
 	{
-		kivrel_test::WaitUntil([&] { return (window = TestDriver::FindWindow(title)) != nullptr; });
+		// Found as soon as it exists; answerable once it is shown, and then it is active.
+		kivrel_test::WaitUntil([&] {
+			window = TestDriver::FindWindow(title);
+			return window != nullptr && window->IsActive();
+		});
 		TestDriver::WaitUntilIdle();
 	}
-	int32 Result() { return fResult.get(); }
+	int32 Result()
+	{
+		if (fResult.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+			return -100;
+		return fResult.get();
+	}
 	BWindow* window = nullptr;
 
 private:
@@ -115,7 +124,10 @@ TEST_F(AlertGo, AWindowWaitingInGoStillRepaints)
 	window->AddChild(counter);
 	ShowAndSettle(window);
 	window->PostMessage('ask?');
-	ASSERT_TRUE(kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Blocking") != nullptr; }));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] {
+		BWindow* alert = TestDriver::FindWindow("Blocking");
+		return alert != nullptr && alert->IsActive();
+	}));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	int32 before = counter->draws;
 	// From another thread, while the window's own thread is blocked in Go().
