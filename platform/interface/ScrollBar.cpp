@@ -1,0 +1,303 @@
+#include <ScrollBar.h>
+
+#include <Window.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ControlLook.h"
+
+namespace {
+
+constexpr float kMinimumThumb = 12;
+// Steps when none were set: an arrow moves a line of text, a page the target's visible part.
+constexpr float kDefaultSmallStep = 16;
+constexpr float kDefaultLargeFraction = 0.9f;
+
+bool Contains(const BView* view, const BView* wanted)
+{
+	for (int32 i = 0; i < view->CountChildren(); i++) {
+		const BView* child = view->ChildAt(i);
+		if (child == wanted || Contains(child, wanted))
+			return true;
+	}
+	return false;
+}
+
+}  // namespace
+
+BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
+	orientation direction)
+	: BView(frame, name,
+		  direction == B_HORIZONTAL ? B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM
+									: B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM,
+		  B_WILL_DRAW | B_FRAME_EVENTS),
+	  fTarget(target), fOrientation(direction)
+{
+	SetViewColor(ControlLook::kPanel);
+	SetRange(min, max);
+	Register(true);
+}
+
+BScrollBar::~BScrollBar()
+{
+	if (Window() != nullptr && TargetInWindow())
+		Register(false);
+}
+
+void BScrollBar::Register(bool on)
+{
+	if (fTarget == nullptr)
+		return;
+	if (on)
+		fTarget->SetScrollBarFor(fOrientation, this);
+	else if (fTarget->ScrollBar(fOrientation) == this)
+		fTarget->SetScrollBarFor(fOrientation, nullptr);
+}
+
+// The target may already be gone when the bar leaves; it is touched only while it is found in
+// the bar's window.
+bool BScrollBar::TargetInWindow() const
+{
+	BWindow* window = Window();
+	if (window == nullptr || fTarget == nullptr)
+		return false;
+	for (int32 i = 0; i < window->CountChildren(); i++) {
+		if (window->ChildAt(i) == fTarget || Contains(window->ChildAt(i), fTarget))
+			return true;
+	}
+	return false;
+}
+
+void BScrollBar::AttachedToWindow()
+{
+	Register(true);
+	BView::AttachedToWindow();
+}
+
+void BScrollBar::DetachedFromWindow()
+{
+	if (TargetInWindow())
+		Register(false);
+	BView::DetachedFromWindow();
+}
+
+void BScrollBar::ValueChanged(float newValue)
+{
+	if (fTarget == nullptr || fTarget->Window() != Window())
+		return;
+	BPoint origin = fTarget->Origin();
+	if (fOrientation == B_HORIZONTAL)
+		origin.x = -newValue;
+	else
+		origin.y = -newValue;
+	fTarget->SetOrigin(origin);
+	fTarget->Invalidate();
+}
+
+void BScrollBar::SetValue(float value)
+{
+	if (std::isnan(value))
+		return;
+	value = std::clamp(value, fMin, fMax);
+	if (value == fValue)
+		return;
+	fValue = value;
+	Invalidate();
+	ValueChanged(value);
+}
+
+void BScrollBar::SetProportion(float proportion)
+{
+	fProportion = std::isfinite(proportion) ? std::min(proportion, 1.0f) : 0;
+	Invalidate();
+}
+
+float BScrollBar::Proportion() const
+{
+	if (fProportion > 0)
+		return fProportion;
+	if (fTarget == nullptr)
+		return 0;
+	BRect bounds = fTarget->Bounds();
+	float visible = (fOrientation == B_HORIZONTAL ? bounds.Width() : bounds.Height()) + 1;
+	float range = fMax - fMin;
+	return visible > 0 ? visible / (visible + range) : 0;
+}
+
+void BScrollBar::SetRange(float min, float max)
+{
+	if (!std::isfinite(min) || !std::isfinite(max))
+		return;
+	fMin = min;
+	fMax = std::max(min, max);
+	Invalidate();
+	float held = std::clamp(fValue, fMin, fMax);
+	if (held != fValue) {
+		fValue = held;
+		ValueChanged(held);
+	}
+}
+
+void BScrollBar::GetRange(float* min, float* max) const
+{
+	if (min != nullptr)
+		*min = fMin;
+	if (max != nullptr)
+		*max = fMax;
+}
+
+void BScrollBar::SetSteps(float smallStep, float largeStep)
+{
+	fSmallStep = std::isfinite(smallStep) ? std::max(0.0f, smallStep) : 0;
+	fLargeStep = std::isfinite(largeStep) ? std::max(0.0f, largeStep) : 0;
+}
+
+void BScrollBar::GetSteps(float* smallStep, float* largeStep) const
+{
+	float small = fSmallStep > 0 ? fSmallStep : kDefaultSmallStep;
+	float large = fLargeStep;
+	if (large <= 0) {
+		float visible = 0;
+		if (fTarget != nullptr) {
+			BRect bounds = fTarget->Bounds();
+			visible = fOrientation == B_HORIZONTAL ? bounds.Width() : bounds.Height();
+		}
+		large = visible > 0 ? std::floor(visible * kDefaultLargeFraction) : 10 * small;
+	}
+	if (smallStep != nullptr)
+		*smallStep = small;
+	if (largeStep != nullptr)
+		*largeStep = large;
+}
+
+void BScrollBar::SetTarget(BView* target)
+{
+	if (Window() == nullptr || TargetInWindow())
+		Register(false);
+	fTarget = target;
+	Register(true);
+}
+
+float BScrollBar::Thickness() const
+{
+	BRect bounds = Bounds();
+	return (fOrientation == B_HORIZONTAL ? bounds.Height() : bounds.Width()) + 1;
+}
+
+BRect BScrollBar::TroughFrame() const
+{
+	BRect bounds = Bounds();
+	float arrow = Thickness();
+	if (fOrientation == B_HORIZONTAL)
+		return BRect(bounds.left + arrow, bounds.top, bounds.right - arrow, bounds.bottom);
+	return BRect(bounds.left, bounds.top + arrow, bounds.right, bounds.bottom - arrow);
+}
+
+float BScrollBar::ThumbLength() const
+{
+	BRect trough = TroughFrame();
+	float length = (fOrientation == B_HORIZONTAL ? trough.Width() : trough.Height()) + 1;
+	return std::clamp(std::round(length * Proportion()), std::min(kMinimumThumb, length), length);
+}
+
+BRect BScrollBar::ThumbFrame() const
+{
+	BRect trough = TroughFrame();
+	if (!CanMove() || !trough.IsValid())
+		return BRect();
+	float length = ThumbLength();
+	float travel = (fOrientation == B_HORIZONTAL ? trough.Width() : trough.Height()) + 1 - length;
+	float start = std::round(travel * (fValue - fMin) / (fMax - fMin));
+	if (fOrientation == B_HORIZONTAL)
+		return BRect(trough.left + start, trough.top, trough.left + start + length - 1, trough.bottom);
+	return BRect(trough.left, trough.top + start, trough.right, trough.top + start + length - 1);
+}
+
+void BScrollBar::DrawArrow(BRect rect, bool towardsStart, bool enabled)
+{
+	ControlLook::DrawFace(this, rect, false, enabled);
+	SetHighColor(enabled ? ControlLook::kOutline : ControlLook::kOutlineDisabled);
+	float middleX = std::floor((rect.left + rect.right) / 2);
+	float middleY = std::floor((rect.top + rect.bottom) / 2);
+	float size = std::max(1.0f, std::floor(Thickness() / 4));
+	for (float i = 0; i <= size; i++) {
+		float reach = i;
+		float tip = towardsStart ? -size / 2 + i : size / 2 - i;
+		if (fOrientation == B_HORIZONTAL)
+			StrokeLine(BPoint(middleX + tip, middleY - reach), BPoint(middleX + tip, middleY + reach));
+		else
+			StrokeLine(BPoint(middleX - reach, middleY + tip), BPoint(middleX + reach, middleY + tip));
+	}
+}
+
+void BScrollBar::Draw(BRect)
+{
+	BRect bounds = Bounds();
+	BRect trough = TroughFrame();
+	bool enabled = CanMove();
+	SetHighColor(ControlLook::kTrough);
+	FillRect(trough);
+	SetHighColor(enabled ? ControlLook::kOutline : ControlLook::kOutlineDisabled);
+	StrokeRect(trough);
+	float arrow = Thickness() - 1;
+	if (fOrientation == B_HORIZONTAL) {
+		DrawArrow(BRect(bounds.left, bounds.top, bounds.left + arrow, bounds.bottom), true, enabled);
+		DrawArrow(BRect(bounds.right - arrow, bounds.top, bounds.right, bounds.bottom), false, enabled);
+	} else {
+		DrawArrow(BRect(bounds.left, bounds.top, bounds.right, bounds.top + arrow), true, enabled);
+		DrawArrow(BRect(bounds.left, bounds.bottom - arrow, bounds.right, bounds.bottom), false, enabled);
+	}
+	BRect thumb = ThumbFrame();
+	if (thumb.IsValid())
+		ControlLook::DrawFace(this, thumb, fDragging, true);
+}
+
+void BScrollBar::MouseDown(BPoint where)
+{
+	if (!CanMove())
+		return;
+	float small = 0, large = 0;
+	GetSteps(&small, &large);
+	BRect thumb = ThumbFrame();
+	BRect trough = TroughFrame();
+	float at = Along(where);
+	float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
+	float troughEnd = fOrientation == B_HORIZONTAL ? trough.right : trough.bottom;
+	if (at < troughStart) {
+		SetValue(fValue - small);
+	} else if (at > troughEnd) {
+		SetValue(fValue + small);
+	} else if (thumb.Contains(where)) {
+		fDragging = true;
+		fGrab = at - (fOrientation == B_HORIZONTAL ? thumb.left : thumb.top);
+		Invalidate();
+	} else {
+		float thumbStart = fOrientation == B_HORIZONTAL ? thumb.left : thumb.top;
+		SetValue(at < thumbStart ? fValue - large : fValue + large);
+	}
+}
+
+void BScrollBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
+{
+	if (fDragging) {
+		BRect trough = TroughFrame();
+		float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
+		float travel = (fOrientation == B_HORIZONTAL ? trough.Width() : trough.Height()) + 1 -
+			ThumbLength();
+		if (travel > 0) {
+			float part = (Along(where) - fGrab - troughStart) / travel;
+			// Whole values, so a target scrolled by them moves by whole pixels.
+			SetValue(std::round(fMin + part * (fMax - fMin)));
+		}
+	}
+	BView::MouseMoved(where, transit, dragMessage);
+}
+
+void BScrollBar::MouseUp(BPoint)
+{
+	if (fDragging) {
+		fDragging = false;
+		Invalidate();
+	}
+}
