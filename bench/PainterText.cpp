@@ -66,6 +66,34 @@ void GridAllOnScreen(benchmark::State& state)
 	DrawGrid(state, 9.5f, 7.2f);
 }
 
+// What the painter does for one full redraw of a main window's grid at the smallest cells: the
+// view colour, the border, then every number (the grid draws all of them, shown or not).
+void WindowRedrawAtSmallestCells(benchmark::State& state)
+{
+	std::vector<uint32> pixels(size_t(kWidth) * kHeight, 0);
+	std::vector<std::string> numbers = Numbers();
+	FramebufferPainter painter(PainterFramebuffer{pixels.data(), kWidth, kHeight, kWidth * 4});
+	painter.SetFont(*be_bold_font);
+	for (auto _ : state) {
+		painter.SetDrawingMode(B_OP_COPY);
+		painter.SetHighColor(make_color(200, 200, 200));
+		painter.FillRect(BRect(0, 0, kWidth - 1, kHeight - 1));
+		painter.SetHighColor(make_color(0, 0, 0));
+		painter.StrokeRect(BRect(0, 0, kWidth - 1, kHeight - 1));
+		painter.SetDrawingMode(B_OP_OVER);
+		painter.SetHighColor(make_color(255, 50, 127));
+		for (int32 row = 0; row < kOrder; row++) {
+			for (int32 column = 0; column < kOrder; column++) {
+				const std::string& text = numbers[row * kOrder + column];
+				painter.DrawString(text.c_str(), int32(text.size()),
+					BPoint((column + 1) * 30.0f, (row + 1) * 30.0f));
+			}
+		}
+		benchmark::DoNotOptimize(pixels.data());
+		benchmark::ClobberMemory();
+	}
+}
+
 void GridStringWidths(benchmark::State& state)
 {
 	std::vector<std::string> numbers = Numbers();
@@ -83,4 +111,5 @@ void GridStringWidths(benchmark::State& state)
 BENCHMARK(GridAsLaidOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridAtSmallestCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridAllOnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowRedrawAtSmallestCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridStringWidths)->Unit(benchmark::kMillisecond);

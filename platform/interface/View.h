@@ -81,6 +81,11 @@ public:
 	uint32 ResizingMode() const { return fResizingMode; }
 	bool IsHidden() const;
 	bool IsFocus() const;
+	// Scrolling moves the view's coordinate system (Bounds() starts at the scroll position);
+	// children move with it.
+	void ScrollTo(BPoint where);
+	void ScrollTo(float x, float y) { ScrollTo(BPoint(x, y)); }
+	void ScrollBy(float dx, float dy) { ScrollTo(fScroll + BPoint(dx, dy)); }
 	void SetOrigin(BPoint origin);
 	void SetOrigin(float x, float y) { SetOrigin(BPoint(x, y)); }
 	BPoint Origin() const { return fState.origin; }
@@ -208,6 +213,7 @@ private:
 	void AfterDrawing(BRect windowRect);
 
 	BRect fFrame;
+	BPoint fScroll;
 	uint32 fResizingMode;
 	uint32 fFlags;
 	BWindow* fWindow = nullptr;

@@ -18,6 +18,7 @@ namespace {
 
 std::mutex sWindowsLock;
 std::vector<BWindow*> sWindows;
+std::atomic<int32> sWindowsEnding{0};
 
 constexpr rgb_color kWindowBackground = {216, 216, 216, 255};
 
@@ -112,6 +113,20 @@ BWindow::~BWindow()
 	fTopView->DetachFromWindow();
 	delete fTopView;
 	fTopView = nullptr;
+	if (fEnding)
+		sWindowsEnding--;
+}
+
+void BWindow::Quit()
+{
+	if (!fEnding.exchange(true))
+		sWindowsEnding++;
+	BLooper::Quit();
+}
+
+bool BWindow::AnyWindowEnding()
+{
+	return sWindowsEnding > 0;
 }
 
 std::vector<BWindow*> BWindow::AllWindows()
@@ -119,7 +134,10 @@ std::vector<BWindow*> BWindow::AllWindows()
 	std::vector<BWindow*> windows;
 	{
 		std::lock_guard<std::mutex> guard(sWindowsLock);
-		windows = sWindows;
+		for (BWindow* window : sWindows) {
+			if (!window->fEnding)
+				windows.push_back(window);
+		}
 	}
 	DisplayServer* server = DisplayServer::Get();
 	if (server == nullptr)
@@ -138,24 +156,36 @@ std::vector<BWindow*> BWindow::AllWindows()
 
 void BWindow::Show()
 {
-	if (--fShowLevel != 0)
-		return;
 	if (!fRunning) {
+		// Before the first Show only the creating thread knows the window.
+		if (--fShowLevel != 0)
+			return;
 		fRunning = true;
 		InvalidateWindowRect(Bounds());
 		Run();
 		StartPulse();
+		if (DisplayServer* server = DisplayServer::Get())
+			server->ShowWindow(fServerId, true);
+		return;
 	}
-	if (DisplayServer* server = DisplayServer::Get())
-		server->ShowWindow(fServerId, true);
+	if (!Lock())
+		return;
+	if (--fShowLevel == 0) {
+		if (DisplayServer* server = DisplayServer::Get())
+			server->ShowWindow(fServerId, true);
+	}
+	Unlock();
 }
 
 void BWindow::Hide()
 {
-	if (fShowLevel++ != 0)
-		return;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->ShowWindow(fServerId, false);
+	bool locked = fRunning && Lock();
+	if (fShowLevel++ == 0) {
+		if (DisplayServer* server = DisplayServer::Get())
+			server->ShowWindow(fServerId, false);
+	}
+	if (locked)
+		Unlock();
 }
 
 bool BWindow::IsHidden() const
@@ -317,6 +347,12 @@ status_t BWindow::RemoveFromSubset(BWindow* window)
 	return window == nullptr ? B_BAD_VALUE : B_OK;
 }
 
+void BWindow::SetKeyboardGrab(bool grab)
+{
+	if (DisplayServer* server = DisplayServer::Get())
+		server->SetKeyboardGrab(fServerId, grab);
+}
+
 // ---- views
 
 void BWindow::AddChild(BView* child, BView* before)
@@ -354,7 +390,7 @@ BView* BWindow::FindView(BPoint point) const
 		for (auto child = parent->fChildren.rbegin(); child != parent->fChildren.rend(); ++child) {
 			if ((*child)->fHideLevel == 0 && (*child)->fFrame.Contains(local)) {
 				found = *child;
-				local -= found->fFrame.LeftTop();
+				local = local - found->fFrame.LeftTop() + found->fScroll;
 				parent = found;
 				descended = true;
 				break;

@@ -35,6 +35,8 @@ public:
 	virtual void Show();
 	virtual void Hide();
 	bool IsHidden() const;
+	// A quitting window leaves the application's list at once, even before it is deleted.
+	void Quit() override;
 	void Close() { Quit(); }
 	void Activate(bool active = true);
 	bool IsActive() const;
@@ -99,8 +101,14 @@ public:
 	// Platform-internal: the server's name for this window, and the pixels it draws into.
 	int32 ServerId() const { return fServerId; }
 	const std::vector<uint32>& Framebuffer() const { return fPixels; }
+	// Platform-internal, for pop-up menus: while grabbing, this window gets every key although
+	// it never becomes the active window.
+	void SetKeyboardGrab(bool grab);
 	// Platform-internal: every window of the process, front first as the server stacks them.
 	static std::vector<BWindow*> AllWindows();
+	// Platform-internal, for the test driver: a window has been told to quit and its
+	// destructors have not all run yet.
+	static bool AnyWindowEnding();
 
 private:
 	friend class BView;
@@ -172,4 +180,5 @@ private:
 	std::condition_variable fPulseWake;
 	bool fPulseStop = false;
 	std::atomic<bool> fPulsePending{false};
+	std::atomic<bool> fEnding{false};
 };

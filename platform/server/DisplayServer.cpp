@@ -18,6 +18,9 @@ std::atomic<DisplayServer*> sInstance{nullptr};
 // How long the server thread sleeps when nothing happens; every request wakes it at once.
 constexpr int32 kIdleWaitMs = 250;
 
+// What the headless screen shows where no window is.
+constexpr uint32 kDesktopColor = 0xff336699;
+
 BackendWindow NativeWindowFor(const ServerWindow& window)
 {
 	BackendWindow native;
@@ -187,6 +190,8 @@ void DisplayServer::RemoveWindow(server_window_id id)
 	fStack.Remove(window);
 	fWindows.erase(id);
 	fRouter.Forget(id);
+	if (fKeyboardGrab == id)
+		fKeyboardGrab = 0;
 	Enqueue([this, id] { fBackend->DestroyWindow(id); });
 	if (fActive == id) {
 		fActive = 0;
@@ -532,12 +537,26 @@ bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* p
 	return true;
 }
 
+uint32 DisplayServer::ReadScreenPixel(BPoint screenPoint)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = fStack.WindowAt(screenPoint);
+	if (window == nullptr || window->composed.empty())
+		return kDesktopColor;
+	BRect outer = window->OuterFrame();
+	int32 x = static_cast<int32>(std::floor(screenPoint.x - outer.left));
+	int32 y = static_cast<int32>(std::floor(screenPoint.y - outer.top));
+	if (x < 0 || y < 0 || x >= window->composedWidth || y >= window->composedHeight)
+		return kDesktopColor;
+	return window->composed[static_cast<size_t>(y) * window->composedWidth + x];
+}
+
 void DisplayServer::ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	*width = fScreenFrame.IntegerWidth() + 1;
 	*height = fScreenFrame.IntegerHeight() + 1;
-	pixels->assign(static_cast<size_t>(*width) * *height, 0xff336699);
+	pixels->assign(static_cast<size_t>(*width) * *height, kDesktopColor);
 	std::vector<ServerWindow*> order = fStack.FrontToBack();
 	for (auto it = order.rbegin(); it != order.rend(); ++it) {
 		ServerWindow* window = *it;
@@ -584,6 +603,15 @@ void DisplayServer::StartDrag(server_window_id source, BRect outline,
 	fRouter.StartDrag(source, outline, std::move(payload));
 }
 
+void DisplayServer::SetKeyboardGrab(server_window_id id, bool grab)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (grab && Find(id) != nullptr)
+		fKeyboardGrab = id;
+	else if (!grab && fKeyboardGrab == id)
+		fKeyboardGrab = 0;
+}
+
 void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 {
 	std::lock_guard<std::mutex> guard(fLock);
@@ -595,21 +623,34 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 	if (window == nullptr)
 		return;
 	ServerEvent message;
+	uint32 flags = window->settings.flags;
 	switch (event.kind) {
 		case BackendEvent::CloseRequested:
+			if (flags & B_NOT_CLOSABLE)
+				break;
 			message.kind = ServerEventKind::QuitRequested;
 			Deliver(window, message);
 			break;
 		case BackendEvent::Minimized:
+			// The echo of the window's own Minimize().
+			if (window->minimized)
+				break;
 			// The display minimised the window already; whether it stays so is the window's
 			// decision, so it comes back until the window asks for it again.
 			Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
+			if (flags & B_NOT_MINIMIZABLE)
+				break;
 			message.kind = ServerEventKind::Minimize;
 			Deliver(window, message);
 			break;
 		case BackendEvent::Zoomed: {
 			BRect outer = window->OuterFrame();
-			Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+			Enqueue([this, id = window->Id(), outer] {
+				fBackend->MinimizeWindow(id, false);
+				fBackend->SetWindowFrame(id, outer);
+			});
+			if (flags & B_NOT_ZOOMABLE)
+				break;
 			message.kind = ServerEventKind::Zoom;
 			Deliver(window, message);
 			break;
@@ -655,6 +696,11 @@ void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
 	BRect outer = window->OuterFrame();
 	if (outer.LeftTop() == outerLeftTop)
 		return;
+	if (window->settings.flags & B_NOT_MOVABLE) {
+		window->programMoves.push_back(outer.LeftTop());
+		Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+		return;
+	}
 	window->settings.frame.OffsetBy(outerLeftTop - outer.LeftTop());
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;

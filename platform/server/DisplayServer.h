@@ -59,6 +59,9 @@ public:
 	// Starts dragging `payload` with its outline (screen coordinates) following the pointer;
 	// it is dropped on the window under the pointer when the buttons are released.
 	void StartDrag(server_window_id source, BRect outline, std::shared_ptr<const void> payload);
+	// While set, keys go to this window whatever is active: an open menu, which never takes the
+	// focus itself. The grab ends with the window or with another call.
+	void SetKeyboardGrab(server_window_id id, bool grab);
 
 	bool IsActive(server_window_id id);
 	bool IsFront(server_window_id id);
@@ -78,6 +81,8 @@ public:
 	// What the window shows on screen (its content with the drag outline over it).
 	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
 		int32* height);
+	// One pixel of the screen, 0xAARRGGBB; the desktop's colour where no window is.
+	uint32 ReadScreenPixel(BPoint screenPoint);
 	// The whole screen as the windows cover it.
 	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height);
 
@@ -119,6 +124,7 @@ private:
 	server_window_id fNextId = 1;
 	WindowStack fStack;
 	server_window_id fActive = 0;
+	server_window_id fKeyboardGrab = 0;
 	std::vector<server_window_id> fShownOrder;  // what the backend was last told
 
 	InputRouter fRouter;

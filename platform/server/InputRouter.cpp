@@ -124,6 +124,9 @@ void InputRouter::Key(const ServerInput& input)
 	ServerWindow* target = fServer.Find(fServer.fActive);
 	if (IsBlocked(target))
 		target = fServer.fStack.BlockingModal();
+	ServerWindow* grab = fServer.Find(fServer.fKeyboardGrab);
+	if (grab != nullptr && grab->Visible())
+		target = grab;
 	if (target == nullptr)
 		return;
 	ServerEvent event;

@@ -135,11 +135,23 @@ BRect ServerWindow::Compose(BRect dragOutline)
 	int32 right = Pixel(area.right), bottom = Pixel(area.bottom);
 	for (int32 y = top; y <= bottom; y++) {
 		uint32* out = &composed[static_cast<size_t>(y) * width];
-		for (int32 x = left; x <= right; x++) {
-			int32 cx = x - border, cy = y - border;
-			bool inside = cx >= 0 && cy >= 0 && cx < fContentWidth && cy < fContentHeight;
-			out[x] = inside ? fContent[static_cast<size_t>(cy) * fContentWidth + cx] : kBorderColor;
+		int32 cy = y - border;
+		if (cy < 0 || cy >= fContentHeight) {
+			std::fill(out + left, out + right + 1, kBorderColor);
+			continue;
 		}
+		// Content rows are copied whole; only the border columns are drawn one by one.
+		int32 from = std::max(left, border);
+		int32 to = std::min(right, border + fContentWidth - 1);
+		for (int32 x = left; x < from; x++)
+			out[x] = kBorderColor;
+		if (from <= to) {
+			std::memcpy(out + from,
+				&fContent[static_cast<size_t>(cy) * fContentWidth + (from - border)],
+				(to - from + 1) * sizeof(uint32));
+		}
+		for (int32 x = std::max(to + 1, left); x <= right; x++)
+			out[x] = kBorderColor;
 	}
 	if (dragOutline.IsValid()) {
 		BRect outer = OuterFrame();

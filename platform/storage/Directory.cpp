@@ -106,7 +106,8 @@ std::string BDirectory::PathOf(const char* relative) const
 {
 	if (relative[0] == '/')
 		return relative;
-	return path == "/" ? "/" + std::string(relative) : path + "/" + relative;
+	std::string joined = path == "/" ? std::string() : path;
+	return joined.append("/").append(relative);
 }
 
 status_t BDirectory::GetEntry(BEntry* entry) const

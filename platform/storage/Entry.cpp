@@ -109,7 +109,7 @@ status_t BEntry::SetTo(const BDirectory* directory, const char* path, bool trave
 	}
 	std::string joined = folderEntry.FullPath();
 	if (path != nullptr && path[0] != '\0')
-		joined += "/" + std::string(path);
+		joined.append("/").append(path);
 	return SetTo(joined.c_str(), traverse);
 }
 

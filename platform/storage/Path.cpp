@@ -31,7 +31,7 @@ status_t BPath::SetTo(const char* newPath, const char* leaf, bool)
 		return status = B_BAD_VALUE;
 	std::string joined = newPath;
 	if (leaf != nullptr && leaf[0] != '\0')
-		joined += "/" + std::string(leaf);
+		joined.append("/").append(leaf);
 	std::string normalized = storage_paths::Normalized(joined);
 	if (normalized.empty())
 		return status = B_ENTRY_NOT_FOUND;

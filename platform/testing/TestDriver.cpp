@@ -190,7 +190,8 @@ bool TestDriver::WaitUntilIdle(std::chrono::milliseconds limit)
 	int32 quietRounds = 0;
 	while (std::chrono::steady_clock::now() < deadline) {
 		DisplayServer* server = Server();
-		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle();
+		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle() &&
+			!BWindow::AnyWindowEnding();
 		quietRounds = quiet ? quietRounds + 1 : 0;
 		if (quietRounds >= 2)
 			return true;
@@ -216,16 +217,10 @@ rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
 
 rgb_color TestDriver::ScreenPixelAt(BPoint screenPoint)
 {
-	std::vector<uint32> pixels;
-	int32 width = 0, height = 0;
 	DisplayServer* server = Server();
 	if (server == nullptr)
 		return make_color(0, 0, 0, 0);
-	server->ReadScreen(&pixels, &width, &height);
-	int32 x = static_cast<int32>(screenPoint.x), y = static_cast<int32>(screenPoint.y);
-	if (x < 0 || y < 0 || x >= width || y >= height)
-		return make_color(0, 0, 0, 0);
-	return ColorOf(pixels[static_cast<size_t>(y) * width + x]);
+	return ColorOf(server->ReadScreenPixel(screenPoint));
 }
 
 bool TestDriver::SaveWindowPNG(BWindow* window, const std::string& path)

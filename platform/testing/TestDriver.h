@@ -42,8 +42,8 @@ public:
 	static BWindow* FindWindow(const char* title);
 	static BView* FindView(BWindow* window, const char* name);
 
-	// Every looper idle (no message waiting or being handled) and the server too, seen twice
-	// in a row; false when the time ran out.
+	// Every looper idle (no message waiting or being handled), no window halfway through
+	// quitting, and the server idle too, seen twice in a row; false when the time ran out.
 	static bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 	// What the screen shows at a point of the window's content.

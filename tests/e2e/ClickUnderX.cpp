@@ -1,11 +1,12 @@
 // The real display backend under a private Xvfb: a click made with xdotool reaches the program's
-// view, and its window's pixels change on the screen. Without any display the program stops
+// view, its window's pixels change on the screen, and typed keys follow. Without any display the program stops
 // with one line saying what is missing.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -55,6 +56,7 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	std::string reason;
 	ASSERT_TRUE(session.Start(&reason)) << reason;
 	std::string artifacts = KIVREL_TEST_ARTIFACTS;
+	std::filesystem::create_directories(artifacts);
 	std::string output = artifacts + "/e2e-click-output.txt";
 	pid_t program = session.Launch(ProgramPath("ClickWindow"), output);
 	ASSERT_GT(program, 0);
@@ -68,9 +70,12 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 
 	// The content's left-top on the screen is where the program put it: (100, 100).
 	std::string before = artifacts + "/e2e-click-before.png";
+	// Waiting for the content's corner also waits out the window manager's first placement.
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		return session.Screenshot(before) && PixelOf(before, 250, 200) == 0x1414dc;
-	})) << std::hex << PixelOf(before, 250, 200);
+		return session.Screenshot(before) && PixelOf(before, 100, 100) == 0x1414dc &&
+			PixelOf(before, 100, 99) != 0x1414dc && PixelOf(before, 99, 100) != 0x1414dc &&
+			PixelOf(before, 399, 299) == 0x1414dc;
+	})) << std::hex << PixelOf(before, 100, 100);
 
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 150 100 click 1"), 0);
 	ASSERT_TRUE(kivrel_test::XSession::Poll(
@@ -80,12 +85,20 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return session.Screenshot(after) && PixelOf(after, 250, 200) == 0xdc1414;
 	})) << std::hex << PixelOf(after, 250, 200);
+
+	// The click gave the view the focus: typed text and Enter reach it as their bytes.
+	ASSERT_EQ(session.Run("xdotool type --window " + window + " '4.'"), 0);
+	ASSERT_EQ(session.Run("xdotool key --window " + window + " Return BackSpace"), 0);
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
+		return Contents(output).find("key 52\nkey 46\nkey 10\nkey 8\n") != std::string::npos;
+	})) << Contents(output);
 	session.End(program);
 }
 
 TEST(ClickUnderX, WithoutADisplayTheProgramStopsWithOneLineNamingWhatIsMissing)
 {
 	kivrel_test::XSession noDisplay;  // never started: its programs see no DISPLAY at all
+	std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
 	std::string output = std::string(KIVREL_TEST_ARTIFACTS) + "/e2e-no-display-output.txt";
 	pid_t program = noDisplay.Launch(ProgramPath("ClickWindow"), output);
 	ASSERT_GT(program, 0);

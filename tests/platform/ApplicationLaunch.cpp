@@ -54,9 +54,8 @@ TEST(ApplicationLaunchChild, ReportWhatArrives)
 
 TEST(ApplicationLaunch, LaunchFilesArriveAsOneRefsMessageBeforeReadyToRun)
 {
-	std::string folder = std::string(KIVREL_TEST_ARTIFACTS);
-	std::string file = folder + "/launch-file.txt";
-	std::string output = folder + "/launch-output.txt";
+	std::string file = ArtifactPath("launch-file.txt");
+	std::string output = ArtifactPath("launch-output.txt");
 	std::ofstream(file) << "x";
 	char executable[4096];
 	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);

@@ -46,7 +46,7 @@ TEST_F(DragAndDrop, AMessageDraggedFromOneWindowIsDroppedOnAnother)
 	EXPECT_GT(darkPixelsAlong(50), 10);
 	EXPECT_GT(darkPixelsAlong(69), 10);
 	EXPECT_EQ(darkPixelsAlong(60), 0);
-	TestDriver::SaveScreenPNG(std::string(KIVREL_TEST_ARTIFACTS) + "/drag-outline.png");
+	TestDriver::SaveScreenPNG(ArtifactPath("drag-outline.png"));
 	ASSERT_TRUE(TestDriver::ReleaseMouse(BPoint(450, 60)));
 
 	std::lock_guard<std::mutex> guard(target->lock);

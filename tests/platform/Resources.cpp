@@ -216,9 +216,11 @@ struct CompilerRun
 CompilerRun Compile(const ScratchFolder& scratch, const std::string& definition)
 {
 	storage_test::WriteBytes(scratch / "test.rdef", definition);
-	std::string command = "'" + CompilerPath() + "' '" + (scratch / "test.rdef") + "' '" +
-	                      (scratch / "out.rsrc") + "' -I '" + (scratch / "extra") + "' 2>'" +
-	                      (scratch / "messages") + "'";
+	const std::string parts[] = {"'", CompilerPath(), "' '", scratch / "test.rdef", "' '",
+		scratch / "out.rsrc", "' -I '", scratch / "extra", "' 2>'", scratch / "messages", "'"};
+	std::string command;
+	for (const std::string& part : parts)
+		command.append(part);
 	int status = std::system(command.c_str());
 	CompilerRun run;
 	run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -261,3 +261,72 @@ TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerRouting, AWindowGrabbingTheKeyboardGetsTheKeysWithoutBeingActive)
+{
+	server_window_id a = Open(first, BRect(0, 0, 99, 99));
+	ServerWindowSettings popup;
+	popup.frame = BRect(10, 10, 59, 89);
+	popup.look = B_NO_BORDER_WINDOW_LOOK;
+	popup.flags = B_AVOID_FOCUS;
+	server_window_id menu = server->AddWindow(&second, popup);
+	server->ShowWindow(menu, true);
+	server->SetKeyboardGrab(menu, true);
+	Key("a");
+	EXPECT_TRUE(server->IsActive(a));
+	EXPECT_EQ(second.Events(ServerEventKind::KeyDown).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 0u);
+	server->RemoveWindow(menu);  // the grab goes with it
+	Key("b");
+	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerRouting, TheFlagsOfAWindowTurnTheMatchingGesturesAway)
+{
+	struct Case {
+		uint32 flag;
+		BackendEvent::Kind gesture;
+		ServerEventKind refused;
+	};
+	const Case cases[] = {
+		{B_NOT_CLOSABLE, BackendEvent::CloseRequested, ServerEventKind::QuitRequested},
+		{B_NOT_MINIMIZABLE, BackendEvent::Minimized, ServerEventKind::Minimize},
+		{B_NOT_ZOOMABLE, BackendEvent::Zoomed, ServerEventKind::Zoom},
+		{B_NOT_MOVABLE, BackendEvent::Moved, ServerEventKind::Moved},
+	};
+	for (const Case& c : cases) {
+		RecordingClient client;
+		server_window_id id = Open(client, BRect(10, 10, 109, 109), B_NORMAL_WINDOW_FEEL, c.flag);
+		BackendEvent gesture;
+		gesture.kind = c.gesture;
+		gesture.window = id;
+		gesture.position = BPoint(300, 300);
+		server->Inject(gesture);
+		Settle();
+		EXPECT_TRUE(client.Events(c.refused).empty()) << "flag " << c.flag;
+		EXPECT_EQ(server->Frame(id), BRect(10, 10, 109, 109));
+		server->RemoveWindow(id);
+	}
+}
+
+TEST_F(ServerRouting, TheEchoOfTheWindowsOwnMinimizeIsNotAskedAgain)
+{
+	server_window_id a = Open(first, BRect(10, 10, 109, 109));
+	server->MinimizeWindow(a, true);
+	BackendEvent echo;
+	echo.kind = BackendEvent::Minimized;
+	echo.window = a;
+	server->Inject(echo);
+	Settle();
+	EXPECT_TRUE(first.Events(ServerEventKind::Minimize).empty());
+	EXPECT_TRUE(server->IsMinimized(a));
+	EXPECT_FALSE(server->IsActive(a));
+}
+
+}  // namespace

@@ -51,6 +51,22 @@ TEST_F(ViewInput, AClickReachesTheDeepestViewInItsOwnCoordinatesWithoutTheOrigin
 	EXPECT_EQ(inner->ups.size(), 2u);
 }
 
+TEST_F(ViewInput, AScrolledViewTakesClicksAndChildrenInItsScrolledCoordinates)
+{
+	ASSERT_TRUE(window->Lock());
+	outer->ScrollTo(30, 20);
+	EXPECT_EQ(outer->Bounds(), BRect(30, 20, 229, 169));
+	// The inner view, at (50, 40) in the outer one, now starts at (30, 30) in the window.
+	EXPECT_EQ(window->FindView(BPoint(40, 40)), inner);
+	window->Unlock();
+	ASSERT_TRUE(TestDriver::Click(TestDriver::OnScreen(window, BPoint(15, 12))));
+	ASSERT_EQ(outer->Downs().size(), 1u);
+	EXPECT_EQ(outer->Downs()[0], BPoint(35, 22));
+	ASSERT_TRUE(TestDriver::Click(TestDriver::OnScreen(window, BPoint(40, 40))));
+	ASSERT_EQ(inner->Downs().size(), 1u);
+	EXPECT_EQ(inner->Downs()[0], BPoint(10, 10));
+}
+
 TEST_F(ViewInput, TheViewPressedKeepsThePointerUntilTheRelease)
 {
 	ASSERT_TRUE(TestDriver::MoveMouse(TestDriver::OnScreen(window, BPoint(70, 60))));

@@ -31,7 +31,7 @@ TEST_F(WindowDrawing, TwoWindowsDrawOnTheirOwnThreads)
 	EXPECT_TRUE(SameColor(TestDriver::PixelAt(left, BPoint(50, 50)), kRed));
 	EXPECT_TRUE(SameColor(TestDriver::PixelAt(right, BPoint(50, 50)), kBlue));
 	EXPECT_TRUE(SameColor(TestDriver::ScreenPixelAt(BPoint(360, 60)), kBlue));
-	TestDriver::SaveScreenPNG(std::string(KIVREL_TEST_ARTIFACTS) + "/two-windows.png");
+	TestDriver::SaveScreenPNG(ArtifactPath("two-windows.png"));
 }
 
 TEST_F(WindowDrawing, SeveralInvalidationsLeadToOneDrawThatStartsOnTheViewColour)
@@ -50,6 +50,28 @@ TEST_F(WindowDrawing, SeveralInvalidationsLeadToOneDrawThatStartsOnTheViewColour
 	window->Unlock();
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(view->Draws(), before + 1);
+}
+
+TEST_F(WindowDrawing, AnUpdateFillsTheViewColourUnlessItIsTransparent)
+{
+	auto* window = new BWindow(BRect(10, 10, 209, 209), "layers", B_TITLED_WINDOW, 0);
+	auto* clear = new BView(BRect(10, 10, 49, 49), "clear", B_FOLLOW_NONE, 0);
+	clear->SetViewColor(B_TRANSPARENT_COLOR);
+	auto* solid = new BView(BRect(50, 10, 89, 49), "solid", B_FOLLOW_NONE, 0);
+	solid->SetViewColor(kBlue);
+	window->AddChild(clear);
+	window->AddChild(solid);
+	ShowAndSettle(window);
+	ASSERT_TRUE(window->Lock());
+	for (BView* view : {clear, solid}) {
+		view->SetHighColor(kRed);
+		view->FillRect(view->Bounds());
+		view->Invalidate();
+	}
+	window->Unlock();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(20, 20)), kRed));
+	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(60, 20)), kBlue));
 }
 
 // Draws what a test asks for, at once and outside any update.

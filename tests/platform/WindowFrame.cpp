@@ -122,6 +122,11 @@ TEST_F(WindowFrame, TheWindowManagersGesturesBecomeMessagesTheWindowDecidesOn)
 	ASSERT_TRUE(TestDriver::PressMinimize(window));
 	EXPECT_TRUE(window->IsMinimized());
 
+	ASSERT_TRUE(TestDriver::PressZoom(window));
+	EXPECT_EQ(window->Frame(), BScreen().Frame());
+	ASSERT_TRUE(TestDriver::PressZoom(window));  // and back
+	EXPECT_EQ(window->Frame(), BRect(50, 50, 249, 149));
+
 	window->allowQuit = false;
 	ASSERT_TRUE(TestDriver::PressCloseBox(window));
 	EXPECT_EQ(application->CountWindows(), 1);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,13 @@
 #include "testing/TestDriver.h"
 
 namespace window_testing {
+
+// A file in the test artefacts folder, which is made when it is missing.
+inline std::string ArtifactPath(const char* name)
+{
+	std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
+	return std::string(KIVREL_TEST_ARTIFACTS) + "/" + name;
+}
 
 class HeadlessApplication : public testing::Test {
 protected:

@@ -22,8 +22,8 @@ const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}
 // The first float whose integer part no longer fits a signed 32-bit integer.
 const float kTwoToThe31 = 2147483648.0f;
 
-// Appends the digits of a non-negative value below 2^31 from the largest divisor down,
-// skipping leading zeros.
+// Appends the digits of a value from 0 to 2^31 (the most negative int negated), from the largest
+// divisor down, skipping leading zeros.
 void AppendIntegerDigits(BString& text, int64 what)
 {
 	bool digitWritten = false;

@@ -1,5 +1,5 @@
 // A small program for the end-to-end tests: one window whose view turns from blue to red at the
-// first click, printing each step so the test can follow it.
+// first click and then takes the keys, printing each step so the test can follow it.
 #include <Application.h>
 #include <View.h>
 #include <Window.h>
@@ -28,7 +28,15 @@ public:
 		std::printf("click %.0f %.0f\n", where.x, where.y);
 		std::fflush(stdout);
 		fClicked = true;
+		MakeFocus(true);
 		Invalidate();
+	}
+
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		for (int32 i = 0; i < numBytes; i++)
+			std::printf("key %d\n", bytes[i]);
+		std::fflush(stdout);
 	}
 
 private:

@@ -76,8 +76,20 @@ void MemoryBackend::Present(server_window_id, const uint32*, int32, int32, int32
 	// to show them on.
 }
 
-void MemoryBackend::SetCursor(const ServerCursor*)
+void MemoryBackend::SetCursor(const ServerCursor* cursor)
 {
+	std::lock_guard<std::mutex> guard(fLock);
+	fCursorHasShape = cursor != nullptr;
+	if (cursor != nullptr)
+		fCursor = *cursor;
+}
+
+bool MemoryBackend::ShownCursor(ServerCursor* shape)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fCursorHasShape && shape != nullptr)
+		*shape = fCursor;
+	return fCursorHasShape;
 }
 
 bool MemoryBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)

@@ -38,6 +38,8 @@ public:
 
 	// Any thread: queues an event as if the display had produced it (a close box, a minimise).
 	void PushEvent(const BackendEvent& event);
+	// The cursor shown last, into *shape; false for the system's arrow.
+	bool ShownCursor(ServerCursor* shape);
 
 private:
 	struct Window {
@@ -51,4 +53,6 @@ private:
 	std::deque<BackendEvent> fEvents;
 	bool fWoken = false;
 	std::map<server_window_id, Window> fWindows;
+	ServerCursor fCursor;
+	bool fCursorHasShape = false;
 };

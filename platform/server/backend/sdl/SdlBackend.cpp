@@ -288,10 +288,11 @@ void SdlBackend::ShowWindow(server_window_id id, bool show)
 		return;
 	window->shown = show;
 	if (show) {
+		// No position request now: SDL waits for a move that cannot come yet, and the window
+		// manager's own placement is corrected when it is reported.
 		SDL_ShowWindow(window->native);
 		window->placing = true;
 		window->shownAt = SDL_GetTicks();
-		PlaceWindow(*window);
 	} else {
 		SDL_HideWindow(window->native);
 	}
