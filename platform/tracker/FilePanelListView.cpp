@@ -184,7 +184,7 @@ void FilePanelListView::KeyDown(const char* bytes, int32 numBytes)
 			MoveSelection(1);
 			break;
 		case B_ENTER:
-			if (invoked && !Selection().empty())
+			if (invoked)
 				invoked(-1);
 			break;
 		default:

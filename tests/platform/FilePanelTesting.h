@@ -39,7 +39,7 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		if (message->what == B_SAVE_REQUESTED || message->what == B_CANCEL
-			|| message->what < 0x10000) {
+			|| !message->IsSystem()) {
 			Record(message);
 			return;
 		}
