@@ -1,11 +1,12 @@
 // A full redraw of a window holding a 100 × 100 grid of numbers in the bold font, presented:
-// painted by the window's update and handed to the display server, on the headless display.
+// painted by the window's update and handed to the display server, which shows it.
 #include <Application.h>
 #include <View.h>
 #include <Window.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "server/DisplayServer.h"
@@ -31,13 +32,22 @@ public:
 	}
 };
 
+// 0 and 1 on the headless display; 2 like 0 on the real display (DISPLAY must name one).
 void FullRedraw(benchmark::State& state)
 {
-	TestDriver::UseHeadlessDisplay();
+	if (state.range(0) == 2) {
+		if (std::getenv("DISPLAY") == nullptr) {
+			state.SkipWithError("no DISPLAY for the real display's run");
+			return;
+		}
+		DisplayServer::SelectBackend(ServerBackendKind::Sdl);
+	} else {
+		TestDriver::UseHeadlessDisplay();
+	}
 	auto* application = new BApplication("application/x-vnd.kivrel-bench");
 	std::thread appThread([application] { application->Run(); });
-	// 0: a screen-sized window showing part of the grid; 1: a window that shows all of it.
-	BRect frame = state.range(0) == 0 ? BRect(0, 0, 1023, 767) : BRect(0, 0, 7019, 1419);
+	// A screen-sized window showing part of the grid, or one that shows all of it.
+	BRect frame = state.range(0) != 1 ? BRect(0, 0, 1023, 767) : BRect(0, 0, 7019, 1419);
 	auto* window = new BWindow(frame, "grid", B_TITLED_WINDOW, 0);
 	auto* grid = new GridView(window->Bounds());
 	window->AddChild(grid);
@@ -59,4 +69,4 @@ void FullRedraw(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(FullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FullRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -463,9 +463,8 @@ void BView::DragMessage(BMessage* message, BRect rect, BHandler*)
 {
 	if (message == nullptr || fWindow == nullptr)
 		return;
-	BPoint offset = OffsetInWindow();
-	BRect outline = fWindow->ConvertToScreen(rect.OffsetByCopy(offset.x, offset.y));
-	fWindow->StartDrag(*message, outline);
+	// The rectangle is in drawing coordinates, so the outline starts over what was drawn there.
+	fWindow->StartDrag(*message, fWindow->ConvertToScreen(ToWindow(rect)));
 }
 
 void BView::DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset, BHandler* replyTo)
@@ -474,7 +473,8 @@ void BView::DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset, BHand
 		return;
 	BPoint pointer;
 	GetMouse(&pointer, nullptr);
-	BRect outline = bitmap->Bounds().OffsetToCopy(pointer.x - offset.x, pointer.y - offset.y);
+	BRect outline = bitmap->Bounds().OffsetToCopy(pointer.x - offset.x - fState.origin.x,
+		pointer.y - offset.y - fState.origin.y);
 	delete bitmap;
 	DragMessage(message, outline, replyTo);
 }

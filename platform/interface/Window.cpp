@@ -85,10 +85,6 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 	fTopView->SetViewColor(kWindowBackground);
 	fTopView->AttachTo(this);
 	ApplySize(fFrame.Width(), fFrame.Height());
-	{
-		std::lock_guard<std::mutex> guard(sWindowsLock);
-		sWindows.push_back(this);
-	}
 	fLink = std::make_unique<WindowServerLink>(this);
 	if (DisplayServer* server = DisplayServer::Get()) {
 		ServerWindowSettings settings;
@@ -99,6 +95,9 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 		settings.flags = fFlags;
 		fServerId = server->AddWindow(fLink.get(), settings);
 	}
+	// Listed last: other threads may look at the window from now on.
+	std::lock_guard<std::mutex> guard(sWindowsLock);
+	sWindows.push_back(this);
 }
 
 BWindow::~BWindow()
@@ -131,25 +130,46 @@ bool BWindow::AnyWindowEnding()
 
 std::vector<BWindow*> BWindow::AllWindows()
 {
-	std::vector<BWindow*> windows;
+	// Windows are read only under the list's lock: one may be deleted on its thread meanwhile.
+	std::vector<std::pair<BWindow*, server_window_id>> listed;
 	{
 		std::lock_guard<std::mutex> guard(sWindowsLock);
 		for (BWindow* window : sWindows) {
 			if (!window->fEnding)
-				windows.push_back(window);
+				listed.emplace_back(window, window->fServerId);
 		}
 	}
-	DisplayServer* server = DisplayServer::Get();
-	if (server == nullptr)
-		return windows;
-	std::vector<server_window_id> order = server->FrontToBack();
-	auto rank = [&order](BWindow* window) {
-		auto found = std::find(order.begin(), order.end(), window->fServerId);
-		return found - order.begin();
-	};
-	std::stable_sort(windows.begin(), windows.end(),
-		[&rank](BWindow* a, BWindow* b) { return rank(a) < rank(b); });
+	if (DisplayServer* server = DisplayServer::Get()) {
+		std::vector<server_window_id> order = server->FrontToBack();
+		auto rank = [&order](server_window_id id) {
+			return std::find(order.begin(), order.end(), id) - order.begin();
+		};
+		std::stable_sort(listed.begin(), listed.end(),
+			[&rank](const auto& a, const auto& b) { return rank(a.second) < rank(b.second); });
+	}
+	std::vector<BWindow*> windows;
+	for (const auto& entry : listed)
+		windows.push_back(entry.first);
 	return windows;
+}
+
+BWindow* BWindow::FindByTitle(const char* title)
+{
+	if (title == nullptr)
+		return nullptr;
+	std::vector<BWindow*> candidates;
+	{
+		std::lock_guard<std::mutex> guard(sWindowsLock);
+		for (BWindow* window : sWindows) {
+			if (!window->fEnding && window->fTitle == title)
+				candidates.push_back(window);
+		}
+	}
+	for (BWindow* window : AllWindows()) {
+		if (std::find(candidates.begin(), candidates.end(), window) != candidates.end())
+			return window;
+	}
+	return nullptr;
 }
 
 // ---- showing, activation, frame
@@ -303,7 +323,10 @@ void BWindow::ApplySize(float width, float height)
 
 void BWindow::SetTitle(const char* title)
 {
-	fTitle = title != nullptr ? title : "";
+	{
+		std::lock_guard<std::mutex> guard(sWindowsLock);
+		fTitle = title != nullptr ? title : "";
+	}
 	SetName(fTitle.c_str());
 	if (DisplayServer* server = DisplayServer::Get())
 		server->SetTitle(fServerId, fTitle);

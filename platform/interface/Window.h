@@ -106,6 +106,8 @@ public:
 	void SetKeyboardGrab(bool grab);
 	// Platform-internal: every window of the process, front first as the server stacks them.
 	static std::vector<BWindow*> AllWindows();
+	// Platform-internal: the front-most window with this title, or null.
+	static BWindow* FindByTitle(const char* title);
 	// Platform-internal, for the test driver: a window has been told to quit and its
 	// destructors have not all run yet.
 	static bool AnyWindowEnding();

@@ -168,11 +168,7 @@ BPoint TestDriver::OnScreen(BView* view, BPoint viewPoint)
 
 BWindow* TestDriver::FindWindow(const char* title)
 {
-	for (BWindow* window : BWindow::AllWindows()) {
-		if (title != nullptr && std::strcmp(window->Title(), title) == 0)
-			return window;
-	}
-	return nullptr;
+	return BWindow::FindByTitle(title);
 }
 
 BView* TestDriver::FindView(BWindow* window, const char* name)
