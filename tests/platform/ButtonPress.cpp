@@ -110,3 +110,27 @@ TEST_F(ButtonPress, ThePreferredSizeFollowsTheLabelInThePlainFont)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ButtonPress, TabMovesTheFocusOnPastDisabledControlsAndRoundAgain)
+{
+	auto* second = new BButton(BRect(20, 60, 119, 89), "second", "Second", new BMessage(2));
+	auto* disabled = new BButton(BRect(20, 100, 119, 129), "off", "Off", new BMessage(3));
+	Locked(window, [&] {
+		window->AddChild(disabled);
+		window->AddChild(second);
+		disabled->SetEnabled(false);
+		button->MakeFocus(true);
+	});
+	const char tab[] = {B_TAB, 0};
+	ASSERT_TRUE(TestDriver::TypeKey(tab));
+	EXPECT_TRUE(second->IsFocus());
+	ASSERT_TRUE(TestDriver::TypeKey(tab));
+	EXPECT_TRUE(button->IsFocus());
+	const char enter[] = {B_ENTER, 0};
+	ASSERT_TRUE(TestDriver::TypeKey(enter));
+	EXPECT_EQ(window->Codes(), std::vector<uint32>{kPressed});
+}
+
+}  // namespace
