@@ -2,10 +2,13 @@
 
 #include <mutex>
 
+#include "server/DisplayServer.h"
+
 namespace TextControlClipboard {
 
 namespace {
 
+// Used only while no display server runs.
 std::mutex sLock;
 std::string sText;
 
@@ -13,12 +16,18 @@ std::string sText;
 
 void SetText(const std::string& text)
 {
+	if (DisplayServer* server = DisplayServer::Get()) {
+		server->SetClipboardText(text);
+		return;
+	}
 	std::lock_guard<std::mutex> guard(sLock);
 	sText = text;
 }
 
 std::string Text()
 {
+	if (DisplayServer* server = DisplayServer::Get())
+		return server->ClipboardText();
 	std::lock_guard<std::mutex> guard(sLock);
 	return sText;
 }

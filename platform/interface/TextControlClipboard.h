@@ -1,7 +1,8 @@
 #pragma once
 
-// Where the text fields copy to and paste from. The display backends offer no clipboard yet, so
-// the text is kept for the process; fields of all windows share it.
+// Where the text fields copy to and paste from: the desktop's clipboard through the display
+// server (the headless display keeps the text for the process), or the process alone while no
+// server runs.
 
 #include <string>
 
