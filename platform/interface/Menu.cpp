@@ -11,8 +11,7 @@
 #include "MenuWindow.h"
 
 BMenu::BMenu(const char* name, menu_layout layout)
-	: BView(BRect(0, 0, 10, 10), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-	  fLayout(layout)
+    : BView(BRect(0, 0, 10, 10), name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW), fLayout(layout)
 {
 	SetViewColor(ControlLook::kPanel);
 	SetLowColor(ControlLook::kPanel);
@@ -173,7 +172,8 @@ BRect BMenu::ItemFrame(int32 index) const
 		float left = 0;
 		for (int32 i = 0; i < index; i++)
 			left += std::ceil(be_plain_font->StringWidth(fItems[i]->Label())) + 2 * kRowPadding;
-		float width = std::ceil(be_plain_font->StringWidth(fItems[index]->Label())) + 2 * kRowPadding;
+		float width =
+		    std::ceil(be_plain_font->StringWidth(fItems[index]->Label())) + 2 * kRowPadding;
 		return BRect(left, 0, left + width - 1, ItemHeight() + 1);
 	}
 	float top = kColumnBorder;

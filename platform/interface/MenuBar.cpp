@@ -14,14 +14,15 @@ namespace {
 
 constexpr uint32 kCloseMenus = 'mnCl';
 
-}  // namespace
+} // namespace
 
 // Laid over the whole window while a menu is open, so that a click anywhere outside the menus
 // reaches the bar (and closes them) instead of the view under it. It draws nothing.
-class MenuBarClickCatcher : public BView {
+class MenuBarClickCatcher : public BView
+{
 public:
 	MenuBarClickCatcher(BRect frame, BMenuBar* bar)
-		: BView(frame, "menu click catcher", B_FOLLOW_ALL_SIDES, 0), fBar(bar)
+	    : BView(frame, "menu click catcher", B_FOLLOW_ALL_SIDES, 0), fBar(bar)
 	{
 		SetViewColor(B_TRANSPARENT_COLOR);
 	}
@@ -52,8 +53,8 @@ private:
 };
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
-	bool resizeToFit)
-	: BMenu(name, layout), fResizeToFit(resizeToFit)
+                   bool resizeToFit)
+    : BMenu(name, layout), fResizeToFit(resizeToFit)
 {
 	MoveTo(frame.LeftTop());
 	ResizeTo(frame.Width(), frame.Height());
@@ -92,7 +93,7 @@ void BMenuBar::FitToItems()
 	GetPreferredSize(&width, &height);
 	// A bar that follows both side edges spans its parent.
 	bool spans = ((ResizingMode() >> 4) & 0xf) == _VIEW_RIGHT_ &&
-		((ResizingMode() >> 12) & 0xf) == _VIEW_LEFT_;
+	             ((ResizingMode() >> 12) & 0xf) == _VIEW_LEFT_;
 	BRect parent = Parent() != nullptr ? Parent()->Bounds() : Window()->Bounds();
 	if (spans)
 		width = std::max(width, parent.right - Frame().left);
@@ -141,10 +142,10 @@ void BMenuBar::Draw(BRect)
 			FillRect(frame);
 		}
 		SetHighColor(open ? ControlLook::kHighlightText
-						  : (item->IsEnabled() ? ControlLook::kText : ControlLook::kTextDisabled));
+		                  : (item->IsEnabled() ? ControlLook::kText : ControlLook::kTextDisabled));
 		SetDrawingMode(B_OP_OVER);
-		float baseline = std::floor((frame.top + frame.bottom + 1) / 2 +
-			(height.ascent - height.descent) / 2);
+		float baseline =
+		    std::floor((frame.top + frame.bottom + 1) / 2 + (height.ascent - height.descent) / 2);
 		DrawString(item->Label(), BPoint(frame.left + kRowPadding, baseline));
 		SetDrawingMode(B_OP_COPY);
 	}
@@ -189,31 +190,30 @@ void BMenuBar::MessageReceived(BMessage* message)
 	message->FindInt32("kind", &kind);
 	message->FindPoint("screen_where", &screen);
 	switch (kind) {
-		case MenuWindow::kPointerDown:
-			PointerDown(screen);
-			break;
-		case MenuWindow::kPointerUp:
-			PointerUp(screen);
-			break;
-		case MenuWindow::kPointerMoved:
-			PointerMoved(screen);
-			break;
-		case MenuWindow::kKeyDown: {
-			const char* bytes = nullptr;
-			if (message->FindString("bytes", &bytes) == B_OK && bytes != nullptr)
-				KeyInMenu(bytes);
-			break;
-		}
-		default:
-			break;
+	case MenuWindow::kPointerDown:
+		PointerDown(screen);
+		break;
+	case MenuWindow::kPointerUp:
+		PointerUp(screen);
+		break;
+	case MenuWindow::kPointerMoved:
+		PointerMoved(screen);
+		break;
+	case MenuWindow::kKeyDown: {
+		const char* bytes = nullptr;
+		if (message->FindString("bytes", &bytes) == B_OK && bytes != nullptr)
+			KeyInMenu(bytes);
+		break;
+	}
+	default:
+		break;
 	}
 }
 
 void BMenuBar::WindowActivated(bool active)
 {
 	// Closed from the queue: the window is walking its views to tell them.
-	if (!active && fOpenTitle >= 0 && Looper() != nullptr)
-	{
+	if (!active && fOpenTitle >= 0 && Looper() != nullptr) {
 		BMessage close(kCloseMenus);
 		Looper()->PostMessage(&close, this);
 	}
@@ -224,7 +224,7 @@ void BMenuBar::PointerDown(BPoint screenPoint)
 {
 	for (size_t level = fLevels.size(); level-- > 0;) {
 		if (fLevels[level].popup->ScreenFrame().Contains(screenPoint))
-			return;  // chosen on the release
+			return; // chosen on the release
 	}
 	int32 title = TitleAt(screenPoint);
 	if (title < 0) {
@@ -257,7 +257,7 @@ void BMenuBar::PointerMoved(BPoint screenPoint)
 		BMenuItem* item = popup->Menu()->ItemAt(index);
 		bool opensSubmenu = item != nullptr && item->Submenu() != nullptr && item->IsEnabled();
 		bool alreadyOpen = opensSubmenu && level + 1 < fLevels.size() &&
-			fLevels[level + 1].menu == item->Submenu();
+		                   fLevels[level + 1].menu == item->Submenu();
 		if (!alreadyOpen)
 			CloseFrom(level + 1);
 		if (opensSubmenu && !alreadyOpen)
@@ -295,8 +295,8 @@ void BMenuBar::OpenTitleMenu(int32 index)
 	fOpenTitle = index;
 	BRect title = ConvertToScreen(ItemFrame(index));
 	BPoint below(title.left, ConvertToScreen(Bounds().LeftBottom()).y + 1);
-	OpenLevel level{item->Submenu(),
-		std::make_unique<MenuWindow>(item->Submenu(), below, BRect(), BMessenger(this), true)};
+	OpenLevel level{item->Submenu(), std::make_unique<MenuWindow>(item->Submenu(), below, BRect(),
+	                                                              BMessenger(this), true)};
 	fLevels.push_back(std::move(level));
 	InstallCatcher(true);
 	Invalidate();
@@ -309,8 +309,8 @@ void BMenuBar::OpenSubmenu(size_t level, int32 index)
 	BRect frame = parent->ItemScreenFrame(index);
 	BPoint beside(parent->ScreenFrame().right + 1, frame.top - BMenu::kColumnBorder);
 	OpenLevel opened{item->Submenu(),
-		std::make_unique<MenuWindow>(item->Submenu(), beside, parent->ScreenFrame(),
-			BMessenger(this), false)};
+	                 std::make_unique<MenuWindow>(item->Submenu(), beside, parent->ScreenFrame(),
+	                                              BMessenger(this), false)};
 	fLevels.push_back(std::move(opened));
 }
 
@@ -371,41 +371,42 @@ void BMenuBar::KeyInMenu(const char* bytes)
 	MenuWindow* popup = fLevels.back().popup.get();
 	BMenuItem* highlighted = popup->Menu()->ItemAt(popup->Highlight());
 	switch (bytes[0]) {
-		case B_ESCAPE:
-			CloseFrom(fLevels.size() - 1);
-			break;
-		case B_DOWN_ARROW:
+	case B_ESCAPE:
+		CloseFrom(fLevels.size() - 1);
+		break;
+	case B_DOWN_ARROW:
+		MoveHighlight(1);
+		break;
+	case B_UP_ARROW:
+		MoveHighlight(-1);
+		break;
+	case B_RIGHT_ARROW:
+		if (highlighted != nullptr && highlighted->Submenu() != nullptr &&
+		    highlighted->IsEnabled()) {
+			OpenSubmenu(fLevels.size() - 1, popup->Highlight());
 			MoveHighlight(1);
+		} else if (CountItems() > 0) {
+			OpenTitleMenu((fOpenTitle + 1) % CountItems());
+		}
+		break;
+	case B_LEFT_ARROW:
+		if (fLevels.size() > 1)
+			CloseFrom(fLevels.size() - 1);
+		else if (CountItems() > 0)
+			OpenTitleMenu((fOpenTitle + CountItems() - 1) % CountItems());
+		break;
+	case B_ENTER:
+	case B_SPACE:
+		if (highlighted == nullptr || !highlighted->IsEnabled())
 			break;
-		case B_UP_ARROW:
-			MoveHighlight(-1);
-			break;
-		case B_RIGHT_ARROW:
-			if (highlighted != nullptr && highlighted->Submenu() != nullptr && highlighted->IsEnabled()) {
-				OpenSubmenu(fLevels.size() - 1, popup->Highlight());
-				MoveHighlight(1);
-			} else if (CountItems() > 0) {
-				OpenTitleMenu((fOpenTitle + 1) % CountItems());
-			}
-			break;
-		case B_LEFT_ARROW:
-			if (fLevels.size() > 1)
-				CloseFrom(fLevels.size() - 1);
-			else if (CountItems() > 0)
-				OpenTitleMenu((fOpenTitle + CountItems() - 1) % CountItems());
-			break;
-		case B_ENTER:
-		case B_SPACE:
-			if (highlighted == nullptr || !highlighted->IsEnabled())
-				break;
-			if (highlighted->Submenu() != nullptr) {
-				OpenSubmenu(fLevels.size() - 1, popup->Highlight());
-				MoveHighlight(1);
-			} else {
-				Choose(highlighted);
-			}
-			break;
-		default:
-			break;
+		if (highlighted->Submenu() != nullptr) {
+			OpenSubmenu(fLevels.size() - 1, popup->Highlight());
+			MoveHighlight(1);
+		} else {
+			Choose(highlighted);
+		}
+		break;
+	default:
+		break;
 	}
 }

@@ -14,11 +14,12 @@
 class MenuBarClickCatcher;
 class MenuWindow;
 
-class BMenuBar : public BMenu {
+class BMenuBar : public BMenu
+{
 public:
 	BMenuBar(BRect frame, const char* name,
-		uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
-		menu_layout layout = B_ITEMS_IN_ROW, bool resizeToFit = true);
+	         uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+	         menu_layout layout = B_ITEMS_IN_ROW, bool resizeToFit = true);
 	virtual ~BMenuBar();
 
 	void SetResizeToFit(bool resizeToFit);
@@ -44,7 +45,8 @@ protected:
 private:
 	friend class MenuBarClickCatcher;
 
-	struct OpenLevel {
+	struct OpenLevel
+	{
 		BMenu* menu;
 		std::unique_ptr<MenuWindow> popup;
 	};

@@ -6,14 +6,14 @@
 #include <Window.h>
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-	: fLabel(label != nullptr ? label : ""), fMessage(message), fShortcut(shortcut),
-	  fModifiers(modifiers)
+    : fLabel(label != nullptr ? label : ""), fMessage(message), fShortcut(shortcut),
+      fModifiers(modifiers)
 {
 }
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-	: fLabel(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : ""),
-	  fMessage(message), fSubmenu(submenu)
+    : fLabel(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : ""),
+      fMessage(message), fSubmenu(submenu)
 {
 	if (submenu != nullptr)
 		submenu->fSuperitem = this;

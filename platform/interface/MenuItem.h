@@ -15,7 +15,8 @@ class BMenu;
 class BMessage;
 class BHandler;
 
-class BMenuItem {
+class BMenuItem
+{
 public:
 	BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
 	explicit BMenuItem(BMenu* submenu, BMessage* message = nullptr);
@@ -64,7 +65,8 @@ private:
 };
 
 // A line between groups of items.
-class BSeparatorItem : public BMenuItem {
+class BSeparatorItem : public BMenuItem
+{
 public:
 	BSeparatorItem();
 	bool IsSeparator() const override { return true; }

@@ -21,8 +21,8 @@ BRect PlacedOnScreen(BPoint leftTop, float width, float height, BRect avoid)
 	BRect frame(leftTop.x, leftTop.y, leftTop.x + width, leftTop.y + height);
 	if (frame.right > screen.right) {
 		float left = avoid.IsValid() && avoid.left - width - 1 >= screen.left
-			? avoid.left - width - 1
-			: screen.right - width;
+		                 ? avoid.left - width - 1
+		                 : screen.right - width;
 		frame.OffsetTo(left, frame.top);
 	}
 	if (frame.bottom > screen.bottom)
@@ -46,11 +46,11 @@ std::string ShortcutText(const BMenuItem* item)
 	return text;
 }
 
-}  // namespace
+} // namespace
 
 MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenger listener,
-	bool grabKeys)
-	: fMenu(menu), fListener(listener)
+                       bool grabKeys)
+    : fMenu(menu), fListener(listener)
 {
 	float width = 0, height = 0;
 	menu->GetPreferredSize(&width, &height);
@@ -77,7 +77,8 @@ MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenge
 	settings.feel = B_FLOATING_ALL_WINDOW_FEEL;
 	settings.flags = B_AVOID_FOCUS | B_NOT_MOVABLE | B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK;
 	fId = server->AddWindow(this, settings);
-	server->Present(fId, fPixels.data(), fWidth, fHeight, fWidth, BRect(0, 0, fWidth - 1, fHeight - 1));
+	server->Present(fId, fPixels.data(), fWidth, fHeight, fWidth,
+	                BRect(0, 0, fWidth - 1, fHeight - 1));
 	server->ShowWindow(fId, true);
 	if (grabKeys)
 		server->SetKeyboardGrab(fId, true);
@@ -135,7 +136,8 @@ void MenuWindow::PaintItem(int32 index)
 		fPainter.SetHighColor(ControlLook::kShade);
 		fPainter.StrokeLine(BPoint(frame.left + 4, middle), BPoint(frame.right - 4, middle));
 		fPainter.SetHighColor(ControlLook::kShine);
-		fPainter.StrokeLine(BPoint(frame.left + 4, middle + 1), BPoint(frame.right - 4, middle + 1));
+		fPainter.StrokeLine(BPoint(frame.left + 4, middle + 1),
+		                    BPoint(frame.right - 4, middle + 1));
 		return;
 	}
 	bool enabled = item->IsEnabled();
@@ -145,25 +147,29 @@ void MenuWindow::PaintItem(int32 index)
 		fPainter.FillRect(frame);
 	}
 	rgb_color text = highlighted ? ControlLook::kHighlightText
-								 : (enabled ? ControlLook::kText : ControlLook::kTextDisabled);
+	                             : (enabled ? ControlLook::kText : ControlLook::kTextDisabled);
 	font_height height;
 	be_plain_font->GetHeight(&height);
-	float baseline = std::floor((frame.top + frame.bottom + 1) / 2 + (height.ascent - height.descent) / 2);
+	float baseline =
+	    std::floor((frame.top + frame.bottom + 1) / 2 + (height.ascent - height.descent) / 2);
 	fPainter.SetHighColor(text);
 	fPainter.SetLowColor(highlighted ? ControlLook::kHighlight : ControlLook::kFace);
 	fPainter.SetDrawingMode(B_OP_OVER);
-	fPainter.DrawString(item->Label(), static_cast<int32>(std::strlen(item->Label())), BPoint(frame.left + BMenu::kColumnTextLeft - 1, baseline));
+	fPainter.DrawString(item->Label(), static_cast<int32>(std::strlen(item->Label())),
+	                    BPoint(frame.left + BMenu::kColumnTextLeft - 1, baseline));
 	std::string shortcut = ShortcutText(item);
 	if (!shortcut.empty()) {
 		float width = be_plain_font->StringWidth(shortcut.c_str());
 		float right = frame.right - BMenu::kColumnTextRight + 4 -
-			(item->Submenu() != nullptr ? BMenu::kSubmenuMark : 0);
-		fPainter.DrawString(shortcut.c_str(), static_cast<int32>(shortcut.size()), BPoint(right - width, baseline));
+		              (item->Submenu() != nullptr ? BMenu::kSubmenuMark : 0);
+		fPainter.DrawString(shortcut.c_str(), static_cast<int32>(shortcut.size()),
+		                    BPoint(right - width, baseline));
 	}
 	fPainter.SetDrawingMode(B_OP_COPY);
 	float middle = std::floor((frame.top + frame.bottom) / 2);
 	if (item->IsMarked()) {
-		BPoint a(frame.left + 5, middle), b(frame.left + 8, middle + 3), c(frame.left + 13, middle - 3);
+		BPoint a(frame.left + 5, middle), b(frame.left + 8, middle + 3),
+		    c(frame.left + 13, middle - 3);
 		fPainter.StrokeLine(a, b);
 		fPainter.StrokeLine(b, c);
 		fPainter.StrokeLine(a + BPoint(0, 1), b + BPoint(0, 1));
@@ -179,21 +185,21 @@ void MenuWindow::HandleServerEvent(const ServerEvent& event)
 {
 	BMessage message(kMenuWindowEvent);
 	switch (event.kind) {
-		case ServerEventKind::MouseDown:
-			message.AddInt32("kind", kPointerDown);
-			break;
-		case ServerEventKind::MouseUp:
-			message.AddInt32("kind", kPointerUp);
-			break;
-		case ServerEventKind::MouseMoved:
-			message.AddInt32("kind", kPointerMoved);
-			break;
-		case ServerEventKind::KeyDown:
-			message.AddInt32("kind", kKeyDown);
-			message.AddString("bytes", event.bytes.c_str());
-			break;
-		default:
-			return;
+	case ServerEventKind::MouseDown:
+		message.AddInt32("kind", kPointerDown);
+		break;
+	case ServerEventKind::MouseUp:
+		message.AddInt32("kind", kPointerUp);
+		break;
+	case ServerEventKind::MouseMoved:
+		message.AddInt32("kind", kPointerMoved);
+		break;
+	case ServerEventKind::KeyDown:
+		message.AddInt32("kind", kKeyDown);
+		message.AddString("bytes", event.bytes.c_str());
+		break;
+	default:
+		return;
 	}
 	message.AddPoint("screen_where", event.screenPoint);
 	message.AddInt32("buttons", static_cast<int32>(event.buttons));

@@ -21,14 +21,14 @@ enum : uint32 {
 	kMenuWindowEvent = 'mnWE',
 };
 
-class MenuWindow : public ServerWindowClient {
+class MenuWindow : public ServerWindowClient
+{
 public:
 	enum EventKind { kPointerDown = 0, kPointerUp = 1, kPointerMoved = 2, kKeyDown = 3 };
 
 	// Opens at `screenLeftTop`, moved as far as needed to stay on the screen; `avoid` is the
 	// screen rectangle of the item it opens from, which a pop-up pushed left jumps over.
-	MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenger listener,
-		bool grabKeys);
+	MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenger listener, bool grabKeys);
 	~MenuWindow() override;
 
 	BMenu* Menu() const { return fMenu; }

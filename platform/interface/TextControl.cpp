@@ -16,11 +16,11 @@ constexpr float kTextInset = 4;
 // What some keyboards type for Ctrl+C, Ctrl+V and Ctrl+X when the control key is not reported.
 constexpr char kControlC = 0x03, kControlV = 0x16, kControlX = 0x18;
 
-}  // namespace
+} // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
-	BMessage* message, uint32 resizingMode, uint32 flags)
-	: BControl(frame, name, label, message, resizingMode, flags)
+                           BMessage* message, uint32 resizingMode, uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags)
 {
 	fEditor.SetText(text != nullptr ? text : "");
 	SetLabel(label);
@@ -32,7 +32,8 @@ void BTextControl::SetLabel(const char* label)
 {
 	BControl::SetLabel(label);
 	if (!fDividerSet)
-		fDivider = label != nullptr && label[0] != '\0' ? std::ceil(StringWidth(label)) + kLabelGap : 0;
+		fDivider =
+		    label != nullptr && label[0] != '\0' ? std::ceil(StringWidth(label)) + kLabelGap : 0;
 }
 
 void BTextControl::SetText(const char* text)
@@ -88,7 +89,7 @@ int32 BTextControl::OffsetAt(BPoint point) const
 	float bestDistance = std::fabs(point.x - XOfOffset(0));
 	for (int32 offset = 1; offset <= static_cast<int32>(text.size()); offset++) {
 		if (offset < static_cast<int32>(text.size()) &&
-			(static_cast<unsigned char>(text[offset]) & 0xc0) == 0x80)
+		    (static_cast<unsigned char>(text[offset]) & 0xc0) == 0x80)
 			continue;
 		float distance = std::fabs(point.x - XOfOffset(offset));
 		if (distance < bestDistance) {
@@ -131,7 +132,7 @@ void BTextControl::Draw(BRect)
 	if (focused && fEditor.HasSelection()) {
 		SetHighColor(ControlLook::kHighlight);
 		FillRect(BRect(XOfOffset(fEditor.SelectionStart()), field.top + 3,
-			XOfOffset(fEditor.SelectionEnd()) - 1, field.bottom - 3));
+		               XOfOffset(fEditor.SelectionEnd()) - 1, field.bottom - 3));
 	}
 	SetHighColor(enabled ? ControlLook::kText : ControlLook::kTextDisabled);
 	SetDrawingMode(B_OP_OVER);
@@ -200,62 +201,62 @@ void BTextControl::MakeFocus(bool focus)
 bool BTextControl::HandleCommandKey(char key)
 {
 	switch (key) {
-		case 'a':
-			fEditor.SelectAll();
-			return true;
-		case 'c':
-			if (fEditor.HasSelection())
-				TextControlClipboard::SetText(fEditor.SelectedText());
-			return true;
-		case 'x':
-			if (fEditor.HasSelection()) {
-				TextControlClipboard::SetText(fEditor.SelectedText());
-				fEditor.Insert("");
-				TextChanged();
-			}
-			return true;
-		case 'v': {
-			std::string pasted = TextControlEditor::ValidTextOf(TextControlClipboard::Text());
-			if (!pasted.empty() || fEditor.HasSelection()) {
-				fEditor.Insert(pasted);
-				TextChanged();
-			}
-			return true;
+	case 'a':
+		fEditor.SelectAll();
+		return true;
+	case 'c':
+		if (fEditor.HasSelection())
+			TextControlClipboard::SetText(fEditor.SelectedText());
+		return true;
+	case 'x':
+		if (fEditor.HasSelection()) {
+			TextControlClipboard::SetText(fEditor.SelectedText());
+			fEditor.Insert("");
+			TextChanged();
 		}
-		default:
-			return false;
+		return true;
+	case 'v': {
+		std::string pasted = TextControlEditor::ValidTextOf(TextControlClipboard::Text());
+		if (!pasted.empty() || fEditor.HasSelection()) {
+			fEditor.Insert(pasted);
+			TextChanged();
+		}
+		return true;
+	}
+	default:
+		return false;
 	}
 }
 
 bool BTextControl::HandleEditingKey(char key, bool shift)
 {
 	switch (key) {
-		case B_LEFT_ARROW:
-			fEditor.MoveLeft(shift);
-			return true;
-		case B_RIGHT_ARROW:
-			fEditor.MoveRight(shift);
-			return true;
-		case B_HOME:
-			fEditor.MoveHome(shift);
-			return true;
-		case B_END:
-			fEditor.MoveEnd(shift);
-			return true;
-		case B_BACKSPACE:
-			if (fEditor.HasSelection() || fEditor.Caret() > 0) {
-				fEditor.Backspace();
-				TextChanged();
-			}
-			return true;
-		case B_DELETE:
-			if (fEditor.HasSelection() || fEditor.Caret() < TextLength()) {
-				fEditor.Delete();
-				TextChanged();
-			}
-			return true;
-		default:
-			return false;
+	case B_LEFT_ARROW:
+		fEditor.MoveLeft(shift);
+		return true;
+	case B_RIGHT_ARROW:
+		fEditor.MoveRight(shift);
+		return true;
+	case B_HOME:
+		fEditor.MoveHome(shift);
+		return true;
+	case B_END:
+		fEditor.MoveEnd(shift);
+		return true;
+	case B_BACKSPACE:
+		if (fEditor.HasSelection() || fEditor.Caret() > 0) {
+			fEditor.Backspace();
+			TextChanged();
+		}
+		return true;
+	case B_DELETE:
+		if (fEditor.HasSelection() || fEditor.Caret() < TextLength()) {
+			fEditor.Delete();
+			TextChanged();
+		}
+		return true;
+	default:
+		return false;
 	}
 }
 
@@ -269,7 +270,8 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes)
 	char first = bytes[0];
 	bool handled = false;
 	if (numBytes == 1 && (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0)
-		handled = HandleCommandKey(static_cast<char>(std::tolower(static_cast<unsigned char>(first))));
+		handled =
+		    HandleCommandKey(static_cast<char>(std::tolower(static_cast<unsigned char>(first))));
 	else if (numBytes == 1 && (first == kControlC || first == kControlV || first == kControlX))
 		handled = HandleCommandKey(static_cast<char>('a' + first - 1));
 	if (!handled && numBytes == 1)

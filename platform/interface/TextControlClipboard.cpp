@@ -12,7 +12,7 @@ namespace {
 std::mutex sLock;
 std::string sText;
 
-}  // namespace
+} // namespace
 
 void SetText(const std::string& text)
 {
@@ -32,4 +32,4 @@ std::string Text()
 	return sText;
 }
 
-}  // namespace TextControlClipboard
+} // namespace TextControlClipboard

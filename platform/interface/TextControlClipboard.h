@@ -11,4 +11,4 @@ namespace TextControlClipboard {
 void SetText(const std::string& text);
 std::string Text();
 
-}  // namespace TextControlClipboard
+} // namespace TextControlClipboard

@@ -13,8 +13,11 @@ bool IsContinuation(unsigned char byte)
 size_t CharacterLength(const std::string& bytes, size_t at)
 {
 	unsigned char lead = static_cast<unsigned char>(bytes[at]);
-	size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3
-		: (lead >> 3) == 0x1e ? 4 : 0;
+	size_t length = lead < 0x80           ? 1
+	                : (lead >> 5) == 0x6  ? 2
+	                : (lead >> 4) == 0xe  ? 3
+	                : (lead >> 3) == 0x1e ? 4
+	                                      : 0;
 	if (length == 0 || at + length > bytes.size())
 		return 0;
 	for (size_t i = 1; i < length; i++) {
@@ -30,7 +33,7 @@ size_t CharacterLength(const std::string& bytes, size_t at)
 	return length;
 }
 
-}  // namespace
+} // namespace
 
 std::string TextControlEditor::ValidTextOf(const std::string& bytes)
 {
@@ -64,7 +67,7 @@ int32_t TextControlEditor::Boundary(int32_t offset) const
 {
 	offset = std::clamp(offset, 0, static_cast<int32_t>(fText.size()));
 	while (offset > 0 && offset < static_cast<int32_t>(fText.size()) &&
-		IsContinuation(static_cast<unsigned char>(fText[offset])))
+	       IsContinuation(static_cast<unsigned char>(fText[offset])))
 		offset--;
 	return offset;
 }

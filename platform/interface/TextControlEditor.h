@@ -6,7 +6,8 @@
 
 #include <string>
 
-class TextControlEditor {
+class TextControlEditor
+{
 public:
 	void SetText(const std::string& text);
 	const std::string& Text() const { return fText; }

@@ -10,7 +10,8 @@ namespace {
 
 constexpr uint32 kPressed = 42;
 
-class ButtonPress : public ControlTest {
+class ButtonPress : public ControlTest
+{
 protected:
 	void SetUp() override
 	{
@@ -109,7 +110,7 @@ TEST_F(ButtonPress, ThePreferredSizeFollowsTheLabelInThePlainFont)
 	Screenshot(window, "button-preferred");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -133,4 +134,4 @@ TEST_F(ButtonPress, TabMovesTheFocusOnPastDisabledControlsAndRoundAgain)
 	EXPECT_EQ(window->Codes(), std::vector<uint32>{kPressed});
 }
 
-}  // namespace
+} // namespace

@@ -14,14 +14,15 @@ namespace {
 
 constexpr uint32 kNew = 2, kClear = 16, kDeep = 30, kDigit = 18, kUnderMenu = 99;
 
-class MenuChoose : public ControlTest {
+class MenuChoose : public ControlTest
+{
 protected:
 	void SetUp() override
 	{
 		ControlTest::SetUp();
 		window = MakeWindow(500, 400);
 		bar = new BMenuBar(BRect(0, 0, 100, 30), "main_MainFrameMenuBar",
-			B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+		                   B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
 		matrix = new BMenu("Matrix");
 		matrix->AddItem(new BMenuItem("New", new BMessage(kNew)));
 		matrix->AddItem(new BMenuItem("Clear", new BMessage(kClear)));
@@ -38,7 +39,7 @@ protected:
 		bar->AddItem(precision);
 		window->AddChild(bar);
 		under = new BButton(BRect(10, 40, 200, 70), "under", "Under the menu",
-			new BMessage(kUnderMenu));
+		                    new BMessage(kUnderMenu));
 		window->AddChild(under);
 		ShowAndSettle(window);
 	}
@@ -52,7 +53,8 @@ protected:
 		BPoint point;
 		Locked(window, [&] {
 			BRect frame = menu->FindItem(label)->Frame();
-			point = menu->OpenFrame().LeftTop() + BPoint(frame.left + 12, (frame.top + frame.bottom) / 2);
+			point = menu->OpenFrame().LeftTop() +
+			        BPoint(frame.left + 12, (frame.top + frame.bottom) / 2);
 		});
 		return point;
 	}
@@ -108,15 +110,16 @@ TEST_F(MenuChoose, AnItemWithoutAMessageClosesTheMenuAndSendsNothing)
 TEST_F(MenuChoose, EscapeAClickElsewhereOrOnTheTitleAgainCloseItAndSendNothing)
 {
 	const char escape[] = {B_ESCAPE, 0};
-	struct Closing {
+	struct Closing
+	{
 		const char* how;
 		std::function<bool()> act;
 	};
 	const Closing closings[] = {
-		{"Escape", [&] { return TestDriver::TypeKey(escape); }},
-		{"a click on a button under the menu",
-			[&] { return TestDriver::Click(TestDriver::OnScreen(under, BPoint(150, 25))); }},
-		{"a click on the title again", [&] { return TestDriver::Click(Title(0)); }},
+	    {"Escape", [&] { return TestDriver::TypeKey(escape); }},
+	    {"a click on a button under the menu",
+	     [&] { return TestDriver::Click(TestDriver::OnScreen(under, BPoint(150, 25))); }},
+	    {"a click on the title again", [&] { return TestDriver::Click(Title(0)); }},
 	};
 	for (const Closing& closing : closings) {
 		SCOPED_TRACE(closing.how);
@@ -195,4 +198,4 @@ TEST_F(MenuChoose, DisabledItemsAreNotChosen)
 	TestDriver::SaveScreenPNG(std::string(KIVREL_TEST_ARTIFACTS) + "/menu-disabled-item.png");
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@ namespace {
 
 constexpr uint32 kEntered = 7, kModified = 8;
 
-struct Key {
+struct Key
+{
 	std::string bytes;
 	uint32 modifiers = 0;
 };
@@ -20,13 +21,15 @@ Key K(char byte, uint32 modifiers = 0)
 	return Key{std::string(1, byte), modifiers};
 }
 
-class TextControlEdit : public ControlTest {
+class TextControlEdit : public ControlTest
+{
 protected:
 	void SetUp() override
 	{
 		ControlTest::SetUp();
 		window = MakeWindow(400, 100);
-		field = new BTextControl(BRect(10, 20, 309, 45), "name", "Name:", "", new BMessage(kEntered));
+		field =
+		    new BTextControl(BRect(10, 20, 309, 45), "name", "Name:", "", new BMessage(kEntered));
 		window->AddChild(field);
 		ShowAndSettle(window);
 		Locked(window, [&] { field->MakeFocus(true); });
@@ -50,24 +53,38 @@ protected:
 TEST_F(TextControlEdit, KeysEditTheTextAtTheCaret)
 {
 	const uint32 shift = B_SHIFT_KEY, control = B_CONTROL_KEY;
-	struct Case {
+	struct Case
+	{
 		const char* what;
 		std::vector<Key> keys;
 		std::string text;
 	};
 	const Case cases[] = {
-		{"typing inserts at the caret", {K('a'), K('b'), K('c'), K(B_LEFT_ARROW), K(B_LEFT_ARROW), K('X')}, "aXbc"},
-		{"Delete takes the character after the caret", {K('a'), K('b'), K(B_HOME), K(B_DELETE)}, "b"},
-		{"Backspace takes a whole UTF-8 character", {K('a'), {"ä"}, {"€"}, K(B_BACKSPACE)}, "aä"},
-		{"Shift with the arrows selects, Backspace erases the selection",
-			{K('a'), K('b'), K('c'), K(B_LEFT_ARROW, shift), K(B_LEFT_ARROW, shift), K(B_BACKSPACE)}, "a"},
-		{"typing replaces the selection from Shift+Home",
-			{K('a'), K('b'), K(B_HOME, shift), {"Ö"}}, "Ö"},
-		{"copy and paste", {K('a'), K('b'), K(B_HOME), K(B_END, shift), K('c', control), K(B_END), K('v', control)}, "abab"},
-		{"cut and paste", {K('x'), K('y'), K('a', control), K('x', control), K('z'), K('v', control)}, "zxy"},
-		{"Backspace at the start and Delete at the end change nothing",
-			{K('q'), K(B_DELETE), K(B_HOME), K(B_BACKSPACE)}, "q"},
-		{"bytes that are no UTF-8 and control characters are left out", {{"\xff"}, {"\xc3"}, K('k'), K(0x07)}, "k"},
+	    {"typing inserts at the caret",
+	     {K('a'), K('b'), K('c'), K(B_LEFT_ARROW), K(B_LEFT_ARROW), K('X')},
+	     "aXbc"},
+	    {"Delete takes the character after the caret",
+	     {K('a'), K('b'), K(B_HOME), K(B_DELETE)},
+	     "b"},
+	    {"Backspace takes a whole UTF-8 character", {K('a'), {"ä"}, {"€"}, K(B_BACKSPACE)}, "aä"},
+	    {"Shift with the arrows selects, Backspace erases the selection",
+	     {K('a'), K('b'), K('c'), K(B_LEFT_ARROW, shift), K(B_LEFT_ARROW, shift), K(B_BACKSPACE)},
+	     "a"},
+	    {"typing replaces the selection from Shift+Home",
+	     {K('a'), K('b'), K(B_HOME, shift), {"Ö"}},
+	     "Ö"},
+	    {"copy and paste",
+	     {K('a'), K('b'), K(B_HOME), K(B_END, shift), K('c', control), K(B_END), K('v', control)},
+	     "abab"},
+	    {"cut and paste",
+	     {K('x'), K('y'), K('a', control), K('x', control), K('z'), K('v', control)},
+	     "zxy"},
+	    {"Backspace at the start and Delete at the end change nothing",
+	     {K('q'), K(B_DELETE), K(B_HOME), K(B_BACKSPACE)},
+	     "q"},
+	    {"bytes that are no UTF-8 and control characters are left out",
+	     {{"\xff"}, {"\xc3"}, K('k'), K(0x07)},
+	     "k"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -98,8 +115,10 @@ TEST_F(TextControlEdit, TheMouseSetsTheCaretAndSelects)
 	float end = start + be_plain_font->StringWidth("selected words");
 	ASSERT_TRUE(TestDriver::Click(TestDriver::OnScreen(field, BPoint(start + 1, middle))));
 	EXPECT_EQ(field->CaretOffset(), 0);
-	ASSERT_TRUE(TestDriver::Drag(TestDriver::OnScreen(field, BPoint(end + 30, middle)),
-		TestDriver::OnScreen(field, BPoint(start + be_plain_font->StringWidth("selected "), middle))));
+	ASSERT_TRUE(TestDriver::Drag(
+	    TestDriver::OnScreen(field, BPoint(end + 30, middle)),
+	    TestDriver::OnScreen(field,
+	                         BPoint(start + be_plain_font->StringWidth("selected "), middle))));
 	int32 from = -1, to = -1;
 	field->GetSelection(&from, &to);
 	EXPECT_EQ(from, 9);
@@ -127,4 +146,4 @@ TEST_F(TextControlEdit, ALongTextScrollsToKeepTheCaretInSight)
 	EXPECT_TRUE(caretSeen);
 }
 
-}  // namespace
+} // namespace
