@@ -1,5 +1,6 @@
 // The framework window: placement by constructor, the hand-in of its messages, its report of its
 // own end, the filtered window-management messages and the anchored frame mode.
+#include <Messenger.h>
 #include <Screen.h>
 #include <View.h>
 
@@ -17,13 +18,11 @@ constexpr uint32 kSomeCommand = 42;
 
 using NormalWindow = HeadlessQuickApp;
 
-bool WindowExists(BWindow* window)
+// Asks through a messenger taken while the window was alive: a window being destroyed on its
+// own thread must not be touched.
+bool Gone(const BMessenger& window)
 {
-	for (BWindow* each : BWindow::AllWindows()) {
-		if (each == window)
-			return true;
-	}
-	return false;
+	return kivrel_test::WaitUntil([&] { return !window.IsValid(); });
 }
 
 BRect FrameOf(BWindow* window)
@@ -99,8 +98,9 @@ TEST_F(NormalWindow, ADialogWithItsOwnHandlerReportsItsEndOnlyToThatHandler)
 	dialog->AnyMessageHandler = RecordingHandler(&dialogRecord, "One good fellow");
 	dialog->DeleteMyHandler(true);
 	ShowAndSettle(dialog);
+	BMessenger dialogMessenger(dialog);
 	ASSERT_TRUE(TestDriver::PressCloseBox(dialog));
-	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return !WindowExists(dialog); }));
+	ASSERT_TRUE(Gone(dialogMessenger));
 	EXPECT_EQ(dialogRecord.Count(CONST_MainFrameQuits), 1);
 	EXPECT_EQ(appRecord.Count(CONST_MainFrameQuits), 0);
 	mainWindow->Lock();
@@ -122,10 +122,11 @@ TEST_F(NormalWindow, CloseWinEndsTheWindowFromAnyThreadEvenFromItsOwnHandler)
 		if (message->what == kSomeCommand)
 			fromInside->CloseWin();
 	};
+	BMessenger inside(fromInside), outside(fromOutside);
 	fromInside->PostMessage(kSomeCommand);
-	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return !WindowExists(fromInside); }));
+	ASSERT_TRUE(Gone(inside));
 	fromOutside->CloseWin();
-	EXPECT_FALSE(WindowExists(fromOutside));
+	EXPECT_FALSE(outside.IsValid());
 	EXPECT_EQ(record.Count(CONST_MainFrameQuits), 2);
 	EXPECT_TRUE(handler->isprotected);
 	delete handler;

@@ -1,0 +1,58 @@
+#include "zentil.h"
+
+#include <Alert.h>
+#include <InterfaceDefs.h>
+
+namespace {
+
+// Every box is modal, uses the usual button width and binds Enter to one button.
+int32 RunBox(const char* title, const char* text, const char* button0, const char* button1,
+	const char* button2, button_spacing spacing, alert_type type, int32 enterOn)
+{
+	auto* alert = new BAlert(title, text, button0, button1, button2, B_WIDTH_AS_USUAL, spacing,
+		type);
+	alert->SetShortcut(enterOn, B_ENTER);
+	return alert->Go();
+}
+
+} // namespace
+
+int32 zentil::OKBox(const char* Output)
+{
+	return RunBox("OKBox", Output, "OK", nullptr, nullptr, B_EVEN_SPACING, B_INFO_ALERT, 0);
+}
+
+int32 zentil::YesNoBox(const char* Output)
+{
+	return RunBox("YesNoBox", Output, "Yes", "No", nullptr, B_EVEN_SPACING, B_WARNING_ALERT, 0);
+}
+
+int32 zentil::YesNoCancelBox(const char* Output)
+{
+	return RunBox("YesNoCancelBox", Output, "Cancel", "No", "Yes", B_OFFSET_SPACING,
+		B_WARNING_ALERT, 2);
+}
+
+int32 zentil::ErrorBox(const char* Output)
+{
+	return RunBox("ErrorBox", Output, "I am warned", nullptr, nullptr, B_EVEN_SPACING,
+		B_STOP_ALERT, 0);
+}
+
+int32 zentil::CBox2(const char* sel1, const char* sel2)
+{
+	return RunBox("SelectFrom2Box", "Select one of these options!", sel1, sel2, nullptr,
+		B_EVEN_SPACING, B_IDEA_ALERT, 0);
+}
+
+int32 zentil::CBox3(const char* sel1, const char* sel2, const char* sel3)
+{
+	return RunBox("SelectFrom3Box", "Select one of these options!", sel1, sel2, sel3,
+		B_EVEN_SPACING, B_IDEA_ALERT, 0);
+}
+
+void zentil::ShowFileError(status_t* result)
+{
+	// A failed write is an error the user must acknowledge, hence the stop box.
+	ErrorBox(FileErrorText(*result).String());
+}
