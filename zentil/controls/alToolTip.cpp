@@ -29,8 +29,9 @@ alToolTip::alToolTip(BString* tip, int, BPoint p)
 	int w = static_cast<int>(be_plain_font->StringWidth(text));
 	font_height height;
 	be_plain_font->GetHeight(&height);
-	int h = static_cast<int>(height.ascent - height.descent + 2 * height.leading);
-	int carry = h / 2;
+	// The full height of a line and a pixel above and below it, so that no glyph is cut off.
+	float lineHeight = height.ascent + height.descent + 2 * height.leading;
+	int h = static_cast<int>(lineHeight) + 2;
 
 	auto* handler = new alHandler(ToolTipHandler, "ToolTipHandler");
 	TTWindow = new alNormalWindow(handler, p.x, p.y, p.x + w + 10, p.y + h,
@@ -38,8 +39,10 @@ alToolTip::alToolTip(BString* tip, int, BPoint p)
 	TTWindow->SetLook(B_BORDERED_WINDOW_LOOK);
 	TTWindow->SetFeel(B_FLOATING_SUBSET_WINDOW_FEEL);
 
+	// The baseline that centres the line in the view.
 	int H = static_cast<int>(TTWindow->Frame().Height());
-	offset = static_cast<float>(H / 2 + carry);
+	offset = static_cast<float>(static_cast<int>((H - lineHeight) / 2 + height.leading +
+		height.ascent));
 
 	qView = new alQuickView(0, 0, w + 10, H);
 	qView->SetResizingMode(B_FOLLOW_ALL_SIDES);
