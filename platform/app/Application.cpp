@@ -3,6 +3,7 @@
 #include <AppDefs.h>
 #include <Cursor.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Window.h>
 
 #include <sys/stat.h>
@@ -90,9 +91,10 @@ void BApplication::Init(const char* signature)
 
 BApplication::~BApplication()
 {
-	for (BWindow* window : BWindow::AllWindows()) {
-		if (window->Lock())
-			window->Quit();
+	for (const BMessenger& messenger : BWindow::AllWindowMessengers()) {
+		BLooper* looper = nullptr;
+		if (messenger.LockTarget() && messenger.Target(&looper) != nullptr)
+			static_cast<BWindow*>(looper)->Quit();
 	}
 	DisplayServer::Stop();
 	if (be_app == this)
@@ -127,9 +129,13 @@ thread_id BApplication::Run()
 
 bool BApplication::QuitRequested()
 {
-	for (BWindow* window : BWindow::AllWindows()) {
-		if (!window->Lock())
+	// Through messengers: a window that quits on its own meanwhile is skipped, never touched.
+	for (const BMessenger& messenger : BWindow::AllWindowMessengers()) {
+		if (!messenger.LockTarget())
 			continue;
+		BLooper* looper = nullptr;
+		messenger.Target(&looper);
+		auto* window = static_cast<BWindow*>(looper);
 		if (!window->QuitRequested()) {
 			window->Unlock();
 			return false;

@@ -15,7 +15,8 @@
 #include "AlertView.h"
 
 // Shared by the alert and its Go(): the alert is gone by the time Go() reads the answer.
-struct AlertAnswer {
+struct AlertAnswer
+{
 	std::atomic<int32> index{-1};
 	std::atomic<bool> given{false};
 	sem_id done = -1;
@@ -33,31 +34,31 @@ constexpr bigtime_t kUpdatePoll = 10000;
 bool IsUpdateWork(const BMessage* message, void*)
 {
 	switch (message->what) {
-		case B_WINDOW_UPDATE_REQUESTED:
-		case B_PULSE:
-		case B_MOUSE_MOVED:
-		case B_WINDOW_ACTIVATED:
-		case B_WINDOW_MOVED:
-		case B_WINDOW_RESIZED:
-			return true;
-		default:
-			return false;
+	case B_WINDOW_UPDATE_REQUESTED:
+	case B_PULSE:
+	case B_MOUSE_MOVED:
+	case B_WINDOW_ACTIVATED:
+	case B_WINDOW_MOVED:
+	case B_WINDOW_RESIZED:
+		return true;
+	default:
+		return false;
 	}
 }
 
-}  // namespace
+} // namespace
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
-	const char* button2, button_width width, alert_type type)
-	: BAlert(title, text, button0, button1, button2, width, B_EVEN_SPACING, type)
+               const char* button2, button_width width, alert_type type)
+    : BAlert(title, text, button0, button1, button2, width, B_EVEN_SPACING, type)
 {
 }
 
 BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
-	const char* button2, button_width width, button_spacing spacing, alert_type type)
-	: BWindow(BRect(0, 0, kWidth - 1, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-		  B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
-	  fAnswer(std::make_shared<AlertAnswer>())
+               const char* button2, button_width width, button_spacing spacing, alert_type type)
+    : BWindow(BRect(0, 0, kWidth - 1, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+              B_NOT_RESIZABLE | B_NOT_CLOSABLE | B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE),
+      fAnswer(std::make_shared<AlertAnswer>())
 {
 	const char* labels[3] = {button0, button1, button2};
 	Build(text, labels, width, spacing, type);
@@ -71,7 +72,7 @@ BAlert::~BAlert()
 }
 
 void BAlert::Build(const char* text, const char* const labels[3], button_width width,
-	button_spacing spacing, alert_type type)
+                   button_spacing spacing, alert_type type)
 {
 	fAnswer->done = create_sem(0, "alert answer");
 	fBody = new AlertView(Bounds(), type, text);
@@ -106,8 +107,7 @@ void BAlert::Build(const char* text, const char* const labels[3], button_width w
 
 // Places the buttons along the bottom right (the offset spacing puts button 0 at the left) and
 // returns the width the alert needs for them.
-float BAlert::LayOutButtons(float width, button_width widthMode, button_spacing spacing,
-	float top)
+float BAlert::LayOutButtons(float width, button_width widthMode, button_spacing spacing, float top)
 {
 	float widths[3] = {};
 	float widest = 0;
@@ -115,8 +115,8 @@ float BAlert::LayOutButtons(float width, button_width widthMode, button_spacing 
 		float preferred = 0, height = 0;
 		fButtons[i]->GetPreferredSize(&preferred, &height);
 		fButtons[i]->ResizeTo(preferred, height);
-		widths[i] = widthMode == B_WIDTH_AS_USUAL ? std::max(preferred, kUsualButtonWidth)
-												 : preferred;
+		widths[i] =
+		    widthMode == B_WIDTH_AS_USUAL ? std::max(preferred, kUsualButtonWidth) : preferred;
 		widest = std::max(widest, widths[i]);
 	}
 	float sum = 0;
@@ -161,7 +161,7 @@ void BAlert::DispatchMessage(BMessage* message, BHandler* handler)
 	if (message->what == B_KEY_DOWN) {
 		const char* bytes = nullptr;
 		if (message->FindString("bytes", &bytes) == B_OK && bytes != nullptr &&
-			std::strlen(bytes) == 1) {
+		    std::strlen(bytes) == 1) {
 			for (int32 i = 0; i < fButtonCount; i++) {
 				if (fShortcuts[i] != 0 && fShortcuts[i] == bytes[0]) {
 					// The key is the shortcut's alone, whichever button has the focus.

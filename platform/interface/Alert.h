@@ -14,14 +14,15 @@ class AlertView;
 class BButton;
 struct AlertAnswer;
 
-class BAlert : public BWindow {
+class BAlert : public BWindow
+{
 public:
-	BAlert(const char* title, const char* text, const char* button0,
-		const char* button1 = nullptr, const char* button2 = nullptr,
-		button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+	BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
+	       const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,
+	       alert_type type = B_INFO_ALERT);
 	BAlert(const char* title, const char* text, const char* button0, const char* button1,
-		const char* button2, button_width width, button_spacing spacing,
-		alert_type type = B_INFO_ALERT);
+	       const char* button2, button_width width, button_spacing spacing,
+	       alert_type type = B_INFO_ALERT);
 	virtual ~BAlert();
 
 	// A key typed anywhere in the alert presses the button; 0 removes the shortcut.
@@ -40,9 +41,8 @@ public:
 
 private:
 	void Build(const char* text, const char* const labels[3], button_width width,
-		button_spacing spacing, alert_type type);
-	float LayOutButtons(float width, button_width widthMode, button_spacing spacing,
-		float top);
+	           button_spacing spacing, alert_type type);
+	float LayOutButtons(float width, button_width widthMode, button_spacing spacing, float top);
 	void Answer(int32 index);
 
 	AlertView* fBody = nullptr;

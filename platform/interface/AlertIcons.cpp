@@ -14,7 +14,7 @@ void FillSymmetricRow(BView* view, BPoint leftTop, float row, float halfWidth)
 {
 	float centre = leftTop.x + kSize / 2;
 	view->StrokeLine(BPoint(std::round(centre - halfWidth), leftTop.y + row),
-		BPoint(std::round(centre + halfWidth) - 1, leftTop.y + row));
+	                 BPoint(std::round(centre + halfWidth) - 1, leftTop.y + row));
 }
 
 void DrawInfo(BView* view, BPoint at)
@@ -69,29 +69,29 @@ void DrawStop(BView* view, BPoint at)
 	view->FillRect(BRect(at.x + 6, at.y + 13, at.x + 25, at.y + 18));
 }
 
-}  // namespace
+} // namespace
 
 void Draw(BView* view, alert_type type, BPoint leftTop)
 {
 	view->PushState();
 	view->SetDrawingMode(B_OP_COPY);
 	switch (type) {
-		case B_INFO_ALERT:
-			DrawInfo(view, leftTop);
-			break;
-		case B_IDEA_ALERT:
-			DrawIdea(view, leftTop);
-			break;
-		case B_WARNING_ALERT:
-			DrawWarning(view, leftTop);
-			break;
-		case B_STOP_ALERT:
-			DrawStop(view, leftTop);
-			break;
-		default:
-			break;
+	case B_INFO_ALERT:
+		DrawInfo(view, leftTop);
+		break;
+	case B_IDEA_ALERT:
+		DrawIdea(view, leftTop);
+		break;
+	case B_WARNING_ALERT:
+		DrawWarning(view, leftTop);
+		break;
+	case B_STOP_ALERT:
+		DrawStop(view, leftTop);
+		break;
+	default:
+		break;
 	}
 	view->PopState();
 }
 
-}  // namespace AlertIcons
+} // namespace AlertIcons

@@ -15,4 +15,4 @@ constexpr float kSize = 32;
 
 void Draw(BView* view, alert_type type, BPoint leftTop);
 
-}  // namespace AlertIcons
+} // namespace AlertIcons

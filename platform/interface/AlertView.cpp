@@ -16,7 +16,7 @@ bool IsContinuationByte(char byte)
 
 // Splits a word wider than a line into pieces that fit, at character boundaries.
 void BreakLongWord(const BFont& font, const std::string& word, float width,
-	std::vector<std::string>* lines, std::string* rest)
+                   std::vector<std::string>* lines, std::string* rest)
 {
 	std::string piece;
 	for (size_t i = 0; i < word.size();) {
@@ -36,7 +36,7 @@ void BreakLongWord(const BFont& font, const std::string& word, float width,
 }
 
 void WrapParagraph(const BFont& font, const std::string& paragraph, float width,
-	std::vector<std::string>* lines)
+                   std::vector<std::string>* lines)
 {
 	std::string line;
 	size_t start = 0;
@@ -61,11 +61,11 @@ void WrapParagraph(const BFont& font, const std::string& paragraph, float width,
 	lines->push_back(line);
 }
 
-}  // namespace
+} // namespace
 
 AlertView::AlertView(BRect frame, alert_type type, const char* text)
-	: BView(frame, "alert body", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fType(type),
-	  fText(text != nullptr ? text : "")
+    : BView(frame, "alert body", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fType(type),
+      fText(text != nullptr ? text : "")
 {
 	SetViewColor(ControlLook::kPanel);
 	SetLowColor(ControlLook::kPanel);
@@ -77,8 +77,8 @@ std::vector<std::string> AlertView::Wrap(const BFont& font, const std::string& t
 	size_t start = 0;
 	while (true) {
 		size_t end = text.find('\n', start);
-		WrapParagraph(font, text.substr(start, end == std::string::npos ? end : end - start),
-			width, &lines);
+		WrapParagraph(font, text.substr(start, end == std::string::npos ? end : end - start), width,
+		              &lines);
 		if (end == std::string::npos)
 			break;
 		start = end + 1;

@@ -13,11 +13,11 @@ constexpr float kLabelPadding = 12;
 constexpr float kMinimumWidth = 50;
 constexpr float kFontPadding = 5;
 
-}  // namespace
+} // namespace
 
 BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	: BControl(frame, name, label, message, resizingMode, flags)
+                 uint32 resizingMode, uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags)
 {
 }
 

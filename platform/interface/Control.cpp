@@ -22,11 +22,11 @@ void CollectNavigable(BView* view, std::vector<BView*>* found)
 	}
 }
 
-}  // namespace
+} // namespace
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
-	uint32 resizingMode, uint32 flags)
-	: BView(frame, name, resizingMode, flags), fMessage(message)
+                   uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags), fMessage(message)
 {
 	SetLabel(label);
 	SetViewColor(ControlLook::kPanel);

@@ -13,10 +13,11 @@
 class BLooper;
 class BMessage;
 
-class BControl : public BView {
+class BControl : public BView
+{
 public:
 	BControl(BRect frame, const char* name, const char* label, BMessage* message,
-		uint32 resizingMode, uint32 flags);
+	         uint32 resizingMode, uint32 flags);
 	virtual ~BControl();
 
 	virtual void SetLabel(const char* label);

@@ -13,10 +13,12 @@ void DrawFace(BView* view, BRect rect, bool pressed, bool enabled)
 	view->FillRect(rect);
 	if (enabled) {
 		view->SetHighColor(pressed ? kShade : kShine);
-		view->StrokeLine(BPoint(rect.left + 1, rect.bottom - 1), BPoint(rect.left + 1, rect.top + 1));
+		view->StrokeLine(BPoint(rect.left + 1, rect.bottom - 1),
+		                 BPoint(rect.left + 1, rect.top + 1));
 		view->StrokeLine(BPoint(rect.right - 1, rect.top + 1));
 		view->SetHighColor(pressed ? kShine : kShade);
-		view->StrokeLine(BPoint(rect.right - 1, rect.top + 2), BPoint(rect.right - 1, rect.bottom - 1));
+		view->StrokeLine(BPoint(rect.right - 1, rect.top + 2),
+		                 BPoint(rect.right - 1, rect.bottom - 1));
 		view->StrokeLine(BPoint(rect.left + 2, rect.bottom - 1));
 	}
 	view->SetHighColor(enabled ? kOutline : kOutlineDisabled);
@@ -51,4 +53,4 @@ void DrawCentredText(BView* view, const char* text, BRect rect)
 	view->SetDrawingMode(B_OP_COPY);
 }
 
-}  // namespace ControlLook
+} // namespace ControlLook

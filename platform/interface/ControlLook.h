@@ -36,4 +36,4 @@ void DrawCentredText(BView* view, const char* text, BRect rect);
 // The baseline that centres the current font's letters vertically on a rectangle.
 float CentredBaseline(BView* view, BRect rect);
 
-}  // namespace ControlLook
+} // namespace ControlLook

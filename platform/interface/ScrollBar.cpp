@@ -24,15 +24,15 @@ bool Contains(const BView* view, const BView* wanted)
 	return false;
 }
 
-}  // namespace
+} // namespace
 
 BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
-	orientation direction)
-	: BView(frame, name,
-		  direction == B_HORIZONTAL ? B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM
-									: B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM,
-		  B_WILL_DRAW | B_FRAME_EVENTS),
-	  fTarget(target), fOrientation(direction)
+                       orientation direction)
+    : BView(frame, name,
+            direction == B_HORIZONTAL ? B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM
+                                      : B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM,
+            B_WILL_DRAW | B_FRAME_EVENTS),
+      fTarget(target), fOrientation(direction)
 {
 	SetViewColor(ControlLook::kPanel);
 	SetRange(min, max);
@@ -210,7 +210,8 @@ BRect BScrollBar::ThumbFrame() const
 	float travel = (fOrientation == B_HORIZONTAL ? trough.Width() : trough.Height()) + 1 - length;
 	float start = std::round(travel * (fValue - fMin) / (fMax - fMin));
 	if (fOrientation == B_HORIZONTAL)
-		return BRect(trough.left + start, trough.top, trough.left + start + length - 1, trough.bottom);
+		return BRect(trough.left + start, trough.top, trough.left + start + length - 1,
+		             trough.bottom);
 	return BRect(trough.left, trough.top + start, trough.right, trough.top + start + length - 1);
 }
 
@@ -225,9 +226,11 @@ void BScrollBar::DrawArrow(BRect rect, bool towardsStart, bool enabled)
 		float reach = i;
 		float tip = towardsStart ? -size / 2 + i : size / 2 - i;
 		if (fOrientation == B_HORIZONTAL)
-			StrokeLine(BPoint(middleX + tip, middleY - reach), BPoint(middleX + tip, middleY + reach));
+			StrokeLine(BPoint(middleX + tip, middleY - reach),
+			           BPoint(middleX + tip, middleY + reach));
 		else
-			StrokeLine(BPoint(middleX - reach, middleY + tip), BPoint(middleX + reach, middleY + tip));
+			StrokeLine(BPoint(middleX - reach, middleY + tip),
+			           BPoint(middleX + reach, middleY + tip));
 	}
 }
 
@@ -242,11 +245,14 @@ void BScrollBar::Draw(BRect)
 	StrokeRect(trough);
 	float arrow = Thickness() - 1;
 	if (fOrientation == B_HORIZONTAL) {
-		DrawArrow(BRect(bounds.left, bounds.top, bounds.left + arrow, bounds.bottom), true, enabled);
-		DrawArrow(BRect(bounds.right - arrow, bounds.top, bounds.right, bounds.bottom), false, enabled);
+		DrawArrow(BRect(bounds.left, bounds.top, bounds.left + arrow, bounds.bottom), true,
+		          enabled);
+		DrawArrow(BRect(bounds.right - arrow, bounds.top, bounds.right, bounds.bottom), false,
+		          enabled);
 	} else {
 		DrawArrow(BRect(bounds.left, bounds.top, bounds.right, bounds.top + arrow), true, enabled);
-		DrawArrow(BRect(bounds.left, bounds.bottom - arrow, bounds.right, bounds.bottom), false, enabled);
+		DrawArrow(BRect(bounds.left, bounds.bottom - arrow, bounds.right, bounds.bottom), false,
+		          enabled);
 	}
 	BRect thumb = ThumbFrame();
 	if (thumb.IsValid())
@@ -283,8 +289,8 @@ void BScrollBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMe
 	if (fDragging) {
 		BRect trough = TroughFrame();
 		float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
-		float travel = (fOrientation == B_HORIZONTAL ? trough.Width() : trough.Height()) + 1 -
-			ThumbLength();
+		float travel =
+		    (fOrientation == B_HORIZONTAL ? trough.Width() : trough.Height()) + 1 - ThumbLength();
 		if (travel > 0) {
 			float part = (Along(where) - fGrab - troughStart) / travel;
 			// Whole values, so a target scrolled by them moves by whole pixels.

@@ -15,13 +15,14 @@ constexpr float kBlockHalfWidth = 5;
 constexpr float kTriangleHalfWidth = 6;
 constexpr float kThumbHeight = 14;
 
-}  // namespace
+} // namespace
 
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
-	int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode, uint32 flags)
-	: BControl(frame, name, label, message, resizingMode, flags),
-	  fMinimum(std::min(minValue, maxValue)), fMaximum(std::max(minValue, maxValue)),
-	  fStyle(thumbType), fBarColor(ControlLook::kHighlight)
+                 int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode,
+                 uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags),
+      fMinimum(std::min(minValue, maxValue)), fMaximum(std::max(minValue, maxValue)),
+      fStyle(thumbType), fBarColor(ControlLook::kHighlight)
 {
 	SetValueNoUpdate(fMinimum);
 }
@@ -96,7 +97,8 @@ float BSlider::PositionOf(int32 value) const
 	BRect bar = BarFrame();
 	if (fMaximum == fMinimum)
 		return bar.left;
-	double part = (static_cast<double>(value) - fMinimum) / (static_cast<double>(fMaximum) - fMinimum);
+	double part =
+	    (static_cast<double>(value) - fMinimum) / (static_cast<double>(fMaximum) - fMinimum);
 	return std::round(bar.left + part * bar.Width());
 }
 
@@ -110,7 +112,8 @@ BRect BSlider::ThumbFrame() const
 		return BRect(centre - half, bar.top + 1, centre + half, bottom);
 	}
 	float middle = std::floor((bar.top + bar.bottom) / 2);
-	return BRect(centre - half, middle - kThumbHeight / 2, centre + half, middle + kThumbHeight / 2);
+	return BRect(centre - half, middle - kThumbHeight / 2, centre + half,
+	             middle + kThumbHeight / 2);
 }
 
 int32 BSlider::ValueForPoint(BPoint point) const
@@ -162,13 +165,14 @@ void BSlider::DrawThumb(bool enabled)
 	float half = ThumbHalfWidth();
 	float height = thumb.Height();
 	SetHighColor(!enabled ? ControlLook::kFaceDisabled
-						  : (fTracking ? ControlLook::kFacePressed : ControlLook::kFace));
+	                      : (fTracking ? ControlLook::kFacePressed : ControlLook::kFace));
 	for (float row = 0; row <= height; row++) {
 		float reach = std::floor(half * row / height);
-		StrokeLine(BPoint(centre - reach, thumb.top + row), BPoint(centre + reach, thumb.top + row));
+		StrokeLine(BPoint(centre - reach, thumb.top + row),
+		           BPoint(centre + reach, thumb.top + row));
 	}
 	rgb_color edge = focused ? ControlLook::kFocus
-							 : (enabled ? ControlLook::kOutline : ControlLook::kOutlineDisabled);
+	                         : (enabled ? ControlLook::kOutline : ControlLook::kOutlineDisabled);
 	SetHighColor(edge);
 	StrokeLine(BPoint(centre, thumb.top), BPoint(centre - half, thumb.bottom));
 	StrokeLine(BPoint(centre + half, thumb.bottom));
@@ -220,16 +224,16 @@ void BSlider::KeyDown(const char* bytes, int32 numBytes)
 	if (numBytes == 1 && IsEnabled()) {
 		int32 step = 0;
 		switch (bytes[0]) {
-			case B_LEFT_ARROW:
-			case B_DOWN_ARROW:
-				step = -1;
-				break;
-			case B_RIGHT_ARROW:
-			case B_UP_ARROW:
-				step = 1;
-				break;
-			default:
-				break;
+		case B_LEFT_ARROW:
+		case B_DOWN_ARROW:
+			step = -1;
+			break;
+		case B_RIGHT_ARROW:
+		case B_UP_ARROW:
+			step = 1;
+			break;
+		default:
+			break;
 		}
 		if (step != 0) {
 			int32 before = Value();

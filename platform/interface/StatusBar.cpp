@@ -10,12 +10,12 @@ namespace {
 constexpr float kTextGap = 6;
 constexpr float kMinimumBarHeight = 8;
 
-}  // namespace
+} // namespace
 
 BStatusBar::BStatusBar(BRect frame, const char* name, const char* label, const char* trailingLabel)
-	: BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS),
-	  fLabel(label != nullptr ? label : ""),
-	  fTrailingLabel(trailingLabel != nullptr ? trailingLabel : ""), fBarColor(ControlLook::kFill)
+    : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS),
+      fLabel(label != nullptr ? label : ""),
+      fTrailingLabel(trailingLabel != nullptr ? trailingLabel : ""), fBarColor(ControlLook::kFill)
 {
 	SetViewColor(ControlLook::kPanel);
 	SetLowColor(ControlLook::kPanel);
@@ -101,9 +101,10 @@ void BStatusBar::Draw(BRect)
 	SetDrawingMode(B_OP_OVER);
 	std::string left = fLabel.empty() ? fText : (fText.empty() ? fLabel : fLabel + " " + fText);
 	DrawString(left.c_str(), BPoint(bounds.left, baseline));
-	std::string right = fTrailingText.empty()
-		? fTrailingLabel
-		: (fTrailingLabel.empty() ? fTrailingText : fTrailingText + " " + fTrailingLabel);
+	std::string right =
+	    fTrailingText.empty()
+	        ? fTrailingLabel
+	        : (fTrailingLabel.empty() ? fTrailingText : fTrailingText + " " + fTrailingLabel);
 	float rightWidth = StringWidth(right.c_str());
 	float leftEnd = bounds.left + StringWidth(left.c_str()) + kTextGap;
 	DrawString(right.c_str(), BPoint(std::max(leftEnd, bounds.right + 1 - rightWidth), baseline));

@@ -8,16 +8,17 @@
 
 #include <View.h>
 
-class BStatusBar : public BView {
+class BStatusBar : public BView
+{
 public:
 	BStatusBar(BRect frame, const char* name, const char* label = nullptr,
-		const char* trailingLabel = nullptr);
+	           const char* trailingLabel = nullptr);
 	virtual ~BStatusBar();
 
 	// Adds `delta` to the value. A text that is null or empty leaves the one shown; the labels
 	// never change here.
 	virtual void Update(float delta, const char* text = nullptr,
-		const char* trailingText = nullptr);
+	                    const char* trailingText = nullptr);
 	virtual void Reset(const char* label = nullptr, const char* trailingLabel = nullptr);
 	virtual void SetMaxValue(float max);
 	float MaxValue() const { return fMax; }

@@ -153,6 +153,19 @@ std::vector<BWindow*> BWindow::AllWindows()
 	return windows;
 }
 
+std::vector<BMessenger> BWindow::AllWindowMessengers()
+{
+	std::vector<BMessenger> messengers;
+	std::vector<BWindow*> order = AllWindows();
+	std::lock_guard<std::mutex> guard(sWindowsLock);
+	for (BWindow* window : order) {
+		// Still listed means not yet being destroyed: the messenger can be made safely.
+		if (std::find(sWindows.begin(), sWindows.end(), window) != sWindows.end())
+			messengers.emplace_back(window);
+	}
+	return messengers;
+}
+
 BWindow* BWindow::FindByTitle(const char* title)
 {
 	if (title == nullptr)

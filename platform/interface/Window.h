@@ -15,6 +15,7 @@
 
 #include <InterfaceDefs.h>
 #include <Looper.h>
+#include <Messenger.h>
 #include <Painter.h>
 #include <Point.h>
 #include <Rect.h>
@@ -106,6 +107,9 @@ public:
 	void SetKeyboardGrab(bool grab);
 	// Platform-internal: every window of the process, front first as the server stacks them.
 	static std::vector<BWindow*> AllWindows();
+	// Platform-internal: messengers to every window, front first, for code that must lock
+	// windows another thread may be deleting.
+	static std::vector<BMessenger> AllWindowMessengers();
 	// Platform-internal: the front-most window with this title, or null.
 	static BWindow* FindByTitle(const char* title);
 	// Platform-internal, for the test driver: a window has been told to quit and its

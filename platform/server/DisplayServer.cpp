@@ -669,6 +669,7 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 			HandleUserResize(window, event.width, event.height);
 			break;
 		case BackendEvent::FocusGained: {
+			fBackend->GetClipboardText(&fClipboard);
 			ServerWindow* modal = fStack.BlockingModal();
 			if (window->AcceptsFocus())
 				Activate(modal != nullptr && modal != window ? modal : window);
@@ -731,4 +732,17 @@ void DisplayServer::HandleUserResize(ServerWindow* window, int32 width, int32 he
 	event.width = newWidth;
 	event.height = newHeight;
 	Deliver(window, event);
+}
+
+void DisplayServer::SetClipboardText(const std::string& text)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fClipboard = text;
+	Enqueue([this, text] { fBackend->SetClipboardText(text); });
+}
+
+std::string DisplayServer::ClipboardText()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fClipboard;
 }

@@ -63,6 +63,10 @@ public:
 	// focus itself. The grab ends with the window or with another call.
 	void SetKeyboardGrab(server_window_id id, bool grab);
 
+	// Text copied by the program or, when one of its windows gains the focus, by others.
+	void SetClipboardText(const std::string& text);
+	std::string ClipboardText();
+
 	bool IsActive(server_window_id id);
 	bool IsFront(server_window_id id);
 	bool IsHidden(server_window_id id);
@@ -125,6 +129,7 @@ private:
 	WindowStack fStack;
 	server_window_id fActive = 0;
 	server_window_id fKeyboardGrab = 0;
+	std::string fClipboard;
 	std::vector<server_window_id> fShownOrder;  // what the backend was last told
 
 	InputRouter fRouter;

@@ -64,6 +64,10 @@ public:
 
 	// Waits up to timeoutMs for the next event; false when none came.
 	virtual bool WaitEvent(BackendEvent* event, int32 timeoutMs) = 0;
+	// The desktop's clipboard text; a backend without one keeps nothing and the server
+	// remembers the last text copied.
+	virtual void SetClipboardText(const std::string&) {}
+	virtual bool GetClipboardText(std::string*) { return false; }
 	// Any thread: makes a WaitEvent in progress return soon.
 	virtual void Wake() = 0;
 };

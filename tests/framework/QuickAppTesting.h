@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Watchdog.h"
+#include "ZentilCodes.h"
 #include "alHandler.h"
 #include "alQuickApp.h"
 #include "testing/TestDriver.h"
@@ -73,6 +74,9 @@ protected:
 		appHandler = RecordingHandler(&appRecord, "application");
 		application = new alQuickApp(appHandler, "application/x-vnd.kivrel-test");
 		appThread = std::thread([this] { application->Run(); });
+		// Idle alone may be seen before the loop has even started.
+		ASSERT_TRUE(
+		    kivrel_test::WaitUntil([this] { return appRecord.Count(CONST_AppReadyToRun) == 1; }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	}
 	void TearDown() override

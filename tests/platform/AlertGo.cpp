@@ -16,10 +16,11 @@ namespace {
 using AlertGo = ControlTest;
 
 // Runs Go() on a thread of its own and waits until the alert is on screen.
-class PendingAlert {
+class PendingAlert
+{
 public:
-	PendingAlert(BAlert* alert, const char* title) : fResult(std::async(std::launch::async,
-		[alert] { return alert->Go(); }))
+	PendingAlert(BAlert* alert, const char* title)
+	    : fResult(std::async(std::launch::async, [alert] { return alert->Go(); }))
 	{
 		// Found as soon as it exists; answerable once it is shown, and then it is active.
 		kivrel_test::WaitUntil([&] {
@@ -46,10 +47,11 @@ BPoint ButtonCentre(BAlert* alert, int32 index)
 	return TestDriver::OnScreen(button, BPoint(button->Bounds().Width() / 2, 8));
 }
 
-struct Answer {
+struct Answer
+{
 	const char* how;
-	int32 clicked;     // the button clicked, or -1
-	const char* key;   // the key typed, if none is clicked
+	int32 clicked;   // the button clicked, or -1
+	const char* key; // the key typed, if none is clicked
 	int32 expected;
 };
 
@@ -58,16 +60,14 @@ TEST_F(AlertGo, ReturnsTheIndexOfTheButtonChosen)
 	const char enter[] = {B_ENTER, 0};
 	const char escape[] = {B_ESCAPE, 0};
 	const Answer answers[] = {
-		{"click on the first", 0, nullptr, 0},
-		{"click on the last", 2, nullptr, 2},
-		{"Enter, bound to the last", -1, enter, 2},
-		{"Escape, bound to the first", -1, escape, 0},
-		{"a letter bound to the middle", -1, "n", 1},
+	    {"click on the first", 0, nullptr, 0},        {"click on the last", 2, nullptr, 2},
+	    {"Enter, bound to the last", -1, enter, 2},   {"Escape, bound to the first", -1, escape, 0},
+	    {"a letter bound to the middle", -1, "n", 1},
 	};
 	for (const Answer& answer : answers) {
 		SCOPED_TRACE(answer.how);
 		auto* alert = new BAlert("Question", "Save the changes?", "Cancel", "No", "Yes",
-			B_WIDTH_AS_USUAL, B_OFFSET_SPACING, B_WARNING_ALERT);
+		                         B_WIDTH_AS_USUAL, B_OFFSET_SPACING, B_WARNING_ALERT);
 		alert->SetShortcut(2, B_ENTER);
 		alert->SetShortcut(0, B_ESCAPE);
 		alert->SetShortcut(1, 'n');
@@ -79,7 +79,8 @@ TEST_F(AlertGo, ReturnsTheIndexOfTheButtonChosen)
 		else
 			ASSERT_TRUE(TestDriver::TypeKey(answer.key));
 		EXPECT_EQ(pending.Result(), answer.expected);
-		ASSERT_TRUE(kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Question") == nullptr; }));
+		ASSERT_TRUE(
+		    kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Question") == nullptr; }));
 	}
 }
 
@@ -94,7 +95,8 @@ TEST_F(AlertGo, EnterWithoutAShortcutChoosesTheDefaultLastButtonAndOtherKeysNoth
 	EXPECT_EQ(pending.Result(), 1);
 }
 
-class PaintCounter : public BView {
+class PaintCounter : public BView
+{
 public:
 	PaintCounter(BRect frame) : BView(frame, "counter", B_FOLLOW_NONE, B_WILL_DRAW) {}
 	void Draw(BRect) override { draws++; }
@@ -102,7 +104,8 @@ public:
 };
 
 // A window that asks a question when told to, on its own thread.
-class AskingWindow : public CommandWindow {
+class AskingWindow : public CommandWindow
+{
 public:
 	AskingWindow() : CommandWindow(BRect(10, 10, 209, 109), "asking") {}
 	void MessageReceived(BMessage* message) override
@@ -148,10 +151,10 @@ TEST_F(AlertGo, AWindowWaitingInGoStillRepaints)
 
 TEST_F(AlertGo, ButtonsStandInIndexOrderAndTheOffsetSpacingSetsTheFirstApart)
 {
-	auto* even = new BAlert("even", "Text", "One", "Two", "Three", B_WIDTH_AS_USUAL,
-		B_EVEN_SPACING, B_IDEA_ALERT);
+	auto* even = new BAlert("even", "Text", "One", "Two", "Three", B_WIDTH_AS_USUAL, B_EVEN_SPACING,
+	                        B_IDEA_ALERT);
 	auto* offset = new BAlert("offset", "Text", "One", "Two", "Three", B_WIDTH_AS_USUAL,
-		B_OFFSET_SPACING, B_IDEA_ALERT);
+	                          B_OFFSET_SPACING, B_IDEA_ALERT);
 	auto gap = [](BAlert* alert, int32 left) {
 		return alert->ButtonAt(left + 1)->Frame().left - alert->ButtonAt(left)->Frame().right;
 	};
@@ -187,8 +190,8 @@ TEST_F(AlertGo, ALongTextWrapsToTheWidthAndMakesTheAlertTaller)
 		longText += "Every word of this text stays visible. ";
 	longText += "Averyveryveryveryveryveryveryveryveryveryveryveryverylongwordwithoutspaces";
 	auto* shortAlert = new BAlert("short", "One line.", "OK");
-	auto* longAlert = new BAlert("long", longText.c_str(), "OK", nullptr, nullptr,
-		B_WIDTH_AS_USUAL, B_STOP_ALERT);
+	auto* longAlert = new BAlert("long", longText.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+	                             B_STOP_ALERT);
 	EXPECT_GT(longAlert->Bounds().Height(), shortAlert->Bounds().Height() + 200);
 	EXPECT_FLOAT_EQ(longAlert->Bounds().Width(), shortAlert->Bounds().Width());
 	delete shortAlert;
@@ -226,8 +229,8 @@ TEST_F(AlertGo, EachTypeHasItsOwnIcon)
 	};
 	std::vector<rgb_color> centres;
 	for (int i = 0; i < 4; i++) {
-		auto* alert = new BAlert(names[i], "The icon tells what kind of message this is.",
-			"OK", nullptr, nullptr, B_WIDTH_AS_USUAL, types[i]);
+		auto* alert = new BAlert(names[i], "The icon tells what kind of message this is.", "OK",
+		                         nullptr, nullptr, B_WIDTH_AS_USUAL, types[i]);
 		PendingAlert pending(alert, names[i]);
 		Screenshot(pending.window, std::string("alert-") + names[i]);
 		centres.push_back(iconColour(alert));
@@ -241,4 +244,4 @@ TEST_F(AlertGo, EachTypeHasItsOwnIcon)
 	}
 }
 
-}  // namespace
+} // namespace

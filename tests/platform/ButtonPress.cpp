@@ -10,7 +10,8 @@ namespace {
 
 constexpr uint32 kPressed = 42;
 
-class ButtonPress : public ControlTest {
+class ButtonPress : public ControlTest
+{
 protected:
 	void SetUp() override
 	{
@@ -109,4 +110,28 @@ TEST_F(ButtonPress, ThePreferredSizeFollowsTheLabelInThePlainFont)
 	Screenshot(window, "button-preferred");
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+TEST_F(ButtonPress, TabMovesTheFocusOnPastDisabledControlsAndRoundAgain)
+{
+	auto* second = new BButton(BRect(20, 60, 119, 89), "second", "Second", new BMessage(2));
+	auto* disabled = new BButton(BRect(20, 100, 119, 129), "off", "Off", new BMessage(3));
+	Locked(window, [&] {
+		window->AddChild(disabled);
+		window->AddChild(second);
+		disabled->SetEnabled(false);
+		button->MakeFocus(true);
+	});
+	const char tab[] = {B_TAB, 0};
+	ASSERT_TRUE(TestDriver::TypeKey(tab));
+	EXPECT_TRUE(second->IsFocus());
+	ASSERT_TRUE(TestDriver::TypeKey(tab));
+	EXPECT_TRUE(button->IsFocus());
+	const char enter[] = {B_ENTER, 0};
+	ASSERT_TRUE(TestDriver::TypeKey(enter));
+	EXPECT_EQ(window->Codes(), std::vector<uint32>{kPressed});
+}
+
+} // namespace

@@ -17,10 +17,11 @@ namespace control_testing {
 
 using window_testing::SameColor;
 
-class CommandWindow : public BWindow {
+class CommandWindow : public BWindow
+{
 public:
 	explicit CommandWindow(BRect frame, const char* title = "controls")
-		: BWindow(frame, title, B_TITLED_WINDOW, B_WILL_ACCEPT_FIRST_CLICK)
+	    : BWindow(frame, title, B_TITLED_WINDOW, B_WILL_ACCEPT_FIRST_CLICK)
 	{
 	}
 
@@ -52,7 +53,8 @@ private:
 	std::vector<BMessage> fCommands;
 };
 
-class ControlTest : public window_testing::HeadlessApplication {
+class ControlTest : public window_testing::HeadlessApplication
+{
 protected:
 	// A shown window, at (100, 100) on the screen, for controls added before `Show`.
 	CommandWindow* MakeWindow(float width = 400, float height = 300)
@@ -65,8 +67,7 @@ protected:
 		TestDriver::SaveWindowPNG(window, std::string(KIVREL_TEST_ARTIFACTS) + "/" + name + ".png");
 	}
 	// Runs `change` with the window locked.
-	template <typename Change>
-	static void Locked(BWindow* window, Change change)
+	template <typename Change> static void Locked(BWindow* window, Change change)
 	{
 		ASSERT_TRUE(window->Lock());
 		change();
@@ -75,4 +76,4 @@ protected:
 	}
 };
 
-}  // namespace control_testing
+} // namespace control_testing

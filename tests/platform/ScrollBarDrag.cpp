@@ -8,7 +8,8 @@ using namespace control_testing;
 
 namespace {
 
-class RecordingBar : public BScrollBar {
+class RecordingBar : public BScrollBar
+{
 public:
 	using BScrollBar::BScrollBar;
 	void ValueChanged(float value) override
@@ -28,7 +29,8 @@ public:
 	std::vector<float> values;
 };
 
-class ScrollBarDrag : public ControlTest {
+class ScrollBarDrag : public ControlTest
+{
 protected:
 	void SetUp() override
 	{
@@ -36,14 +38,14 @@ protected:
 		window = MakeWindow();
 		content = new BView(BRect(10, 10, 209, 109), "content", B_FOLLOW_NONE, B_WILL_DRAW);
 		window->AddChild(content);
-		vertical = new RecordingBar(BRect(211, 10, 225, 109), "vertical", content, 0, 300,
-			B_VERTICAL);
+		vertical =
+		    new RecordingBar(BRect(211, 10, 225, 109), "vertical", content, 0, 300, B_VERTICAL);
 		window->AddChild(vertical);
 		// The horizontal bar stands inside another view: its target still finds it.
 		auto* holder = new BView(BRect(0, 110, 300, 140), "holder", B_FOLLOW_NONE, 0);
 		holder->SetViewColor(216, 216, 216);
-		horizontal = new RecordingBar(BRect(10, 1, 209, 15), "horizontal", content, 0, 100,
-			B_HORIZONTAL);
+		horizontal =
+		    new RecordingBar(BRect(10, 1, 209, 15), "horizontal", content, 0, 100, B_HORIZONTAL);
 		holder->AddChild(horizontal);
 		window->AddChild(holder);
 		ShowAndSettle(window);
@@ -64,7 +66,8 @@ TEST_F(ScrollBarDrag, DraggingTheThumbReportsEachValueOnceAndScrollsTheTarget)
 	ASSERT_TRUE(TestDriver::MoveMouse(OnBar(vertical, grab)));
 	ASSERT_TRUE(TestDriver::PressMouse(OnBar(vertical, grab)));
 	for (float y = grab.y + 1; y <= end.y; y += 1)
-		ASSERT_TRUE(TestDriver::MoveMouse(OnBar(vertical, BPoint(grab.x, y)), B_PRIMARY_MOUSE_BUTTON));
+		ASSERT_TRUE(
+		    TestDriver::MoveMouse(OnBar(vertical, BPoint(grab.x, y)), B_PRIMARY_MOUSE_BUTTON));
 	// Moving back and forth over the same place gives nothing new.
 	ASSERT_TRUE(TestDriver::MoveMouse(OnBar(vertical, end), B_PRIMARY_MOUSE_BUTTON));
 	Screenshot(window, "scroll-bars-dragging");
@@ -91,18 +94,19 @@ TEST_F(ScrollBarDrag, ArrowsStepAndTheTroughPages)
 {
 	Locked(window, [&] { horizontal->SetSteps(5, 40); });
 	BRect bounds = horizontal->Bounds();
-	struct Click {
+	struct Click
+	{
 		const char* where;
 		BPoint point;
 		float value;
 	};
 	const Click clicks[] = {
-		{"start arrow at the minimum", BPoint(3, 7), 0},
-		{"end arrow", BPoint(bounds.right - 3, 7), 5},
-		{"end arrow again", BPoint(bounds.right - 3, 7), 10},
-		{"trough after the thumb", BPoint(bounds.right - 20, 7), 50},
-		{"trough after the thumb, held at the end", BPoint(bounds.right - 20, 7), 90},
-		{"start arrow", BPoint(3, 7), 85},
+	    {"start arrow at the minimum", BPoint(3, 7), 0},
+	    {"end arrow", BPoint(bounds.right - 3, 7), 5},
+	    {"end arrow again", BPoint(bounds.right - 3, 7), 10},
+	    {"trough after the thumb", BPoint(bounds.right - 20, 7), 50},
+	    {"trough after the thumb, held at the end", BPoint(bounds.right - 20, 7), 90},
+	    {"start arrow", BPoint(3, 7), 85},
 	};
 	for (const Click& click : clicks) {
 		SCOPED_TRACE(click.where);
@@ -154,4 +158,4 @@ TEST_F(ScrollBarDrag, TheThumbShowsTheProportion)
 	Screenshot(window, "scroll-bars");
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@ namespace {
 constexpr uint32 kFieldResize = 17;
 
 // Records every value the slider takes.
-class WatchedSlider : public BSlider {
+class WatchedSlider : public BSlider
+{
 public:
 	using BSlider::BSlider;
 	void SetValue(int32 value) override
@@ -29,22 +30,25 @@ public:
 	std::vector<int32> seen;
 };
 
-class SliderDrag : public ControlTest {
+class SliderDrag : public ControlTest
+{
 protected:
 	void SetUp() override
 	{
 		ControlTest::SetUp();
 		window = MakeWindow(500, 400);
 		slider = new WatchedSlider(BRect(350, 30, 500, 60), "non", "Field size",
-			new BMessage(kFieldResize), 30, 100, B_TRIANGLE_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-			B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+		                           new BMessage(kFieldResize), 30, 100, B_TRIANGLE_THUMB,
+		                           B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		                           B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
 		window->AddChild(slider);
 		ShowAndSettle(window);
 	}
 	BPoint ThumbCentre()
 	{
 		BRect thumb = slider->ThumbFrame();
-		return TestDriver::OnScreen(slider, BPoint((thumb.left + thumb.right) / 2, thumb.bottom - 3));
+		return TestDriver::OnScreen(slider,
+		                            BPoint((thumb.left + thumb.right) / 2, thumb.bottom - 3));
 	}
 
 	CommandWindow* window = nullptr;
@@ -102,16 +106,17 @@ TEST_F(SliderDrag, ArrowKeysMoveItByOneWhileFocused)
 	ASSERT_TRUE(TestDriver::TypeKey(right));
 	EXPECT_EQ(slider->Value(), 30) << "not focused";
 	Locked(window, [&] { slider->MakeFocus(true); });
-	struct Key {
+	struct Key
+	{
 		const char* key;
 		int32 value;
 		size_t messages;
 	};
 	const Key keys[] = {
-		{left, 30, 0},  // already at the minimum: nothing changes, nothing is sent
-		{right, 31, 1},
-		{up, 32, 2},
-		{left, 31, 3},
+	    {left, 30, 0}, // already at the minimum: nothing changes, nothing is sent
+	    {right, 31, 1},
+	    {up, 32, 2},
+	    {left, 31, 3},
 	};
 	for (const Key& key : keys) {
 		ASSERT_TRUE(TestDriver::TypeKey(key.key));
@@ -140,10 +145,10 @@ TEST_F(SliderDrag, ValuesAndLimitsFromTheProgramAreHeldInOrder)
 
 TEST_F(SliderDrag, TheBlockThumbAndTheDisabledSlider)
 {
-	auto* block = new BSlider(BRect(20, 100, 219, 140), "block", "Block thumb",
-		new BMessage(1), 0, 10);
-	auto* disabled = new BSlider(BRect(20, 160, 219, 200), "off", "Disabled", new BMessage(2),
-		0, 10);
+	auto* block =
+	    new BSlider(BRect(20, 100, 219, 140), "block", "Block thumb", new BMessage(1), 0, 10);
+	auto* disabled =
+	    new BSlider(BRect(20, 160, 219, 200), "off", "Disabled", new BMessage(2), 0, 10);
 	Locked(window, [&] {
 		window->AddChild(block);
 		window->AddChild(disabled);
@@ -157,4 +162,4 @@ TEST_F(SliderDrag, TheBlockThumbAndTheDisabledSlider)
 	Screenshot(window, "slider-block-and-disabled");
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@ using namespace control_testing;
 
 namespace {
 
-class StatusBarProgress : public ControlTest {
+class StatusBarProgress : public ControlTest
+{
 protected:
 	void SetUp() override
 	{
@@ -22,8 +23,7 @@ protected:
 	{
 		BRect inside = bar->BarFrame().InsetByCopy(1, 1);
 		BPoint point(inside.left + fraction * inside.Width(), (inside.top + inside.bottom) / 2);
-		return SameColor(TestDriver::PixelAt(window, bar->ConvertToParent(point)),
-			bar->BarColor());
+		return SameColor(TestDriver::PixelAt(window, bar->ConvertToParent(point)), bar->BarColor());
 	}
 
 	CommandWindow* window = nullptr;
@@ -51,16 +51,17 @@ TEST_F(StatusBarProgress, NUpdatesOfOneFillABarOfMaximumNAndKeepTheLabels)
 
 TEST_F(StatusBarProgress, TheFillFollowsTheValueWhichStaysWithinTheRange)
 {
-	struct Step {
+	struct Step
+	{
 		float delta;
 		float value;
 		bool filledAtQuarter, filledAtThreeQuarters;
 	};
 	const Step steps[] = {
-		{-5, 0, false, false},
-		{50, 50, true, false},
-		{30, 80, true, true},
-		{1000, 100, true, true},
+	    {-5, 0, false, false},
+	    {50, 50, true, false},
+	    {30, 80, true, true},
+	    {1000, 100, true, true},
 	};
 	for (const Step& step : steps) {
 		SCOPED_TRACE(step.delta);
@@ -76,4 +77,4 @@ TEST_F(StatusBarProgress, TheFillFollowsTheValueWhichStaysWithinTheRange)
 	Screenshot(window, "status-bar-texts");
 }
 
-}  // namespace
+} // namespace

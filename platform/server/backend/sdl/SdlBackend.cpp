@@ -119,6 +119,8 @@ public:
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
 		int32 pixelsPerRow, BRect dirty) override;
 	void SetCursor(const ServerCursor* cursor) override;
+	void SetClipboardText(const std::string& text) override;
+	bool GetClipboardText(std::string* text) override;
 
 	bool WaitEvent(BackendEvent* event, int32 timeoutMs) override;
 	void Wake() override;
@@ -354,6 +356,23 @@ void SdlBackend::Present(server_window_id id, const uint32* pixels, int32 width,
 	SDL_UnlockSurface(surface);
 	SDL_Rect rect = {left, top, right - left + 1, bottom - top + 1};
 	SDL_UpdateWindowSurfaceRects(window->native, &rect, 1);
+}
+
+void SdlBackend::SetClipboardText(const std::string& text)
+{
+	SDL_SetClipboardText(text.c_str());
+}
+
+bool SdlBackend::GetClipboardText(std::string* text)
+{
+	if (!SDL_HasClipboardText())
+		return false;
+	char* copied = SDL_GetClipboardText();
+	if (copied == nullptr)
+		return false;
+	*text = copied;
+	SDL_free(copied);
+	return true;
 }
 
 void SdlBackend::SetCursor(const ServerCursor* cursor)

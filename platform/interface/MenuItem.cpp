@@ -1,0 +1,120 @@
+#include <MenuItem.h>
+
+#include <Looper.h>
+#include <Menu.h>
+#include <Message.h>
+#include <Window.h>
+
+BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
+    : fLabel(label != nullptr ? label : ""), fMessage(message), fShortcut(shortcut),
+      fModifiers(modifiers)
+{
+}
+
+BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
+    : fLabel(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : ""),
+      fMessage(message), fSubmenu(submenu)
+{
+	if (submenu != nullptr)
+		submenu->fSuperitem = this;
+}
+
+BMenuItem::~BMenuItem()
+{
+	delete fSubmenu;
+}
+
+void BMenuItem::SetLabel(const char* label)
+{
+	fLabel = label != nullptr ? label : "";
+	if (fMenu != nullptr)
+		fMenu->ItemsChanged();
+}
+
+void BMenuItem::SetMessage(BMessage* message)
+{
+	fMessage.reset(message);
+}
+
+uint32 BMenuItem::Command() const
+{
+	return fMessage != nullptr ? fMessage->what : 0;
+}
+
+void BMenuItem::SetEnabled(bool enabled)
+{
+	fEnabled = enabled;
+	if (fMenu != nullptr)
+		fMenu->ItemsChanged();
+}
+
+bool BMenuItem::IsEnabled() const
+{
+	if (IsSeparator())
+		return false;
+	return fEnabled && (fMenu == nullptr || fMenu->IsEnabled());
+}
+
+void BMenuItem::SetMarked(bool marked)
+{
+	fMarked = marked;
+	if (fMenu != nullptr)
+		fMenu->ItemsChanged();
+}
+
+void BMenuItem::SetShortcut(char shortcut, uint32 modifiers)
+{
+	fShortcut = shortcut;
+	fModifiers = modifiers;
+	if (fMenu != nullptr)
+		fMenu->ItemsChanged();
+}
+
+char BMenuItem::Shortcut(uint32* modifiers) const
+{
+	if (modifiers != nullptr)
+		*modifiers = fModifiers;
+	return fShortcut;
+}
+
+BRect BMenuItem::Frame() const
+{
+	if (fMenu == nullptr)
+		return BRect();
+	return fMenu->ItemFrame(fMenu->IndexOf(const_cast<BMenuItem*>(this)));
+}
+
+status_t BMenuItem::SetTarget(const BHandler* handler, const BLooper* looper)
+{
+	if (handler == nullptr && looper == nullptr) {
+		fHasTarget = false;
+		fTarget = BMessenger();
+		return B_OK;
+	}
+	status_t result = B_OK;
+	BMessenger target(handler, looper, &result);
+	if (result != B_OK)
+		return result;
+	fTarget = target;
+	fHasTarget = true;
+	return B_OK;
+}
+
+status_t BMenuItem::Invoke(BMessage* message)
+{
+	if (message == nullptr)
+		message = fMessage.get();
+	if (message == nullptr)
+		return B_BAD_VALUE;
+	BMessage copy(*message);
+	if (fHasTarget)
+		return fTarget.SendMessage(&copy, nullptr, 0);
+	BMenu* root = fMenu;
+	while (root != nullptr && root->Supermenu() != nullptr)
+		root = root->Supermenu();
+	if (root == nullptr || root->Window() == nullptr)
+		return B_BAD_VALUE;
+	return root->Window()->PostMessage(&copy);
+}
+
+BSeparatorItem::BSeparatorItem() : BMenuItem("", nullptr) {}

@@ -1,0 +1,74 @@
+#pragma once
+
+// An entry of a menu: a label and a message, or a submenu that opens beside it. Chosen, it
+// sends a copy of its message to its target, by default the window of the menu bar it hangs
+// from; an item without a message does nothing. An item owns its message and its submenu.
+
+#include <memory>
+#include <string>
+
+#include <Messenger.h>
+#include <Rect.h>
+
+class BLooper;
+class BMenu;
+class BMessage;
+class BHandler;
+
+class BMenuItem
+{
+public:
+	BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
+	explicit BMenuItem(BMenu* submenu, BMessage* message = nullptr);
+	virtual ~BMenuItem();
+
+	BMenuItem(const BMenuItem&) = delete;
+	BMenuItem& operator=(const BMenuItem&) = delete;
+
+	virtual void SetLabel(const char* label);
+	const char* Label() const { return fLabel.c_str(); }
+	BMenu* Submenu() const { return fSubmenu; }
+	BMenu* Menu() const { return fMenu; }
+	void SetMessage(BMessage* message);
+	BMessage* Message() const { return fMessage.get(); }
+	uint32 Command() const;
+	// An item of a disabled menu counts as disabled too.
+	virtual void SetEnabled(bool enabled);
+	bool IsEnabled() const;
+	virtual void SetMarked(bool marked);
+	bool IsMarked() const { return fMarked; }
+	virtual void SetShortcut(char shortcut, uint32 modifiers);
+	char Shortcut(uint32* modifiers = nullptr) const;
+	// In the coordinates of its menu.
+	BRect Frame() const;
+
+	status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
+	// B_BAD_VALUE without a message or a window to send it to.
+	virtual status_t Invoke(BMessage* message = nullptr);
+
+	// Platform-internal: separators are items that cannot be chosen.
+	virtual bool IsSeparator() const { return false; }
+
+private:
+	friend class BMenu;
+
+	std::string fLabel;
+	std::unique_ptr<BMessage> fMessage;
+	BMenu* fSubmenu = nullptr;
+	BMenu* fMenu = nullptr;
+	char fShortcut = 0;
+	uint32 fModifiers = 0;
+	bool fEnabled = true;
+	bool fMarked = false;
+	BMessenger fTarget;
+	bool fHasTarget = false;
+};
+
+// A line between groups of items.
+class BSeparatorItem : public BMenuItem
+{
+public:
+	BSeparatorItem();
+	bool IsSeparator() const override { return true; }
+	void SetEnabled(bool) override {}
+};

@@ -1,0 +1,380 @@
+#include "FilePanelWindow.h"
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Button.h>
+#include <ControlLook.h>
+#include <Entry.h>
+#include <Path.h>
+#include <ScrollBar.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "FilePanelFolder.h"
+#include "FilePanelListView.h"
+#include "FilePanelNameCheck.h"
+#include "FilePanelTextLine.h"
+
+namespace {
+
+enum : uint32 {
+	kParentPressed = 'fpUp',
+	kCancelPressed = 'fpCn',
+	kDefaultPressed = 'fpOk',
+	kNameChanged = 'fpNm',
+};
+
+constexpr float kWidth = 520;
+constexpr float kHeight = 380;
+constexpr float kMargin = 10;
+constexpr float kButtonHeight = 26;
+constexpr float kButtonWidth = 80;
+constexpr float kScrollBarWidth = 14;
+constexpr rgb_color kNoteColour = {160, 32, 32, 255};
+
+const char* kUnreadableNote = "This folder cannot be read.";
+const char* kEmptyNote = "This folder is empty.";
+
+BRect StartFrame()
+{
+	return BRect(120, 100, 120 + kWidth - 1, 100 + kHeight - 1);
+}
+
+bool IsFolder(const std::string& path)
+{
+	BEntry entry(path.c_str(), true);
+	return entry.InitCheck() == B_OK && entry.IsDirectory();
+}
+
+}  // namespace
+
+FilePanelWindow::FilePanelWindow(file_panel_mode mode, uint32 nodeFlavors,
+	bool multipleSelection, bool modal)
+	: BWindow(StartFrame(), mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW_LOOK,
+		  modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
+		  B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE | B_WILL_ACCEPT_FIRST_CLICK),
+	  fMode(mode),
+	  fFlavors(nodeFlavors != 0 ? nodeFlavors : static_cast<uint32>(B_FILE_NODE))
+{
+	Build();
+	fList->SetMultipleSelection(multipleSelection && mode == B_OPEN_PANEL);
+	ShowFolder(DefaultFolder(), "");
+}
+
+std::string FilePanelWindow::DefaultFolder()
+{
+	const char* home = getenv("HOME");
+	if (home != nullptr && IsFolder(home))
+		return BPath(home).Path();
+	if (const passwd* user = getpwuid(getuid()); user != nullptr && IsFolder(user->pw_dir))
+		return BPath(user->pw_dir).Path();
+	return "/";
+}
+
+void FilePanelWindow::Build()
+{
+	BRect bounds = Bounds();
+	fBackground = new BView(bounds, "panel", B_FOLLOW_ALL, B_WILL_DRAW);
+	fBackground->SetViewColor(ControlLook::kPanel);
+	AddChild(fBackground);
+
+	fParentButton = new BButton(BRect(kMargin, kMargin, kMargin + kButtonWidth - 1,
+		kMargin + kButtonHeight - 1), "parent", "Parent", new BMessage(kParentPressed));
+	fBackground->AddChild(fParentButton);
+	fPathLine = new FilePanelTextLine(BRect(kMargin + kButtonWidth + 8, kMargin,
+		bounds.right - kMargin, kMargin + kButtonHeight - 1), "path",
+		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+	fBackground->AddChild(fPathLine);
+
+	float listTop = kMargin * 2 + kButtonHeight;
+	float bottomRow = bounds.bottom - kMargin - kButtonHeight + 1;
+	float listBottom = bottomRow - kMargin - (fMode == B_SAVE_PANEL ? kButtonHeight + 8 : 0);
+	fList = new FilePanelListView(BRect(kMargin + 1, listTop + 1,
+		bounds.right - kMargin - kScrollBarWidth - 1, listBottom - 1));
+	fBackground->AddChild(fList);
+	fScrollBar = new BScrollBar(BRect(bounds.right - kMargin - kScrollBarWidth + 1, listTop,
+		bounds.right - kMargin, listBottom), "entries-scroll", fList, 0, 0, B_VERTICAL);
+	fScrollBar->SetResizingMode(B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM);
+	fBackground->AddChild(fScrollBar);
+	fList->selectionChanged = [this] { SelectionChanged(); };
+	fList->invoked = [this](int32 row) { Invoked(row); };
+
+	fDefaultButton = new BButton(BRect(bounds.right - kMargin - kButtonWidth + 1, bottomRow,
+		bounds.right - kMargin, bottomRow + kButtonHeight - 1), "default",
+		fMode == B_SAVE_PANEL ? "Save" : "Open", new BMessage(kDefaultPressed),
+		B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+	BRect cancelFrame = fDefaultButton->Frame().OffsetByCopy(-kButtonWidth - kMargin, 0);
+	fCancelButton = new BButton(cancelFrame, "cancel", "Cancel", new BMessage(kCancelPressed),
+		B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+	fBackground->AddChild(fCancelButton);
+	fBackground->AddChild(fDefaultButton);
+	fDefaultButton->MakeDefault(true);
+
+	fNoteLine = new FilePanelTextLine(BRect(kMargin, bottomRow, cancelFrame.left - kMargin,
+		bottomRow + kButtonHeight - 1), "note", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+	fNoteLine->SetTextColor(kNoteColour);
+	fBackground->AddChild(fNoteLine);
+	fList->MakeFocus(true);
+}
+
+void FilePanelWindow::SetTarget(const BMessenger* target)
+{
+	fHasTarget = target != nullptr && target->IsValid();
+	fTarget = fHasTarget ? *target : BMessenger();
+}
+
+BMessenger FilePanelWindow::Target() const
+{
+	return fHasTarget ? fTarget : BMessenger(be_app);
+}
+
+void FilePanelWindow::SetPanelMessage(const BMessage* message)
+{
+	fMessage.reset(message != nullptr ? new BMessage(*message) : nullptr);
+}
+
+uint32 FilePanelWindow::MessageCode() const
+{
+	if (fMessage != nullptr)
+		return fMessage->what;
+	return fMode == B_SAVE_PANEL ? B_SAVE_REQUESTED : B_REFS_RECEIVED;
+}
+
+bool FilePanelWindow::SetFolder(const std::string& path)
+{
+	if (!IsFolder(path))
+		return false;
+	ShowFolder(BPath(path.c_str()).Path(), "");
+	return true;
+}
+
+void FilePanelWindow::Reload()
+{
+	ShowFolder(fFolder, "");
+}
+
+void FilePanelWindow::ShowFolder(const std::string& path, const std::string& selectLeaf)
+{
+	fFolder = path;
+	FilePanelFolder folder(path, fFilter);
+	std::vector<bool> choosable;
+	int32 toSelect = -1;
+	for (const FilePanelEntry& entry : folder.Entries()) {
+		if (entry.name == selectLeaf)
+			toSelect = static_cast<int32>(choosable.size());
+		// Folders stay selectable everywhere, so that the user can go into them.
+		choosable.push_back(entry.isFolder || fMode == B_SAVE_PANEL || FileChoosable());
+	}
+	fList->SetEntries(folder.Entries(), choosable,
+		folder.Status() != B_OK ? kUnreadableNote : kEmptyNote);
+	fPathLine->SetText(path);
+	fNoteLine->SetText("");
+	if (toSelect >= 0)
+		fList->Select(toSelect);
+	UpdateButtons();
+}
+
+void FilePanelWindow::GoToParent()
+{
+	BPath current(fFolder.c_str());
+	BPath parent;
+	if (current.GetParent(&parent) != B_OK)
+		return;
+	ShowFolder(parent.Path(), current.Leaf() != nullptr ? current.Leaf() : "");
+}
+
+bool FilePanelWindow::FileChoosable() const
+{
+	return (fFlavors & (B_FILE_NODE | B_SYMLINK_NODE)) != 0;
+}
+
+bool FilePanelWindow::FolderChoosable() const
+{
+	return (fFlavors & B_DIRECTORY_NODE) != 0;
+}
+
+std::vector<entry_ref> FilePanelWindow::ChosenRefs(bool* onlyOneFolder) const
+{
+	std::vector<entry_ref> refs;
+	std::vector<int32> selection = fList->Selection();
+	const std::vector<FilePanelEntry>& entries = fList->Entries();
+	*onlyOneFolder = selection.size() == 1 && entries[selection[0]].isFolder;
+	for (int32 row : selection) {
+		const FilePanelEntry& entry = entries[row];
+		if (entry.isFolder ? FolderChoosable() : FileChoosable())
+			refs.push_back(entry_ref(fFolder.c_str(), entry.name.c_str()));
+	}
+	return refs;
+}
+
+void FilePanelWindow::DefaultAction(bool fromList)
+{
+	bool onlyOneFolder = false;
+	std::vector<entry_ref> refs = ChosenRefs(&onlyOneFolder);
+	if (onlyOneFolder && (fMode == B_SAVE_PANEL ? fromList : !FolderChoosable())) {
+		ShowFolder(entry_ref(fFolder.c_str(), fList->Entries()[fList->Selection()[0]].name.c_str())
+				.path(), "");
+		return;
+	}
+	if (fMode == B_SAVE_PANEL)
+		SendSave();
+	else if (!refs.empty())
+		SendRefs(refs);
+}
+
+void FilePanelWindow::Invoked(int32 row)
+{
+	if (row < 0) {
+		DefaultAction(true);
+		return;
+	}
+	const FilePanelEntry& entry = fList->Entries()[row];
+	if (entry.isFolder) {
+		ShowFolder(entry_ref(fFolder.c_str(), entry.name.c_str()).path(), "");
+		return;
+	}
+	DefaultAction(false);
+}
+
+void FilePanelWindow::SelectionChanged()
+{
+	if (fMode == B_SAVE_PANEL) {
+		std::vector<int32> selection = fList->Selection();
+		if (selection.size() == 1 && !fList->Entries()[selection[0]].isFolder)
+			SetSaveText(fList->Entries()[selection[0]].name.c_str());
+	}
+	UpdateButtons();
+}
+
+void FilePanelWindow::NameChanged()
+{
+	fNoteLine->SetText("");
+	UpdateButtons();
+}
+
+void FilePanelWindow::UpdateButtons()
+{
+	fParentButton->SetEnabled(fFolder != "/");
+	if (fMode == B_SAVE_PANEL) {
+		fDefaultButton->SetEnabled(FilePanelNameProblem(SaveText()).empty());
+		return;
+	}
+	bool onlyOneFolder = false;
+	bool anything = !ChosenRefs(&onlyOneFolder).empty();
+	fDefaultButton->SetEnabled(anything || onlyOneFolder);
+}
+
+void FilePanelWindow::SetSaveText(const char* text)
+{
+	fSaveName = text != nullptr ? text : "";
+	NameChanged();
+}
+
+std::string FilePanelWindow::SaveText() const
+{
+	return fSaveName;
+}
+
+void FilePanelWindow::SetButtonLabel(file_panel_button button, const char* label)
+{
+	(button == B_CANCEL_BUTTON ? fCancelButton : fDefaultButton)->SetLabel(label);
+}
+
+void FilePanelWindow::SendRefs(const std::vector<entry_ref>& refs)
+{
+	BMessage message(fMessage != nullptr ? *fMessage : BMessage(B_REFS_RECEIVED));
+	for (const entry_ref& ref : refs)
+		message.AddRef("refs", &ref);
+	Send(&message);
+	Done();
+}
+
+void FilePanelWindow::SendSave()
+{
+	std::string name = SaveText();
+	std::string problem = FilePanelNameProblem(name);
+	if (!problem.empty()) {
+		fNoteLine->SetText(problem);
+		UpdateButtons();
+		return;
+	}
+	BMessage message(fMessage != nullptr ? *fMessage : BMessage(B_SAVE_REQUESTED));
+	entry_ref folder;
+	BEntry(fFolder.c_str()).GetRef(&folder);
+	message.AddRef("directory", &folder);
+	message.AddString("name", name.c_str());
+	Send(&message);
+	Done();
+}
+
+void FilePanelWindow::Cancel()
+{
+	BMessage message(B_CANCEL);
+	message.AddInt32("old_what", static_cast<int32>(MessageCode()));
+	Send(&message);
+	if (!IsHidden())
+		Hide();
+}
+
+void FilePanelWindow::Done()
+{
+	if (fHideWhenDone) {
+		if (!IsHidden())
+			Hide();
+	} else {
+		Reload();
+	}
+}
+
+void FilePanelWindow::Send(BMessage* message)
+{
+	Target().SendMessage(message);
+}
+
+void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (message->what == B_QUIT_REQUESTED && handler == this) {
+		// The close box dismisses the panel; the panel's owner decides when it goes.
+		Cancel();
+		return;
+	}
+	if (message->what == B_KEY_DOWN) {
+		const char* bytes = nullptr;
+		message->FindString("bytes", &bytes);
+		if (bytes != nullptr && bytes[0] == B_ESCAPE && bytes[1] == '\0') {
+			Cancel();
+			return;
+		}
+		if (bytes != nullptr && bytes[0] == B_ENTER && bytes[1] == '\0'
+			&& (CurrentFocus() == nullptr || CurrentFocus() == fDefaultButton)) {
+			DefaultAction(false);
+			return;
+		}
+	}
+	BWindow::DispatchMessage(message, handler);
+}
+
+void FilePanelWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kParentPressed:
+			GoToParent();
+			break;
+		case kCancelPressed:
+			Cancel();
+			break;
+		case kDefaultPressed:
+			DefaultAction(false);
+			break;
+		case kNameChanged:
+			NameChanged();
+			break;
+		default:
+			BWindow::MessageReceived(message);
+			break;
+	}
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The window of a file panel: the folder's path with a button to its parent, the list of its
+// entries, in the save panel a name field, a line for notes, and "Cancel" and "Open" or "Save".
+// It keeps the panel's settings and sends what the user chose; BFilePanel only forwards to it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <EntryRef.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Window.h>
+
+#include "FilePanel.h"
+
+class BButton;
+class BScrollBar;
+class FilePanelListView;
+class FilePanelTextLine;
+
+class FilePanelWindow : public BWindow {
+public:
+	FilePanelWindow(file_panel_mode mode, uint32 nodeFlavors, bool multipleSelection,
+		bool modal);
+
+	// All of these need the window locked.
+	void SetTarget(const BMessenger* target);
+	BMessenger Target() const;
+	void SetPanelMessage(const BMessage* message);
+	void SetFilter(BRefFilter* filter) { fFilter = filter; }
+	BRefFilter* Filter() const { return fFilter; }
+	void SetHideWhenDone(bool hide) { fHideWhenDone = hide; }
+	bool HidesWhenDone() const { return fHideWhenDone; }
+	// False when the path is not a folder; the panel stays where it was then.
+	bool SetFolder(const std::string& path);
+	const std::string& Folder() const { return fFolder; }
+	void Reload();
+	void SetSaveText(const char* text);
+	std::string SaveText() const;
+	void SetButtonLabel(file_panel_button button, const char* label);
+
+	void DispatchMessage(BMessage* message, BHandler* handler) override;
+	void MessageReceived(BMessage* message) override;
+	bool QuitRequested() override { return true; }
+
+	// The folder a panel opens in when none is given.
+	static std::string DefaultFolder();
+
+private:
+	void Build();
+	void LayOut();
+	void ShowFolder(const std::string& path, const std::string& selectLeaf);
+	void GoToParent();
+	void DefaultAction(bool fromList);
+	void Invoked(int32 row);
+	void SelectionChanged();
+	void NameChanged();
+	void UpdateButtons();
+	bool FileChoosable() const;
+	bool FolderChoosable() const;
+	std::vector<entry_ref> ChosenRefs(bool* onlyOneFolder) const;
+	void SendRefs(const std::vector<entry_ref>& refs);
+	void SendSave();
+	void Cancel();
+	void Done();
+	void Send(BMessage* message);
+	uint32 MessageCode() const;
+
+	file_panel_mode fMode;
+	uint32 fFlavors;
+	bool fHideWhenDone = true;
+	BRefFilter* fFilter = nullptr;
+	std::unique_ptr<BMessage> fMessage;
+	BMessenger fTarget;
+	bool fHasTarget = false;
+	std::string fFolder;
+
+	BView* fBackground = nullptr;
+	BButton* fParentButton = nullptr;
+	FilePanelTextLine* fPathLine = nullptr;
+	FilePanelListView* fList = nullptr;
+	BScrollBar* fScrollBar = nullptr;
+	std::string fSaveName;
+	FilePanelTextLine* fNoteLine = nullptr;
+	BButton* fCancelButton = nullptr;
+	BButton* fDefaultButton = nullptr;
+};

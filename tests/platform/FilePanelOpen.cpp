@@ -1,0 +1,221 @@
+// The open panel lists a folder as a file dialog does, lets the user walk the folders and sends
+// the chosen files as refs; Cancel, Escape and the close box dismiss it.
+#include "FilePanelTesting.h"
+
+#include <Button.h>
+
+using namespace file_panel_testing;
+
+namespace {
+
+class FilePanelOpen : public FilePanelTest {};
+
+TEST_F(FilePanelOpen, ListsFoldersFirstThenFilesByNameWithoutHiddenEntries)
+{
+	ShowPanel(B_OPEN_PANEL);
+	EXPECT_TRUE(panel->IsShowing());
+	EXPECT_EQ(ListedNames(),
+		(std::vector<std::string>{"Alpha", "beta", "apple", "Banana", "zeta.txt"}));
+	EXPECT_EQ(ShownPath(), folder.path);
+	Locked([&] { list->Select(2); });
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	Screenshot(window, "file-panel-open");
+}
+
+TEST_F(FilePanelOpen, WalksIntoFoldersAndBackUp)
+{
+	ShowPanel(B_OPEN_PANEL);
+	ASSERT_TRUE(DoubleClick(RowPoint("Alpha")));
+	EXPECT_EQ(ShownPath(), folder / "Alpha");
+	EXPECT_EQ(ListedNames(), (std::vector<std::string>{"inner", "deep.txt"}));
+
+	ASSERT_TRUE(TestDriver::Click(Middle(View("parent"))));
+	EXPECT_EQ(ShownPath(), folder.path);
+	std::vector<int32> selection;
+	Locked([&] { selection = list->Selection(); });
+	EXPECT_EQ(selection, std::vector<int32>{0}) << "the folder we came from is selected";
+
+	// Enter in the list on a selected folder goes into it, as does Open.
+	ASSERT_TRUE(TestDriver::Click(RowPoint("Alpha")));
+	ASSERT_TRUE(TypeSpecial(B_ENTER));
+	EXPECT_EQ(ShownPath(), folder / "Alpha");
+	ASSERT_TRUE(TestDriver::Click(RowPoint("inner")));
+	ASSERT_TRUE(TestDriver::Click(Middle(View("default"))));
+	EXPECT_EQ(ShownPath(), folder / "Alpha/inner");
+	EXPECT_EQ(Note(), "");
+	EXPECT_TRUE(application->Received().empty()) << "walking sends nothing";
+	EXPECT_TRUE(panel->IsShowing());
+
+	entry_ref shown;
+	panel->GetPanelDirectory(&shown);
+	EXPECT_EQ(shown.path(), folder / "Alpha/inner");
+}
+
+struct Choice {
+	const char* name;
+	std::vector<const char*> clicks;  // the rows clicked, in order
+	uint32 modifiers;                // held for every click after the first
+	bool multiple;
+	bool byDoubleClick;              // the last row is double-clicked instead of pressing Open
+	std::vector<std::string> refs;
+};
+
+class FilePanelChoice : public FilePanelTest, public testing::WithParamInterface<Choice> {};
+
+TEST_P(FilePanelChoice, SendsOneRefPerChosenFileToTheApplicationAndHides)
+{
+	const Choice& choice = GetParam();
+	ShowPanel(B_OPEN_PANEL, choice.multiple);
+	for (size_t i = 0; i < choice.clicks.size(); i++) {
+		BPoint row = RowPoint(choice.clicks[i]);
+		if (choice.byDoubleClick && i + 1 == choice.clicks.size()) {
+			ASSERT_TRUE(DoubleClick(row));
+		} else {
+			ASSERT_TRUE(ClickWith(row, i == 0 ? 0 : choice.modifiers));
+		}
+	}
+	if (!choice.byDoubleClick) {
+		ASSERT_TRUE(TestDriver::Click(Middle(View("default"))));
+	}
+
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(received[0].what, B_REFS_RECEIVED);
+	EXPECT_EQ(RefNames(received[0]), choice.refs);
+	entry_ref first;
+	ASSERT_EQ(received[0].FindRef("refs", &first), B_OK);
+	EXPECT_EQ(std::string(first.directory()), folder.path);
+	EXPECT_FALSE(panel->IsShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, FilePanelChoice, testing::Values(
+	Choice{"one", {"Banana"}, 0, true, false, {"Banana"}},
+	Choice{"double_click", {"zeta.txt"}, 0, true, true, {"zeta.txt"}},
+	Choice{"ctrl_adds", {"apple", "zeta.txt"}, B_CONTROL_KEY, true, false, {"apple", "zeta.txt"}},
+	Choice{"shift_extends_and_folders_stay_out", {"beta", "Banana"}, B_SHIFT_KEY, true, false,
+		{"apple", "Banana"}},
+	Choice{"ctrl_toggles_off", {"apple", "Banana", "apple"}, B_COMMAND_KEY, true, false,
+		{"Banana"}},
+	Choice{"single_selection_replaces", {"apple", "zeta.txt"}, B_CONTROL_KEY, false, false,
+		{"zeta.txt"}}),
+	[](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
+
+TEST_F(FilePanelOpen, AnOwnMessageGoesToTheTargetWithTheRefsAdded)
+{
+	BLooper* target = new BLooper("panel target");
+	std::mutex lock;
+	std::vector<BMessage> got;
+	struct Recorder : BHandler {
+		std::mutex* lock;
+		std::vector<BMessage>* got;
+		void MessageReceived(BMessage* message) override
+		{
+			std::lock_guard<std::mutex> guard(*lock);
+			got->push_back(*message);
+		}
+	};
+	auto* recorder = new Recorder;
+	recorder->lock = &lock;
+	recorder->got = &got;
+	target->AddHandler(recorder);
+	target->Run();
+
+	BMessage own('OPNF');
+	own.AddInt32("window", 7);
+	ShowPanel(B_OPEN_PANEL, true, B_FILE_NODE, &own);
+	own.what = 'GONE';  // the panel kept a copy
+	panel->SetTarget(BMessenger(recorder));
+	EXPECT_EQ(panel->Messenger(), BMessenger(recorder));
+	ASSERT_TRUE(DoubleClick(RowPoint("apple")));
+
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		ASSERT_EQ(got.size(), 1u);
+		EXPECT_EQ(got[0].what, static_cast<uint32>('OPNF'));
+		int32 window = 0;
+		EXPECT_EQ(got[0].FindInt32("window", &window), B_OK);
+		EXPECT_EQ(window, 7);
+		EXPECT_EQ(RefNames(got[0]), std::vector<std::string>{"apple"});
+	}
+	EXPECT_TRUE(application->Received().empty());
+	target->Lock();
+	target->Quit();
+}
+
+TEST_F(FilePanelOpen, AFolderPanelChoosesFoldersAndGreysFiles)
+{
+	ShowPanel(B_OPEN_PANEL, true, B_DIRECTORY_NODE);
+	ASSERT_TRUE(TestDriver::Click(RowPoint("apple")));
+	std::vector<int32> selection;
+	Locked([&] { selection = list->Selection(); });
+	EXPECT_TRUE(selection.empty()) << "a file cannot be chosen here";
+	ASSERT_TRUE(TestDriver::Click(RowPoint("beta")));
+	ASSERT_TRUE(TestDriver::Click(Middle(View("default"))));
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(RefNames(received[0]), std::vector<std::string>{"beta"});
+}
+
+enum class Dismissal { CancelButton, Escape, CloseBox };
+
+class FilePanelDismissal : public FilePanelTest, public testing::WithParamInterface<Dismissal> {};
+
+TEST_P(FilePanelDismissal, SendsCancelToTheTargetAndHidesAndCanShowAgain)
+{
+	ShowPanel(B_OPEN_PANEL);
+	ASSERT_TRUE(TestDriver::Click(RowPoint("apple")));
+	switch (GetParam()) {
+		case Dismissal::CancelButton:
+			ASSERT_TRUE(TestDriver::Click(Middle(View("cancel"))));
+			break;
+		case Dismissal::Escape:
+			ASSERT_TRUE(TypeSpecial(B_ESCAPE));
+			break;
+		case Dismissal::CloseBox:
+			ASSERT_TRUE(TestDriver::PressCloseBox(window));
+			break;
+	}
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(received[0].what, B_CANCEL);
+	int32 oldWhat = 0;
+	EXPECT_EQ(received[0].FindInt32("old_what", &oldWhat), B_OK);
+	EXPECT_EQ(oldWhat, static_cast<int32>(B_REFS_RECEIVED));
+	EXPECT_FALSE(panel->IsShowing());
+
+	panel->Show();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_TRUE(panel->IsShowing());
+	EXPECT_EQ(ListedNames().size(), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FilePanelDismissal,
+	testing::Values(Dismissal::CancelButton, Dismissal::Escape, Dismissal::CloseBox));
+
+TEST_F(FilePanelOpen, AFolderThatCannotBeReadShowsEmptyWithANote)
+{
+	ShowPanel(B_OPEN_PANEL);
+	ASSERT_TRUE(DoubleClick(RowPoint("beta")));
+	std::filesystem::remove(folder / "beta");
+	panel->Refresh();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_TRUE(ListedNames().empty());
+	Locked([&] { EXPECT_EQ(list->Note(), "This folder cannot be read."); });
+	Locked([&] { EXPECT_FALSE(dynamic_cast<BButton*>(View("default"))->IsEnabled()); });
+	Screenshot(window, "file-panel-unreadable");
+	ASSERT_TRUE(TestDriver::Click(Middle(View("parent"))));
+	EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Alpha", "apple", "Banana", "zeta.txt"}));
+}
+
+TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirst)
+{
+	ShowPanel(B_OPEN_PANEL);
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_FALSE(panel->IsShowing());
+	panel->Show();
+	panel->SetPanelDirectory("/");
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The save panel sends its message with the chosen folder and the typed name added, and refuses
+// names that would not make a file inside that folder.
+#include "FilePanelTesting.h"
+
+#include <Button.h>
+#include <Directory.h>
+
+using namespace file_panel_testing;
+
+namespace {
+
+class FilePanelSave : public FilePanelTest {
+protected:
+	bool SaveEnabled()
+	{
+		bool enabled = false;
+		Locked([&] { enabled = dynamic_cast<BButton*>(View("default"))->IsEnabled(); });
+		return enabled;
+	}
+};
+
+TEST_F(FilePanelSave, SendsItsMessageWithTheChosenFolderAndTheName)
+{
+	ShowPanel(B_SAVE_PANEL, false);
+	int marker = 0;
+	BMessage save('SAVE');
+	save.AddPointer("MatrixControl", &marker);
+	panel->SetMessage(&save);
+	save.what = 'GONE';  // the panel kept a copy
+
+	ASSERT_TRUE(DoubleClick(RowPoint("Alpha")));
+	panel->SetSaveText("matrix one");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_TRUE(SaveEnabled());
+	Screenshot(window, "file-panel-save");
+	ASSERT_TRUE(TestDriver::Click(Middle(View("default"))));
+
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(received[0].what, static_cast<uint32>('SAVE'));
+	void* pointer = nullptr;
+	EXPECT_EQ(received[0].FindPointer("MatrixControl", &pointer), B_OK);
+	EXPECT_EQ(pointer, &marker);
+	entry_ref directory;
+	ASSERT_EQ(received[0].FindRef("directory", &directory), B_OK);
+	EXPECT_EQ(directory.path(), folder / "Alpha");
+	BDirectory chosen(&directory);
+	EXPECT_EQ(chosen.InitCheck(), B_OK);
+	const char* name = nullptr;
+	ASSERT_EQ(received[0].FindString("name", &name), B_OK);
+	EXPECT_STREQ(name, "matrix one");
+	EXPECT_FALSE(panel->IsShowing());
+}
+
+TEST_F(FilePanelSave, WithoutAMessageOfItsOwnSendsSaveRequestedAndCancelNamesIt)
+{
+	ShowPanel(B_SAVE_PANEL, false);
+	ASSERT_TRUE(TestDriver::Click(RowPoint("Banana")));  // a chosen file lends its name
+	ASSERT_TRUE(TypeSpecial(B_ENTER));
+	panel->Show();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_TRUE(TestDriver::Click(Middle(View("cancel"))));
+
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 2u);
+	EXPECT_EQ(received[0].what, B_SAVE_REQUESTED);
+	const char* name = nullptr;
+	ASSERT_EQ(received[0].FindString("name", &name), B_OK);
+	EXPECT_STREQ(name, "Banana");
+	EXPECT_EQ(received[1].what, B_CANCEL);
+	int32 oldWhat = 0;
+	EXPECT_EQ(received[1].FindInt32("old_what", &oldWhat), B_OK);
+	EXPECT_EQ(oldWhat, static_cast<int32>(B_SAVE_REQUESTED));
+}
+
+struct RefusedName {
+	const char* label;
+	const char* name;
+	const char* note;
+};
+
+class FilePanelRefusedName : public FilePanelSave,
+							 public testing::WithParamInterface<RefusedName> {};
+
+TEST_P(FilePanelRefusedName, KeepsSaveDisabledSendsNothingAndSaysWhy)
+{
+	ShowPanel(B_SAVE_PANEL, false);
+	panel->SetSaveText(GetParam().name);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_FALSE(SaveEnabled());
+	ASSERT_TRUE(TestDriver::Click(Middle(View("default"))));
+	EXPECT_EQ(Note(), "") << "a disabled button says nothing";
+	ASSERT_TRUE(TestDriver::Click(Middle(list)));  // below the rows: nothing selected
+	ASSERT_TRUE(TypeSpecial(B_ENTER));
+
+	EXPECT_TRUE(application->Received().empty());
+	EXPECT_TRUE(panel->IsShowing());
+	EXPECT_EQ(Note(), GetParam().note);
+	EXPECT_EQ(ShownPath(), folder.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FilePanelRefusedName, testing::Values(
+	RefusedName{"empty", "", "Type a name for the file."},
+	RefusedName{"dot", ".", "\".\" is not a file name."},
+	RefusedName{"dot_dot", "..", "\"..\" is not a file name."},
+	RefusedName{"slash", "sub/file", "A file name cannot contain \"/\"."},
+	RefusedName{"escaping", "../outside", "A file name cannot contain \"/\"."},
+	RefusedName{"absolute", "/etc/passwd", "A file name cannot contain \"/\"."}),
+	[](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.label); });
+
+}  // namespace
