@@ -24,5 +24,5 @@ void alDynButton::KeyDown(const char* bytes, int32 numBytes)
 		return;
 	}
 	BButton::KeyDown(bytes, numBytes);
-	Draw(Frame());
+	BButton::Draw(Frame());
 }

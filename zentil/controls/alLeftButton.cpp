@@ -32,5 +32,5 @@ void alLeftButton::KeyDown(const char* bytes, int32 numBytes)
 		return;
 	}
 	BButton::KeyDown(bytes, numBytes);
-	Draw(Frame());
+	BButton::Draw(Frame());
 }
