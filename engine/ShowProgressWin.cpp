@@ -29,8 +29,11 @@ void ShowProgressWin::Connect(alNormalWindow* win, alLooper* looper)
 {
 	tonotify = win;
 	toshutLooper = looper;
-	if (win != nullptr)
+	if (win != nullptr) {
 		notifyTarget = BMessenger(nullptr, win);
+		if (!win->killhandler)
+			notifyHandler = win->AnyMessageHandler;
+	}
 	if (looper != nullptr)
 		looperTarget = BMessenger(nullptr, looper);
 }
@@ -41,7 +44,10 @@ ShowProgressWin::~ShowProgressWin()
 {
 	if (calculation) {
 		calculation->EndFromProgressWindow();
-		// The main windows share one handler, so the notice names the window it concerns.
+		// The main windows share one handler, so its Parent and the notice name the window it
+		// concerns. Only the pointer is stored: the window may be gone, which the receiver checks.
+		if (notifyHandler != nullptr)
+			notifyHandler->Parent = reinterpret_cast<char*>(tonotify);
 		BMessage done(CONST_EXECDone);
 		done.AddPointer("window", tonotify);
 		notifyTarget.SendMessage(&done);

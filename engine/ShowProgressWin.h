@@ -34,6 +34,8 @@ public:
 	std::shared_ptr<MatrixCalculation> calculation;
 
 private:
+	// The main window's handler, kept only when it outlives the window (the process-wide sink).
+	alHandler* notifyHandler = nullptr;
 	BMessenger notifyTarget;
 	BMessenger looperTarget;
 };

@@ -24,14 +24,15 @@ struct Notices
 };
 Notices notices;
 
-void RecordNotices(BMessage* message, alHandler*)
+void RecordNotices(BMessage* message, alHandler* thisone)
 {
 	if (message->what != CONST_EXECDone)
 		return;
 	void* window = nullptr;
 	message->FindPointer("window", &window);
 	std::lock_guard<std::mutex> guard(notices.lock);
-	notices.doneWindows.push_back(window);
+	// The notice and the handler's Parent name the same window.
+	notices.doneWindows.push_back(window == thisone->Parent ? window : nullptr);
 }
 
 std::vector<void*> DoneWindows()
