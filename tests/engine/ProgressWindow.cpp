@@ -7,6 +7,7 @@
 #include <alHandler.h>
 #include <alNormalWindow.h>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -183,6 +184,51 @@ TEST_F(ProgressWindow, ClosingTheMainWindowWhileItsCalculationRunsEndsItCleanly)
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	// The notice went nowhere: its window had gone.
 	EXPECT_TRUE(DoneWindows().empty());
+}
+
+TEST_F(ProgressWindow, ChangingTheMatrixWhileItIsCalculatedEndsTheCalculationFirst)
+{
+	struct Case
+	{
+		const char* name;
+		std::function<void(MatrixControl*)> change;
+	};
+	const Case cases[] = {
+		{"main mirror", [](MatrixControl* grid) { grid->SpiegelnHaupt(); }},
+		{"minor mirror", [](MatrixControl* grid) { grid->SpiegelnNeben(); }},
+		{"clearing", [](MatrixControl* grid) { grid->ClearMatrix(); }},
+		{"a row exchange", [](MatrixControl* grid) { grid->SwitchRows(0, 1); }},
+		{"a stored edit", [](MatrixControl* grid) { grid->KeyDown("\n", 1); }},
+	};
+	size_t notices = 0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		MatrixControl* grid = MakeMain(LongCalculation());
+		Run(grid);
+		ASSERT_TRUE(kivrel_test::WaitUntil([] {
+			BWindow* progress = TestDriver::FindWindow("Progress 13x13");
+			return progress != nullptr && !progress->IsHidden();
+		}));
+		ASSERT_TRUE(main->Lock());
+		std::shared_ptr<MatrixCalculation> calculation = grid->RunningCalculation();
+		ASSERT_NE(calculation, nullptr);
+		c.change(grid);
+		// The change came after the workers had stopped reading the matrix.
+		EXPECT_TRUE(calculation->HasEnded());
+		EXPECT_TRUE(calculation->WaitForWorkers(0));
+		EXPECT_EQ(grid->RunningCalculation(), nullptr);
+		main->Unlock();
+		notices++;
+		ASSERT_TRUE(kivrel_test::WaitUntil([&] { return DoneWindows().size() == notices; }));
+		ASSERT_TRUE(kivrel_test::WaitUntil([] {
+			return TestDriver::FindWindow("Progress 13x13") == nullptr && !oneisrunning;
+		}));
+		ASSERT_TRUE(main->Lock());
+		float result = 0;
+		EXPECT_FALSE(grid->CompleteResult(&result));
+		main->Quit();
+		main = nullptr;
+	}
 }
 
 }  // namespace
