@@ -207,6 +207,30 @@ TEST_F(FilePanelOpen, AFolderThatCannotBeReadShowsEmptyWithANote)
 	EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Alpha", "apple", "Banana", "zeta.txt"}));
 }
 
+TEST_F(FilePanelOpen, WhileShownItBlocksTheApplicationsOtherWindowsOnlyThen)
+{
+	auto* other = new BWindow(BRect(700, 600, 899, 699), "other", B_TITLED_WINDOW,
+		B_WILL_ACCEPT_FIRST_CLICK);
+	auto* button = new BButton(BRect(10, 10, 109, 39), "press", "Press", new BMessage('PRES'));
+	other->AddChild(button);
+	button->SetTarget(BMessenger(be_app));
+	other->Show();
+	ShowPanel(B_OPEN_PANEL);
+	BPoint press = TestDriver::OnScreen(button, BPoint(50, 15));
+
+	ASSERT_TRUE(TestDriver::Click(press));
+	EXPECT_TRUE(application->Received().empty());
+	EXPECT_TRUE(window->IsActive());
+	panel->Hide();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_TRUE(TestDriver::Click(press));
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(received[0].what, static_cast<uint32>('PRES'));
+	ASSERT_TRUE(other->Lock());
+	other->Quit();
+}
+
 TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirst)
 {
 	ShowPanel(B_OPEN_PANEL);
