@@ -49,6 +49,13 @@ TEST_F(FilePanelOpen, WalksIntoFoldersAndBackUp)
 	entry_ref shown;
 	panel->GetPanelDirectory(&shown);
 	EXPECT_EQ(shown.path(), folder / "Alpha/inner");
+	panel->SetPanelDirectory((folder / "apple").c_str());
+	panel->SetPanelDirectory((folder / "missing").c_str());
+	EXPECT_EQ(ShownPath(), folder / "Alpha/inner") << "only a folder is a place to go";
+	entry_ref top;
+	BEntry(folder.path.c_str()).GetRef(&top);
+	panel->SetPanelDirectory(&top);
+	EXPECT_EQ(ShownPath(), folder.path);
 }
 
 struct Choice {
@@ -231,8 +238,14 @@ TEST_F(FilePanelOpen, WhileShownItBlocksTheApplicationsOtherWindowsOnlyThen)
 	other->Quit();
 }
 
-TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirst)
+TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirstShownOrNot)
 {
+	// The application quits the panels' windows itself before it goes.
+	auto* neverShown = new BFilePanel(B_SAVE_PANEL);
+	ASSERT_TRUE(neverShown->Window()->Lock());
+	neverShown->Window()->Quit();
+	delete neverShown;
+
 	ShowPanel(B_OPEN_PANEL);
 	ASSERT_TRUE(window->Lock());
 	window->Quit();
