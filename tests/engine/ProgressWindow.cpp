@@ -1,5 +1,6 @@
 // A calculation started from a main window: the progress window it shows, the end it reports to
 // the main window, and the early ends by closing the progress window or the main window.
+#include <Application.h>
 #include <KivrelDefs.h>
 #include <MatrixCalculation.h>
 #include <ShowProgressWin.h>
@@ -153,6 +154,18 @@ TEST_F(ProgressWindow, ClosingTheProgressWindowAbandonsTheCalculation)
 		progress = TestDriver::FindWindow("Progress 13x13");
 		return progress != nullptr && !progress->IsHidden();
 	}));
+	TestDriver::SaveWindowPNG(progress, window_testing::ArtifactPath("progress-13x13.png"));
+
+	// A second start while one runs does nothing.
+	ASSERT_TRUE(main->Lock());
+	std::shared_ptr<MatrixCalculation> running = grid->RunningCalculation();
+	int32 windowsBefore = be_app->CountWindows();
+	grid->Run(main);
+	EXPECT_EQ(grid->RunningCalculation(), running);
+	main->Unlock();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(be_app->CountWindows(), windowsBefore);
+
 	ASSERT_TRUE(TestDriver::PressCloseBox(progress));
 	ASSERT_TRUE(kivrel_test::WaitUntil([] { return !DoneWindows().empty(); }));
 	ASSERT_TRUE(kivrel_test::WaitUntil([] { return !oneisrunning; }));
