@@ -19,6 +19,8 @@ struct AlertAnswer
 {
 	std::atomic<int32> index{-1};
 	std::atomic<bool> given{false};
+	// Set by Go() before the alert is shown; without it nobody waits on `done`.
+	std::atomic<bool> awaited{false};
 	sem_id done = -1;
 };
 
@@ -66,6 +68,10 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 
 BAlert::~BAlert()
 {
+	if (!fAnswer->awaited) {
+		delete_sem(fAnswer->done);
+		return;
+	}
 	// Closed without an answer (the application quitting): the caller still returns.
 	if (!fAnswer->given.exchange(true))
 		release_sem(fAnswer->done);
@@ -204,6 +210,7 @@ int32 BAlert::Go()
 	std::shared_ptr<AlertAnswer> answer = fAnswer;
 	BLooper* caller = BLooper::LooperForThread(find_thread(nullptr));
 	auto* callingWindow = dynamic_cast<BWindow*>(caller);
+	answer->awaited = true;
 	Show();
 	if (caller != nullptr)
 		LooperRegistry::BeginModalWait();

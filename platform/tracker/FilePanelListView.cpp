@@ -27,7 +27,8 @@ int32 FieldOf(BWindow* window, const char* name, int32 otherwise)
 }  // namespace
 
 FilePanelListView::FilePanelListView(BRect frame)
-	: BView(frame, "entries", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS)
+	: BControl(frame, "entries", nullptr, nullptr, B_FOLLOW_ALL,
+		  B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS)
 {
 	SetViewColor(ControlLook::kWhite);
 }
@@ -188,7 +189,7 @@ void FilePanelListView::KeyDown(const char* bytes, int32 numBytes)
 				invoked(-1);
 			break;
 		default:
-			BView::KeyDown(bytes, numBytes);
+			BControl::KeyDown(bytes, numBytes);
 			break;
 	}
 }
@@ -284,12 +285,12 @@ void FilePanelListView::FrameResized(float, float)
 
 void FilePanelListView::AttachedToWindow()
 {
-	BView::AttachedToWindow();
+	BControl::AttachedToWindow();
 	UpdateScrollRange();
 }
 
 void FilePanelListView::MakeFocus(bool focus)
 {
-	BView::MakeFocus(focus);
+	BControl::MakeFocus(focus);
 	Invalidate();
 }

@@ -3,17 +3,18 @@
 // The file panel's list of a folder's entries: one row each, a folder or page mark before the
 // name. A click selects a row; with multiple selection Shift extends the selection to the
 // clicked row and Ctrl (or Command) toggles it. Arrow keys move the selection, a double click
-// or Enter invokes it. Rows that cannot be chosen are greyed and never selected.
+// or Enter invokes it. Rows that cannot be chosen are greyed and never selected. Tab moves on
+// to the panel's other controls.
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <View.h>
+#include <Control.h>
 
 #include "FilePanelFolder.h"
 
-class FilePanelListView : public BView {
+class FilePanelListView : public BControl {
 public:
 	explicit FilePanelListView(BRect frame);
 

@@ -7,6 +7,7 @@
 #include <Entry.h>
 #include <Path.h>
 #include <ScrollBar.h>
+#include <TextControl.h>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -118,7 +119,22 @@ void FilePanelWindow::Build()
 		bottomRow + kButtonHeight - 1), "note", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 	fNoteLine->SetTextColor(kNoteColour);
 	fBackground->AddChild(fNoteLine);
-	fList->MakeFocus(true);
+	if (fMode == B_SAVE_PANEL)
+		AddNameField(listBottom + 8);
+	else
+		fList->MakeFocus(true);
+}
+
+void FilePanelWindow::AddNameField(float top)
+{
+	BRect bounds = Bounds();
+	fNameField = new BTextControl(BRect(kMargin, top, bounds.right - kMargin,
+		top + kButtonHeight - 1), "name", "Name:", "", new BMessage(kDefaultPressed),
+		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+	fNameField->SetDivider(fNameField->StringWidth("Name:") + 8);
+	fNameField->SetModificationMessage(new BMessage(kNameChanged));
+	fBackground->AddChild(fNameField);
+	fNameField->MakeFocus(true);
 }
 
 void FilePanelWindow::SetTarget(const BMessenger* target)
@@ -252,7 +268,9 @@ void FilePanelWindow::SelectionChanged()
 
 void FilePanelWindow::NameChanged()
 {
-	fNoteLine->SetText("");
+	// An empty field is where every save starts: it is explained only when Save is tried.
+	std::string name = SaveText();
+	fNoteLine->SetText(name.empty() ? "" : FilePanelNameProblem(name));
 	UpdateButtons();
 }
 
@@ -270,13 +288,15 @@ void FilePanelWindow::UpdateButtons()
 
 void FilePanelWindow::SetSaveText(const char* text)
 {
-	fSaveName = text != nullptr ? text : "";
+	if (fNameField == nullptr)
+		return;
+	fNameField->SetText(text != nullptr ? text : "");
 	NameChanged();
 }
 
 std::string FilePanelWindow::SaveText() const
 {
-	return fSaveName;
+	return fNameField != nullptr ? fNameField->Text() : "";
 }
 
 void FilePanelWindow::SetButtonLabel(file_panel_button button, const char* label)

@@ -17,6 +17,7 @@
 
 class BButton;
 class BScrollBar;
+class BTextControl;
 class FilePanelListView;
 class FilePanelTextLine;
 
@@ -50,6 +51,7 @@ public:
 
 private:
 	void Build();
+	void AddNameField(float top);
 	void LayOut();
 	void ShowFolder(const std::string& path, const std::string& selectLeaf);
 	void GoToParent();
@@ -82,7 +84,7 @@ private:
 	FilePanelTextLine* fPathLine = nullptr;
 	FilePanelListView* fList = nullptr;
 	BScrollBar* fScrollBar = nullptr;
-	std::string fSaveName;
+	BTextControl* fNameField = nullptr;  // the save panel's only
 	FilePanelTextLine* fNoteLine = nullptr;
 	BButton* fCancelButton = nullptr;
 	BButton* fDefaultButton = nullptr;

@@ -75,7 +75,7 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 		return session.Screenshot(before) && PixelOf(before, 100, 100) == 0x1414dc &&
 			PixelOf(before, 100, 99) != 0x1414dc && PixelOf(before, 99, 100) != 0x1414dc &&
 			PixelOf(before, 399, 299) == 0x1414dc;
-	})) << std::hex << PixelOf(before, 100, 100);
+	})) << std::hex << PixelOf(before, 100, 100) << "; the program said:\n" << Contents(output);
 
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 150 100 click 1"), 0);
 	ASSERT_TRUE(kivrel_test::XSession::Poll(
@@ -92,6 +92,35 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return Contents(output).find("key 52\nkey 46\nkey 10\nkey 8\n") != std::string::npos;
 	})) << Contents(output);
+
+	// The program's own move and resize are told once each; the display's echo of them is not.
+	ASSERT_EQ(session.Run("xdotool type --window " + window + " r"), 0);
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
+		std::string printed = Contents(output);
+		return printed.find("resized") != std::string::npos &&
+			printed.find("moved") != std::string::npos;
+	})) << Contents(output);
+	// A key typed after the echo was sent arrives after it: once it is seen, the echo was too.
+	ASSERT_EQ(session.Run("xdotool type --window " + window + " 9"), 0);
+	ASSERT_TRUE(kivrel_test::XSession::Poll(
+		[&] { return Contents(output).find("key 57") != std::string::npos; }))
+		<< Contents(output);
+	std::string printed = Contents(output);
+	auto count = [&printed](const std::string& line) {
+		size_t found = 0;
+		for (size_t at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1))
+			found++;
+		return found;
+	};
+	EXPECT_EQ(count("moved"), 1u) << printed;
+	EXPECT_EQ(count("moved 150 120"), 1u) << printed;
+	EXPECT_EQ(count("resized"), 1u) << printed;
+	EXPECT_EQ(count("resized 349 249"), 1u) << printed;
+	std::string moved = artifacts + "/e2e-click-moved.png";
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
+		return session.Screenshot(moved) && PixelOf(moved, 150, 120) == 0xdc1414 &&
+			PixelOf(moved, 499, 369) == 0xdc1414 && PixelOf(moved, 149, 120) != 0xdc1414;
+	})) << std::hex << PixelOf(moved, 150, 120);
 	session.End(program);
 }
 

@@ -1,7 +1,10 @@
 // The scroll-bar pair of an alControl: where the bars stand, how their ranges follow the
 // control's, how a bar's value moves the drawing origin and how clicks map back to content
-// coordinates, and what unbinding leaves behind.
+// coordinates, and what unbinding leaves behind; the control's custom cursor.
 #include <ScrollBar.h>
+
+#include <algorithm>
+#include <array>
 
 #include <mutex>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "CustomScroll.h"
 #include "alControl.h"
 #include "alScrollControl.h"
+#include "server/DisplayServer.h"
+#include "server/backend/memory/MemoryBackend.h"
 
 using namespace control_testing;
 
@@ -25,8 +30,8 @@ class ContentControl : public alControl
 {
 public:
 	ContentControl(BRect frame)
-		: alControl(frame.left, frame.top, frame.right, frame.bottom, "content", nullptr,
-			nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
+	    : alControl(frame.left, frame.top, frame.right, frame.bottom, "content", nullptr, nullptr,
+	                B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
 	{
 		x_maxRange = 400 - frame.Width();
 		y_maxRange = 300 - frame.Height();
@@ -171,7 +176,7 @@ TEST_F(ScrollControl, TheBarShiftsTheOriginAndClicksMapBackToContentCoordinates)
 	BPoint thumb;
 	Locked(window, [&] { thumb = pair->vBar->ThumbFrame().LeftTop() + BPoint(7, 5); });
 	ASSERT_TRUE(TestDriver::Drag(TestDriver::OnScreen(pair->vBar, thumb),
-		TestDriver::OnScreen(pair->vBar, thumb + BPoint(0, 30))));
+	                             TestDriver::OnScreen(pair->vBar, thumb + BPoint(0, 30))));
 	Locked(window, [&] {
 		EXPECT_GT(control->GetScrollY(), 0);
 		EXPECT_EQ(control->Origin(), BPoint(-25, -control->GetScrollY()));
@@ -223,6 +228,50 @@ TEST_F(ScrollControl, DeletingThePairRemovesTheBarsAndLeavesTheControlUsable)
 		ASSERT_TRUE(window->Lock());
 		window->Quit();
 	}
+}
+
+// Cursor data: a solid square of `rows` rows with its hot spot at (row, row).
+std::array<uint8, 68> SquareCursor(uint8 rows)
+{
+	std::array<uint8, 68> data{16, 1, rows, rows};
+	for (int row = 0; row < rows; row++) {
+		data[4 + 2 * row] = data[4 + 2 * row + 1] = 0xff;
+		data[36 + 2 * row] = data[36 + 2 * row + 1] = 0xff;
+	}
+	return data;
+}
+
+bool Shows(const std::array<uint8, 68>& data)
+{
+	auto* backend = static_cast<MemoryBackend*>(DisplayServer::Get()->Backend());
+	ServerCursor shape;
+	if (!TestDriver::WaitUntilIdle() || !backend->ShownCursor(&shape))
+		return false;
+	return shape.hotRow == data[2] && shape.hotColumn == data[3] &&
+	       std::equal(data.begin() + 4, data.begin() + 36, shape.colorBits) &&
+	       std::equal(data.begin() + 36, data.end(), shape.maskBits);
+}
+
+TEST_F(ScrollControl, TheCustomCursorShowsOverTheControlAndANewOneReplacesIt)
+{
+	CommandWindow* window = MakeWindow();
+	auto* control = new ContentControl(BRect(10, 10, 109, 109));
+	window->AddChild(control);
+	ShowAndSettle(window);
+	const auto first = SquareCursor(4);
+	const auto second = SquareCursor(9);
+	BPoint outside = TestDriver::OnScreen(window, BPoint(300, 200));
+	BPoint inside = TestDriver::OnScreen(control, BPoint(50, 50));
+	for (const auto* data : {&first, &second}) {
+		Locked(window, [&] { control->SetCursor(const_cast<uint8*>(data->data())); });
+		ASSERT_TRUE(TestDriver::MoveMouse(outside));
+		EXPECT_FALSE(Shows(*data));
+		ASSERT_TRUE(TestDriver::MoveMouse(inside));
+		ASSERT_TRUE(TestDriver::MoveMouse(inside + BPoint(3, 3)));
+		EXPECT_TRUE(Shows(*data));
+	}
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
 }
 
 } // namespace

@@ -245,3 +245,16 @@ TEST_F(AlertGo, EachTypeHasItsOwnIcon)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AlertGo, AnAlertClosedWithoutAnAnswerStillLetsItsCallerGoOn)
+{
+	auto* alert = new BAlert("Closed", "The application is quitting.", "OK");
+	PendingAlert pending(alert, "Closed");
+	ASSERT_NE(pending.window, nullptr);
+	pending.window->PostMessage(B_QUIT_REQUESTED);
+	EXPECT_EQ(pending.Result(), -1);
+}
+
+} // namespace

@@ -49,6 +49,43 @@ TEST_F(FilePanelOpen, WalksIntoFoldersAndBackUp)
 	entry_ref shown;
 	panel->GetPanelDirectory(&shown);
 	EXPECT_EQ(shown.path(), folder / "Alpha/inner");
+	panel->SetPanelDirectory((folder / "apple").c_str());
+	panel->SetPanelDirectory((folder / "missing").c_str());
+	EXPECT_EQ(ShownPath(), folder / "Alpha/inner") << "only a folder is a place to go";
+	entry_ref top;
+	BEntry(folder.path.c_str()).GetRef(&top);
+	panel->SetPanelDirectory(&top);
+	EXPECT_EQ(ShownPath(), folder.path);
+}
+
+TEST_F(FilePanelOpen, ScrollsALongFolderAndAClickMeetsTheRowUnderThePointer)
+{
+	std::filesystem::create_directory(folder / "many");
+	for (int i = 0; i < 40; i++) {
+		char name[16];
+		snprintf(name, sizeof(name), "file-%02d", i);
+		storage_test::WriteBytes(folder / ("many/" + std::string(name)), "x");
+	}
+	ShowPanel(B_OPEN_PANEL);
+	panel->SetPanelDirectory((folder / "many").c_str());
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_TRUE(TestDriver::Click(RowPoint("file-00")));
+	for (int i = 0; i < 30; i++)
+		ASSERT_TRUE(TypeSpecial(B_DOWN_ARROW));
+	float scrolled = 0;
+	std::vector<int32> selection;
+	Locked([&] {
+		scrolled = list->ScrollBar(B_VERTICAL)->Value();
+		selection = list->Selection();
+	});
+	EXPECT_GT(scrolled, 0) << "the selected row was scrolled into sight";
+	EXPECT_EQ(selection, std::vector<int32>{30});
+	Screenshot(window, "file-panel-scrolled");
+
+	ASSERT_TRUE(DoubleClick(RowPoint("file-37")));
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(RefNames(received[0]), std::vector<std::string>{"file-37"});
 }
 
 struct Choice {
@@ -207,8 +244,38 @@ TEST_F(FilePanelOpen, AFolderThatCannotBeReadShowsEmptyWithANote)
 	EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Alpha", "apple", "Banana", "zeta.txt"}));
 }
 
-TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirst)
+TEST_F(FilePanelOpen, WhileShownItBlocksTheApplicationsOtherWindowsOnlyThen)
 {
+	auto* other = new BWindow(BRect(700, 600, 899, 699), "other", B_TITLED_WINDOW,
+		B_WILL_ACCEPT_FIRST_CLICK);
+	auto* button = new BButton(BRect(10, 10, 109, 39), "press", "Press", new BMessage('PRES'));
+	other->AddChild(button);
+	button->SetTarget(BMessenger(be_app));
+	other->Show();
+	ShowPanel(B_OPEN_PANEL);
+	BPoint press = TestDriver::OnScreen(button, BPoint(50, 15));
+
+	ASSERT_TRUE(TestDriver::Click(press));
+	EXPECT_TRUE(application->Received().empty());
+	EXPECT_TRUE(window->IsActive());
+	panel->Hide();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_TRUE(TestDriver::Click(press));
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	EXPECT_EQ(received[0].what, static_cast<uint32>('PRES'));
+	ASSERT_TRUE(other->Lock());
+	other->Quit();
+}
+
+TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirstShownOrNot)
+{
+	// The application quits the panels' windows itself before it goes.
+	auto* neverShown = new BFilePanel(B_SAVE_PANEL);
+	ASSERT_TRUE(neverShown->Window()->Lock());
+	neverShown->Window()->Quit();
+	delete neverShown;
+
 	ShowPanel(B_OPEN_PANEL);
 	ASSERT_TRUE(window->Lock());
 	window->Quit();

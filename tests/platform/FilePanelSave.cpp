@@ -73,6 +73,33 @@ TEST_F(FilePanelSave, WithoutAMessageOfItsOwnSendsSaveRequestedAndCancelNamesIt)
 	EXPECT_EQ(oldWhat, static_cast<int32>(B_SAVE_REQUESTED));
 }
 
+TEST_F(FilePanelSave, TheNameIsTypedIntoItsFieldAndEnterSaves)
+{
+	ShowPanel(B_SAVE_PANEL, false);
+	BView* field = View("name");
+	ASSERT_NE(field, nullptr);
+	Locked([&] { EXPECT_TRUE(field->IsFocus()) << "typing goes to the name at once"; });
+	ASSERT_TRUE(TestDriver::TypeText("dir/x"));
+	EXPECT_FALSE(SaveEnabled());
+	EXPECT_EQ(Note(), "A file name cannot contain \"/\".") << "said while typing";
+	Screenshot(window, "file-panel-save-refused");
+	for (int i = 0; i < 3; i++)
+		ASSERT_TRUE(TypeSpecial(B_BACKSPACE));
+	ASSERT_TRUE(TestDriver::TypeText(".kmx"));
+	EXPECT_TRUE(SaveEnabled());
+	EXPECT_EQ(Note(), "");
+	ASSERT_TRUE(TypeSpecial(B_ENTER));
+
+	std::vector<BMessage> received = application->Received();
+	ASSERT_EQ(received.size(), 1u);
+	const char* name = nullptr;
+	ASSERT_EQ(received[0].FindString("name", &name), B_OK);
+	EXPECT_STREQ(name, "di.kmx");
+	entry_ref directory;
+	ASSERT_EQ(received[0].FindRef("directory", &directory), B_OK);
+	EXPECT_EQ(directory.path(), folder.path);
+}
+
 struct RefusedName {
 	const char* label;
 	const char* name;
@@ -89,7 +116,6 @@ TEST_P(FilePanelRefusedName, KeepsSaveDisabledSendsNothingAndSaysWhy)
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_FALSE(SaveEnabled());
 	ASSERT_TRUE(TestDriver::Click(Middle(View("default"))));
-	EXPECT_EQ(Note(), "") << "a disabled button says nothing";
 	ASSERT_TRUE(TestDriver::Click(Middle(list)));  // below the rows: nothing selected
 	ASSERT_TRUE(TypeSpecial(B_ENTER));
 

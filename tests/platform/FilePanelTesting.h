@@ -144,10 +144,9 @@ protected:
 				if (entries[i].name != name)
 					continue;
 				list->ScrollToRow(static_cast<int32>(i));
+				// Rows are laid out in the list's scrolled content, as ConvertToScreen takes it.
 				BRect row = list->RowFrame(static_cast<int32>(i));
-				BScrollBar* bar = list->ScrollBar(B_VERTICAL);
-				float top = bar != nullptr ? bar->Value() : 0;
-				point = list->ConvertToScreen(BPoint(60, (row.top + row.bottom) / 2 - top));
+				point = list->ConvertToScreen(BPoint(60, (row.top + row.bottom) / 2));
 			}
 		});
 		EXPECT_GE(point.x, 0) << name << " is not listed";
