@@ -5,7 +5,7 @@
 
 #include <KivrelDefs.h>
 
-#include "GridBridge.h"
+#include "MatrixFunctionality.h"
 #include "alBitmapButton.h"
 #include "alHPictureBar.h"
 #include "alScrollControl.h"
@@ -75,15 +75,15 @@ KivrelWin::KivrelWin()
 
 void KivrelWin::BuildMenus()
 {
-	BMenu* matrix = grid_bridge::AddMenu(this, "Matrix");
+	BMenu* matrix = AddMenuToFrame("Matrix");
 	for (const MenuEntry& entry : kMatrixMenu) {
-		grid_bridge::AddItem(this, entry.label,
+		AddItemToMenu(entry.label,
 			entry.code != 0 ? new BMessage(entry.code) : nullptr, matrix);
 	}
-	BMenu* precision = grid_bridge::AddMenu(this, "Precision");
+	BMenu* precision = AddMenuToFrame("Precision");
 	for (const MenuEntry& entry : kPrecisionMenu)
-		grid_bridge::AddItem(this, entry.label, new BMessage(entry.code), precision);
-	grid_bridge::ShowMenu(this);
+		AddItemToMenu(entry.label, new BMessage(entry.code), precision);
+	ShowMenu();
 }
 
 void KivrelWin::BuildToolbar()
@@ -101,8 +101,8 @@ void KivrelWin::BuildToolbar()
 void KivrelWin::BuildGrid(int n, int cellSize)
 {
 	mxCon = new MatrixControl(n, cellSize);
-	grid_bridge::AddToWindow(this, mxCon);
-	ScrollControl = grid_bridge::AttachScrollBars(mxCon);
+	AddChild(mxCon);
+	ScrollControl = new alScrollControl(mxCon, true, true);
 }
 
 void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, void*), void* data)
@@ -112,12 +112,12 @@ void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, vo
 	// The bars hold the old grid; they must go while it still exists.
 	delete ScrollControl;
 	ScrollControl = nullptr;
-	grid_bridge::RemoveFromWindow(mxCon);
+	mxCon->RemoveSelf();
 	delete mxCon;
 	BuildGrid(n, cellSize);
 	if (fill != nullptr)
 		fill(mxCon, data);
-	grid_bridge::Redraw(mxCon);
+	mxCon->Invalidate();
 	Unlock();
 }
 
@@ -138,7 +138,4 @@ KivrelWin::~KivrelWin()
 		RemoveControl(control);
 	delete ScrollControl;
 	ScrollControl = nullptr;
-	// Until the grid is a view of the window, the window cannot delete it for us.
-	if constexpr (!std::is_base_of_v<BView, MatrixControl>)
-		delete mxCon;
 }

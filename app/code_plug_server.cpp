@@ -10,7 +10,6 @@
 
 #include <KivrelDefs.h>
 
-#include "GridBridge.h"
 #include "IntegerInput.h"
 #include "KivrelWin.h"
 #include "MatrixFiles.h"
@@ -113,7 +112,7 @@ void MainWindowGone()
 void NewMainWindow()
 {
 	auto* window = new KivrelWin();
-	grid_bridge::Redraw(window->mxCon);
+	window->mxCon->Invalidate();
 	window->Show();
 	OpenWindows++;
 }
@@ -124,10 +123,10 @@ void AskAndMirror(KivrelWin* win)
 	prog->CursorArrow();
 	Release(win->TCBb2);
 	if (axis == 0)
-		grid_bridge::MirrorMajor(win->mxCon);
+		win->mxCon->SpiegelnHaupt();
 	else if (axis == 1)
-		grid_bridge::MirrorMinor(win->mxCon);
-	grid_bridge::Redraw(win->mxCon);
+		win->mxCon->SpiegelnNeben();
+	win->mxCon->Invalidate();
 }
 
 void OpenKeypad(KivrelWin* win)
@@ -163,10 +162,7 @@ void StartCalculation(KivrelWin* win)
 		return;
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
-	if (!grid_bridge::Run(win->mxCon, win)) {
-		win->TCBb6->SetEnabled(true);
-		return;
-	}
+	win->TCBb6->SetEnabled(true);
 	prog->CursorBusy();
 }
 
@@ -211,7 +207,7 @@ void ResizeCells(KivrelWin* win)
 	win->mxCon->square_size = win->matrixcontrol->Value();
 	if (win->ScrollControl != nullptr)
 		win->ScrollControl->UpdateScrolls();
-	grid_bridge::Redraw(win->mxCon);
+	win->mxCon->Invalidate();
 }
 
 // The commands that act on the front window; false when the code is none of them.
@@ -232,15 +228,15 @@ bool ActOnFrontWindow(uint32 code, KivrelWin* win)
 			StartCalculation(win);
 			return true;
 		case CONST_MirrorMajor:
-			grid_bridge::MirrorMajor(win->mxCon);
-			grid_bridge::Redraw(win->mxCon);
+			win->mxCon->SpiegelnHaupt();
+			win->mxCon->Invalidate();
 			return true;
 		case CONST_MirrorMinor:
-			grid_bridge::MirrorMinor(win->mxCon);
-			grid_bridge::Redraw(win->mxCon);
+			win->mxCon->SpiegelnNeben();
+			win->mxCon->Invalidate();
 			return true;
 		case CONST_MOD:
-			grid_bridge::SwitchMode(win->mxCon);
+			win->mxCon->SwitchMode();
 			return true;
 		case CONST_OpenMatrixFiles:
 			ShowOpenPanel(win);
@@ -249,8 +245,8 @@ bool ActOnFrontWindow(uint32 code, KivrelWin* win)
 			ShowSavePanel(win);
 			return true;
 		case CONST_Clear:
-			grid_bridge::Clear(win->mxCon);
-			grid_bridge::Redraw(win->mxCon);
+			win->mxCon->ClearMatrix();
+			win->mxCon->Invalidate();
 			return true;
 		case CONST_FieldResize:
 			ResizeCells(win);
@@ -260,7 +256,7 @@ bool ActOnFrontWindow(uint32 code, KivrelWin* win)
 	}
 	if (code >= static_cast<uint32>(CONST_A1) && code <= static_cast<uint32>(CONST_A8)) {
 		GLOBAL_ACCURACY = static_cast<int>(code) - 17;
-		grid_bridge::Redraw(win->mxCon);
+		win->mxCon->Invalidate();
 		return true;
 	}
 	return false;
