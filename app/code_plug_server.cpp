@@ -4,6 +4,7 @@
 #include <AppDefs.h>
 #include <FilePanel.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Path.h>
 #include <Slider.h>
 #include <String.h>
@@ -45,9 +46,9 @@ void QuitPanel(BFilePanel* panel)
 {
 	if (panel == nullptr || panel->Window() == nullptr)
 		return;
-	BWindow* window = panel->Window();
-	if (window->Lock())
-		window->Quit();
+	// A panel that was never shown may still be locked by the thread that made it, so the panel
+	// is asked to quit rather than locked from here.
+	BMessenger(panel->Window()).SendMessage(B_QUIT_REQUESTED);
 }
 
 void QuitApplication()
