@@ -3,6 +3,7 @@
 #include "FilePanelTesting.h"
 
 #include <Button.h>
+#include <Node.h>
 
 using namespace file_panel_testing;
 
@@ -20,6 +21,27 @@ TEST_F(FilePanelOpen, ListsFoldersFirstThenFilesByNameWithoutHiddenEntries)
 	Locked([&] { list->Select(2); });
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	Screenshot(window, "file-panel-open");
+}
+
+TEST_F(FilePanelOpen, AFilterSeesEveryEntryAndHidesWhatItRefuses)
+{
+	struct NoTextFiles : BRefFilter {
+		std::vector<std::string> seen;
+		bool Filter(const entry_ref* ref, BNode* node, struct stat* status, const char*) override
+		{
+			seen.push_back(ref->name());
+			EXPECT_EQ(node->InitCheck(), B_OK);
+			EXPECT_NE(status->st_mode, 0u);
+			return std::string(ref->name()).find(".txt") == std::string::npos;
+		}
+	} filter;
+	ShowPanel(B_OPEN_PANEL);
+	panel->SetRefFilter(&filter);
+	EXPECT_EQ(panel->RefFilter(), &filter);
+	EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Alpha", "beta", "apple", "Banana"}));
+	EXPECT_EQ(filter.seen.size(), 5u) << "hidden entries never reach the filter";
+	panel->SetRefFilter(nullptr);
+	EXPECT_EQ(ListedNames().size(), 5u);
 }
 
 TEST_F(FilePanelOpen, WalksIntoFoldersAndBackUp)
