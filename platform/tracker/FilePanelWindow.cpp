@@ -6,12 +6,15 @@
 #include <ControlLook.h>
 #include <Entry.h>
 #include <Path.h>
+#include <Screen.h>
 #include <ScrollBar.h>
 #include <TextControl.h>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,9 +43,13 @@ constexpr rgb_color kNoteColour = {160, 32, 32, 255};
 const char* kUnreadableNote = "This folder cannot be read.";
 const char* kEmptyNote = "This folder is empty.";
 
+// Centred on the screen, a little above the middle where the eye looks first.
 BRect StartFrame()
 {
-	return BRect(120, 100, 120 + kWidth - 1, 100 + kHeight - 1);
+	BRect screen = BScreen().Frame();
+	float left = std::max(0.0f, std::floor((screen.Width() + 1 - kWidth) / 2));
+	float top = std::max(0.0f, std::floor((screen.Height() + 1 - kHeight) / 3));
+	return BRect(left, top, left + kWidth - 1, top + kHeight - 1);
 }
 
 bool IsFolder(const std::string& path)
