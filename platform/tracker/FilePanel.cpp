@@ -40,7 +40,7 @@ template <typename Change> void BFilePanel::WithWindow(Change change) const
 
 BWindow* BFilePanel::Window() const
 {
-	return fWindowPointer;
+	return fWindowMessenger.IsValid() ? fWindowPointer : nullptr;
 }
 
 void BFilePanel::Show()

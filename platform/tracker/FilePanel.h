@@ -45,7 +45,7 @@ public:
 	void Show();
 	void Hide();
 	bool IsShowing() const;
-	// The panel's window; valid until it is quit.
+	// The panel's window; null once it has been quit.
 	BWindow* Window() const;
 
 	file_panel_mode PanelMode() const { return fMode; }

@@ -326,6 +326,7 @@ TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirstShownOrNot)
 	auto* neverShown = new BFilePanel(B_SAVE_PANEL);
 	ASSERT_TRUE(neverShown->Window()->Lock());
 	neverShown->Window()->Quit();
+	EXPECT_EQ(neverShown->Window(), nullptr) << "so that nobody quits it twice";
 	delete neverShown;
 
 	ShowPanel(B_OPEN_PANEL);
@@ -333,6 +334,7 @@ TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirstShownOrNot)
 	window->Quit();
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_FALSE(panel->IsShowing());
+	EXPECT_EQ(panel->Window(), nullptr);
 	panel->Show();
 	panel->SetPanelDirectory("/");
 }
