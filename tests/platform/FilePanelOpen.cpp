@@ -214,20 +214,18 @@ TEST_F(FilePanelOpen, AnOwnMessageGoesToTheTargetWithTheRefsAdded)
 	own.what = 'GONE'; // the panel kept a copy
 	panel->SetTarget(BMessenger(recorder));
 	EXPECT_EQ(panel->Messenger(), BMessenger(recorder));
-	ASSERT_TRUE(DoubleClick(RowPoint("apple")));
-
-	{
-		std::lock_guard<std::mutex> guard(lock);
-		ASSERT_EQ(got.size(), 1u);
-		EXPECT_EQ(got[0].what, static_cast<uint32>('OPNF'));
-		int32 window = 0;
-		EXPECT_EQ(got[0].FindInt32("window", &window), B_OK);
-		EXPECT_EQ(window, 7);
-		EXPECT_EQ(RefNames(got[0]), std::vector<std::string>{"apple"});
-	}
-	EXPECT_TRUE(application->Received().empty());
+	EXPECT_TRUE(DoubleClick(RowPoint("apple")));
 	target->Lock();
 	target->Quit();
+	delete recorder; // a looper leaves its handlers to their owner
+
+	ASSERT_EQ(got.size(), 1u);
+	EXPECT_EQ(got[0].what, static_cast<uint32>('OPNF'));
+	int32 window = 0;
+	EXPECT_EQ(got[0].FindInt32("window", &window), B_OK);
+	EXPECT_EQ(window, 7);
+	EXPECT_EQ(RefNames(got[0]), std::vector<std::string>{"apple"});
+	EXPECT_TRUE(application->Received().empty());
 }
 
 TEST_F(FilePanelOpen, AFolderPanelChoosesFoldersAndGreysFiles)
