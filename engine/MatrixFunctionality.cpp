@@ -10,30 +10,6 @@
 
 std::mutex MatrixControl::ResultLock;
 
-MatrixControl::MatrixControl(int elements, int size)
-	: float_matrix(nullptr),
-	  Koeffizient(1),
-	  matrix_dimension(elements <= 0 ? 1 : elements),
-	  square_size(size),
-	  posx(0),
-	  posy(0),
-	  showcursor(true),
-	  cursoron(true),
-	  DrawfromPulse(false),
-	  CursorOnKoeff(false),
-	  MatrixResult(0),
-	  loaded_threads(0),
-	  answers(0),
-	  DataEnterMode(true),
-	  edit(nullptr)
-{
-	int32 count = matrix_dimension * matrix_dimension;
-	float_matrix = new float[count];
-	for (int32 i = 0; i < count; i++)
-		float_matrix[i] = static_cast<float>(i);
-	edit = new BString(zentil::fStringOutOf(float_matrix[0], GLOBAL_ACCURACY));
-}
-
 MatrixControl::~MatrixControl()
 {
 	AbandonCalculation();

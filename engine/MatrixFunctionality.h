@@ -1,9 +1,8 @@
 #pragma once
 
-// The grid control that holds and edits one square matrix, and starts its calculation.
-//
-// The framework's scrollable control base is not there yet: MatrixControl will derive from
-// alControl, gain its drawing and editing hooks, and keep the members below in this order.
+// The grid control that holds, shows and edits one square matrix, and starts its calculation.
+// It draws in content coordinates: the coefficient at the top left, element (r, c) from
+// ((c + 1)·s, (r + 1)·s), and in move mode one red bar per column and one blue bar per row.
 //
 // The workers read float_matrix in place, without a lock. So nothing may change, replace or free
 // it under them: every such operation (edits, exchanges, mirrors, clearing, loading, closing the
@@ -12,23 +11,51 @@
 
 #include <String.h>
 #include <SupportDefs.h>
+#include <alControl.h>
 
 #include <memory>
 #include <mutex>
 
 class CalculationLinks;
 class MatrixCalculation;
+class alNormalWindow;
 
-class MatrixControl {
+class MatrixControl : public alControl {
 public:
 	MatrixControl(int elements, int size);
 	virtual ~MatrixControl();
+
+	void MessageReceived(BMessage* message) override;
+	void AttachedToWindow() override;
+	// Ignores the rectangle: a full redraw, or the cursor alone while DrawfromPulse is set.
+	void Draw(BRect restrictiveRect) override;
+	void MouseDown(BPoint x) override;
+	void KeyDown(const char* what, int32 numKeys) override;
+	void Pulse() override;
+	void FrameResized(float width, float height) override;
+	void NewHScrollValue(float value) override;
+	void NewVScrollValue(float value) override;
 
 	// Element in column a and row b; callers keep both below matrix_dimension.
 	float GetAtPosition(int a, int b) { return float_matrix[a + b * matrix_dimension]; }
 	// Each exchange negates Koeffizient, so Koeffizient x det stays the same.
 	virtual void SwitchRows(int source, int target);
 	virtual void SwitchColumns(int source, int target);
+
+	// Reorders the rows, shows the progress window and starts the looper; returns at once. win,
+	// the window holding this grid, hears CONST_EXECDone at the end. Called with win locked.
+	void Run(alNormalWindow* win);
+
+	void SwitchMode();
+	// The mirrors on the main and on the minor diagonal; both keep Koeffizient and draw at once.
+	void SpiegelnHaupt();
+	void SpiegelnNeben();
+	// Every element becomes 0; the coefficient, the cursor and the buffer stay.
+	void ClearMatrix();
+
+	// The bars that move mode draws and drags, in content coordinates.
+	BRect ColumnBar(int column) const;
+	BRect RowBar(int row) const;
 
 	// The first steps of a calculation: moves the rows with the most zeros to the top, claims
 	// the one running calculation of the process and clears the result. Null when another
@@ -71,6 +98,16 @@ public:
 
 private:
 	void ResetResult();
+	void UpdateRanges(float width, float height);
+	void DrawCoefficient();
+	void DrawWholeGrid();
+	void DrawCursorCell();
+	void StartDrag(int32 what, const char* field, int index, BRect bar);
+	void PlaceCursor(BPoint content);
+	void StoreBuffer();
+	void Drop(BMessage* message, const char* field, bool rows);
+	// Takes the new array of n × n elements and frees the old one.
+	void ReplaceMatrix(float* elements);
 
 	std::shared_ptr<MatrixCalculation> calculation;
 };

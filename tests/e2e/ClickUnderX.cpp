@@ -75,7 +75,7 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 		return session.Screenshot(before) && PixelOf(before, 100, 100) == 0x1414dc &&
 			PixelOf(before, 100, 99) != 0x1414dc && PixelOf(before, 99, 100) != 0x1414dc &&
 			PixelOf(before, 399, 299) == 0x1414dc;
-	})) << std::hex << PixelOf(before, 100, 100);
+	})) << std::hex << PixelOf(before, 100, 100) << "; the program said:\n" << Contents(output);
 
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 150 100 click 1"), 0);
 	ASSERT_TRUE(kivrel_test::XSession::Poll(

@@ -35,7 +35,7 @@ class OpenBox
 {
 public:
 	OpenBox(std::function<int32()> open, const char* title)
-		: fResult(std::async(std::launch::async, std::move(open)))
+	    : fResult(std::async(std::launch::async, std::move(open)))
 	{
 		kivrel_test::WaitUntil([&] {
 			alert = dynamic_cast<BAlert*>(TestDriver::FindWindow(title));
@@ -89,18 +89,48 @@ private:
 const std::vector<BoxCase>& AllBoxes()
 {
 	static const std::vector<BoxCase> cases = {
-		{"OKBox", [] { return zentil::OKBox("The result is 42.000"); }, "The result is 42.000", {"OK"}, 0, false,
-			B_INFO_ALERT},
-		{"YesNoBox", [] { return zentil::YesNoBox("Do you really want to quit?"); },
-			"Do you really want to quit?", {"Yes", "No"}, 0, false, B_WARNING_ALERT},
-		{"YesNoCancelBox", [] { return zentil::YesNoCancelBox("Save the matrix first?"); },
-			"Save the matrix first?", {"Cancel", "No", "Yes"}, 2, true, B_WARNING_ALERT},
-		{"ErrorBox", [] { return zentil::ErrorBox("The disk is full."); }, "The disk is full.",
-			{"I am warned"}, 0, false, B_STOP_ALERT},
-		{"SelectFrom2Box", [] { return zentil::CBox2("Major axis", "Minor axis"); },
-			"Select one of these options!", {"Major axis", "Minor axis"}, 0, false, B_IDEA_ALERT},
-		{"SelectFrom3Box", [] { return zentil::CBox3("Rows", "Columns", "Both"); },
-			"Select one of these options!", {"Rows", "Columns", "Both"}, 0, false, B_IDEA_ALERT},
+	    {"OKBox",
+	     [] { return zentil::OKBox("The result is 42.000"); },
+	     "The result is 42.000",
+	     {"OK"},
+	     0,
+	     false,
+	     B_INFO_ALERT},
+	    {"YesNoBox",
+	     [] { return zentil::YesNoBox("Do you really want to quit?"); },
+	     "Do you really want to quit?",
+	     {"Yes", "No"},
+	     0,
+	     false,
+	     B_WARNING_ALERT},
+	    {"YesNoCancelBox",
+	     [] { return zentil::YesNoCancelBox("Save the matrix first?"); },
+	     "Save the matrix first?",
+	     {"Cancel", "No", "Yes"},
+	     2,
+	     true,
+	     B_WARNING_ALERT},
+	    {"ErrorBox",
+	     [] { return zentil::ErrorBox("The disk is full."); },
+	     "The disk is full.",
+	     {"I am warned"},
+	     0,
+	     false,
+	     B_STOP_ALERT},
+	    {"SelectFrom2Box",
+	     [] { return zentil::CBox2("Major axis", "Minor axis"); },
+	     "Select one of these options!",
+	     {"Major axis", "Minor axis"},
+	     0,
+	     false,
+	     B_IDEA_ALERT},
+	    {"SelectFrom3Box",
+	     [] { return zentil::CBox3("Rows", "Columns", "Both"); },
+	     "Select one of these options!",
+	     {"Rows", "Columns", "Both"},
+	     0,
+	     false,
+	     B_IDEA_ALERT},
 	};
 	return cases;
 }
@@ -117,12 +147,12 @@ TEST_F(Boxes, EachBoxShowsItsButtonsInOrderAndEnterPressesItsOwnButton)
 		ASSERT_EQ(open.alert->CountButtons(), static_cast<int32>(box.buttons.size()));
 		for (size_t i = 0; i < box.buttons.size(); i++)
 			EXPECT_STREQ(open.alert->ButtonAt(static_cast<int32>(i))->Label(),
-				box.buttons[i].c_str());
+			             box.buttons[i].c_str());
 		if (box.buttons.size() == 3) {
-			float firstGap = open.alert->ButtonAt(1)->Frame().left -
-				open.alert->ButtonAt(0)->Frame().right;
-			float secondGap = open.alert->ButtonAt(2)->Frame().left -
-				open.alert->ButtonAt(1)->Frame().right;
+			float firstGap =
+			    open.alert->ButtonAt(1)->Frame().left - open.alert->ButtonAt(0)->Frame().right;
+			float secondGap =
+			    open.alert->ButtonAt(2)->Frame().left - open.alert->ButtonAt(1)->Frame().right;
 			if (box.offsetSpacing)
 				EXPECT_GT(firstGap, secondGap);
 			else
@@ -133,15 +163,15 @@ TEST_F(Boxes, EachBoxShowsItsButtonsInOrderAndEnterPressesItsOwnButton)
 		icons.push_back(open.IconColour());
 		ASSERT_TRUE(TestDriver::TypeKey(enter));
 		EXPECT_EQ(open.Answer(), box.enterAnswer);
-		ASSERT_TRUE(kivrel_test::WaitUntil(
-			[&] { return TestDriver::FindWindow(box.title) == nullptr; }));
+		ASSERT_TRUE(
+		    kivrel_test::WaitUntil([&] { return TestDriver::FindWindow(box.title) == nullptr; }));
 	}
 	// Boxes of one alert type show the same icon, boxes of different types different ones.
 	const std::vector<BoxCase>& boxes = AllBoxes();
 	for (size_t i = 0; i < boxes.size(); i++) {
 		for (size_t j = i + 1; j < boxes.size(); j++)
 			EXPECT_EQ(SameColor(icons[i], icons[j]), boxes[i].type == boxes[j].type)
-				<< boxes[i].title << " " << boxes[j].title;
+			    << boxes[i].title << " " << boxes[j].title;
 	}
 }
 
@@ -155,7 +185,7 @@ TEST_F(Boxes, AClickAnswersWithTheIndexOfTheButtonPressed)
 			ASSERT_TRUE(TestDriver::Click(open.ButtonCentre(index)));
 			EXPECT_EQ(open.Answer(), index);
 			ASSERT_TRUE(kivrel_test::WaitUntil(
-				[&] { return TestDriver::FindWindow(box.title) == nullptr; }));
+			    [&] { return TestDriver::FindWindow(box.title) == nullptr; }));
 		}
 	}
 }
@@ -169,16 +199,18 @@ TEST_F(Boxes, AFileErrorIsShownInTheErrorBoxWithItsText)
 	};
 	const std::string heading = "File error occured during a write/read operation: ";
 	const Case cases[] = {
-		{B_FILE_EXISTS, heading + "File already exists"},
-		{B_DEVICE_FULL, heading},
+	    {B_FILE_EXISTS, heading + "File already exists"},
+	    {B_DEVICE_FULL, heading},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.text);
 		status_t status = c.status;
-		OpenBox open([&status] {
-			zentil::ShowFileError(&status);
-			return int32(0);
-		}, "ErrorBox");
+		OpenBox open(
+		    [&status] {
+			    zentil::ShowFileError(&status);
+			    return int32(0);
+		    },
+		    "ErrorBox");
 		ASSERT_NE(open.alert, nullptr);
 		EXPECT_EQ(open.ShownText(), c.text);
 		EXPECT_STREQ(open.alert->ButtonAt(0)->Label(), "I am warned");
@@ -186,8 +218,19 @@ TEST_F(Boxes, AFileErrorIsShownInTheErrorBoxWithItsText)
 			Screenshot(open.alert, "box-ShowFileError");
 		ASSERT_TRUE(TestDriver::Click(open.ButtonCentre(0)));
 		EXPECT_EQ(open.Answer(), 0);
-		ASSERT_TRUE(kivrel_test::WaitUntil([] { return TestDriver::FindWindow("ErrorBox") == nullptr; }));
+		ASSERT_TRUE(
+		    kivrel_test::WaitUntil([] { return TestDriver::FindWindow("ErrorBox") == nullptr; }));
 	}
+}
+
+TEST_F(Boxes, AMissingOptionStillGetsItsButton)
+{
+	OpenBox open([] { return zentil::CBox3("First", nullptr, "Third"); }, "SelectFrom3Box");
+	ASSERT_NE(open.alert, nullptr);
+	ASSERT_EQ(open.alert->CountButtons(), 3);
+	EXPECT_STREQ(open.alert->ButtonAt(1)->Label(), "");
+	ASSERT_TRUE(TestDriver::Click(open.ButtonCentre(2)));
+	EXPECT_EQ(open.Answer(), 2);
 }
 
 } // namespace

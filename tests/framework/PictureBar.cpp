@@ -18,11 +18,11 @@ namespace {
 using PictureBar = PictureTest;
 
 const rgb_color kPictures[] = {{200, 40, 40, 255}, {40, 160, 40, 255}, {40, 40, 200, 255},
-	{200, 160, 0, 255}, {0, 160, 160, 255}, {160, 0, 160, 255}, {90, 90, 90, 255}};
+                               {200, 160, 0, 255}, {0, 160, 160, 255}, {160, 0, 160, 255},
+                               {90, 90, 90, 255}};
 
 // Six buttons and a switch, as the main window's toolbar has them.
-template <typename Bar>
-std::vector<BControl*> FillBar(Bar& bar)
+template <typename Bar> std::vector<BControl*> FillBar(Bar& bar)
 {
 	std::vector<BControl*> controls;
 	for (int i = 0; i < 6; i++) {
@@ -87,10 +87,10 @@ TEST_F(PictureBar, PicturesFromFilesAndAMissingFirstPicture)
 	const std::string missing = folder + "no such picture.bmp";
 	alHPictureBar bar(10, 10, window);
 	alBitmapButton* fromFile = bar.AddButton(readable.c_str(), readable.c_str(), new BMessage(1));
-	alBitmapButton* withoutPicture = bar.AddButton(missing.c_str(), readable.c_str(),
-		new BMessage(2));
-	alSwitchButton* switchWithout = bar.AddSwitch(missing.c_str(), missing.c_str(),
-		new BMessage(3), new BMessage(4));
+	alBitmapButton* withoutPicture =
+	    bar.AddButton(missing.c_str(), readable.c_str(), new BMessage(2));
+	alSwitchButton* switchWithout =
+	    bar.AddSwitch(missing.c_str(), missing.c_str(), new BMessage(3), new BMessage(4));
 	ShowAndSettle(window);
 	ASSERT_TRUE(window->Lock());
 	// The picture is 3 × 2 pixels.

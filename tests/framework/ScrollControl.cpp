@@ -30,8 +30,8 @@ class ContentControl : public alControl
 {
 public:
 	ContentControl(BRect frame)
-		: alControl(frame.left, frame.top, frame.right, frame.bottom, "content", nullptr,
-			nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
+	    : alControl(frame.left, frame.top, frame.right, frame.bottom, "content", nullptr, nullptr,
+	                B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW)
 	{
 		x_maxRange = 400 - frame.Width();
 		y_maxRange = 300 - frame.Height();
@@ -176,7 +176,7 @@ TEST_F(ScrollControl, TheBarShiftsTheOriginAndClicksMapBackToContentCoordinates)
 	BPoint thumb;
 	Locked(window, [&] { thumb = pair->vBar->ThumbFrame().LeftTop() + BPoint(7, 5); });
 	ASSERT_TRUE(TestDriver::Drag(TestDriver::OnScreen(pair->vBar, thumb),
-		TestDriver::OnScreen(pair->vBar, thumb + BPoint(0, 30))));
+	                             TestDriver::OnScreen(pair->vBar, thumb + BPoint(0, 30))));
 	Locked(window, [&] {
 		EXPECT_GT(control->GetScrollY(), 0);
 		EXPECT_EQ(control->Origin(), BPoint(-25, -control->GetScrollY()));

@@ -26,8 +26,8 @@ protected:
 		auto off = Picture(kOffPicture);
 		auto on = Picture(kOnPicture);
 		alHPictureBar bar(10, 30, window);
-		toggle = bar.AddSwitch(off.get(), on.get(), new BMessage(kTurnedOn),
-			new BMessage(kTurnedOff));
+		toggle =
+		    bar.AddSwitch(off.get(), on.get(), new BMessage(kTurnedOn), new BMessage(kTurnedOff));
 		ShowAndSettle(window);
 	}
 	BPoint Centre() { return TestDriver::OnScreen(toggle, BPoint(20, 20)); }
@@ -55,10 +55,10 @@ struct Step
 TEST_F(SwitchButton, EachPressFlipsItAndSendsTheMessageOfTheNewState)
 {
 	const std::vector<Step> steps = {
-		{"press while off", true, 3, {kTurnedOn}, 4, kOnPicture},
-		{"release", false, 2, {kTurnedOn}, 3, kOnPicture},
-		{"press while on", true, 4, {kTurnedOn, kTurnedOff}, 4, kOnPicture},
-		{"release", false, 0, {kTurnedOn, kTurnedOff}, 0, kOffPicture},
+	    {"press while off", true, 3, {kTurnedOn}, 4, kOnPicture},
+	    {"release", false, 2, {kTurnedOn}, 3, kOnPicture},
+	    {"press while on", true, 4, {kTurnedOn, kTurnedOff}, 4, kOnPicture},
+	    {"release", false, 0, {kTurnedOn, kTurnedOff}, 0, kOffPicture},
 	};
 	for (const Step& step : steps) {
 		SCOPED_TRACE(step.what);
@@ -67,8 +67,8 @@ TEST_F(SwitchButton, EachPressFlipsItAndSendsTheMessageOfTheNewState)
 		EXPECT_EQ(ValueOf(toggle), step.value);
 		EXPECT_EQ(Sent(), step.sent);
 		EXPECT_TRUE(SameColor(Pixel(toggle, BPoint(step.faceAt, step.faceAt)), kBlack));
-		EXPECT_TRUE(SameColor(Pixel(toggle, BPoint(step.faceAt + 2, step.faceAt + 2)),
-			step.picture));
+		EXPECT_TRUE(
+		    SameColor(Pixel(toggle, BPoint(step.faceAt + 2, step.faceAt + 2)), step.picture));
 		if (step.value == 3)
 			Screenshot("switch-held-down");
 		if (step.value == 2)

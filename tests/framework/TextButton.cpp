@@ -32,9 +32,9 @@ struct Made
 std::vector<Made> EachKind()
 {
 	return {
-		{"left", [] { return new alLeftButton(20, 20, 90, 24, "Left", new BMessage(kFirst)); }},
-		{"right", [] { return new alRightButton(20, 20, 90, 24, "Right", new BMessage(kFirst)); }},
-		{"dynamic", [] { return new alDynButton(20, 20, 110, 24, "Dyn", new BMessage(kFirst)); }},
+	    {"left", [] { return new alLeftButton(20, 20, 90, 24, "Left", new BMessage(kFirst)); }},
+	    {"right", [] { return new alRightButton(20, 20, 90, 24, "Right", new BMessage(kFirst)); }},
+	    {"dynamic", [] { return new alDynButton(20, 20, 110, 24, "Dyn", new BMessage(kFirst)); }},
 	};
 }
 

@@ -25,8 +25,8 @@ class TipControl : public alControl
 {
 public:
 	TipControl()
-		: alControl(50, 50, 249, 149, "tipped", nullptr, nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-			B_WILL_DRAW)
+	    : alControl(50, 50, 249, 149, "tipped", nullptr, nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	                B_WILL_DRAW)
 	{
 	}
 };
@@ -51,8 +51,7 @@ protected:
 		HeadlessQuickApp::TearDown();
 	}
 	// Runs `change` on the control with its window locked.
-	template <typename Change>
-	void WithControl(Change change)
+	template <typename Change> void WithControl(Change change)
 	{
 		ASSERT_TRUE(window->Lock());
 		change();
@@ -216,29 +215,32 @@ TEST_F(ToolTip, ATipClosedByAClickIsRemovedLaterWithoutTouchingItsWindow)
 		std::function<void()> remove;
 	};
 	const Removal removals[] = {
-		{"the pointer leaves", [this] { Leave(); }},
-		{"a new text", [this] {
-			WithControl([&] { control->ActivateToolTip("Click me away"); });
-			Leave();
-		}},
-		{"deactivation", [this] {
-			WithControl([&] {
-				control->DeactivateToolTip();
-				control->ActivateToolTip("Click me away");
-			});
-			Leave();
-		}},
-		{"the control's end", [this] {
-			WithControl([&] {
-				window->RemoveChild(control);
-				delete control;
-				control = new TipControl;
-				window->AddChild(control);
-				control->ActivateToolTip("Click me away");
-				control->MakeAttached();
-			});
-			Leave();
-		}},
+	    {"the pointer leaves", [this] { Leave(); }},
+	    {"a new text",
+	     [this] {
+		     WithControl([&] { control->ActivateToolTip("Click me away"); });
+		     Leave();
+	     }},
+	    {"deactivation",
+	     [this] {
+		     WithControl([&] {
+			     control->DeactivateToolTip();
+			     control->ActivateToolTip("Click me away");
+		     });
+		     Leave();
+	     }},
+	    {"the control's end",
+	     [this] {
+		     WithControl([&] {
+			     window->RemoveChild(control);
+			     delete control;
+			     control = new TipControl;
+			     window->AddChild(control);
+			     control->ActivateToolTip("Click me away");
+			     control->MakeAttached();
+		     });
+		     Leave();
+	     }},
 	};
 	for (const Removal& removal : removals) {
 		SCOPED_TRACE(removal.how);

@@ -169,6 +169,7 @@ TEST_F(DirectDrawing, TextLeavesThePenAfterItAndAnEscapementDeltaWidensIt)
 	view->DrawString("12", BPoint(5, 60), &delta);
 	EXPECT_FLOAT_EQ(view->PenLocation().x, 5 + view->StringWidth("12") + 4);
 	Done();
+	TestDriver::SaveWindowPNG(window, ArtifactPath("window-text.png"));
 	bool inked = false;
 	for (float x = 25; x < 25 + width && !inked; x++) {
 		for (float y = 40; y < 52 && !inked; y++)

@@ -4,8 +4,8 @@
 #include "alScrollControl.h"
 
 CustomScroll::CustomScroll(alScrollControl* mom, BRect r, const char* name, BView* any, float min,
-	float max, orientation direction)
-	: BScrollBar(r, name, any, min, max, direction), Mutter(mom)
+                           float max, orientation direction)
+    : BScrollBar(r, name, any, min, max, direction), Mutter(mom)
 {
 }
 

@@ -11,7 +11,7 @@ class CustomScroll : public BScrollBar
 {
 public:
 	CustomScroll(alScrollControl* mom, BRect r, const char* name, BView* any, float min, float max,
-		orientation direction);
+	             orientation direction);
 	// Takes the bar out of its parent first.
 	virtual ~CustomScroll();
 

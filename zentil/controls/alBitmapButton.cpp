@@ -6,19 +6,16 @@
 #include "zentil.h"
 
 alBitmapButton::alBitmapButton(float x, float y, BMessage* activated)
-	: BControl(BRect(x, y, x + 25, y + 25), "alBitmapButton", "alBitmapButton", activated,
-		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-	  B1(nullptr),
-	  B2(nullptr),
-	  Nachricht(activated),
-	  backcolor{255, 255, 255, 255}
+    : BControl(BRect(x, y, x + 25, y + 25), "alBitmapButton", "alBitmapButton", activated,
+               B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
+      B1(nullptr), B2(nullptr), Nachricht(activated), backcolor{255, 255, 255, 255}
 {
 	SetValue(0);
 }
 
 alBitmapButton::alBitmapButton(float x, float y, const char* f1, const char* f2,
-	BMessage* activated)
-	: alBitmapButton(x, y, activated)
+                               BMessage* activated)
+    : alBitmapButton(x, y, activated)
 {
 	B1 = zentil::FetchBitmap(f1);
 	FitTo(B1);
@@ -26,7 +23,7 @@ alBitmapButton::alBitmapButton(float x, float y, const char* f1, const char* f2,
 }
 
 alBitmapButton::alBitmapButton(float x, float y, BBitmap* f1, BBitmap* f2, BMessage* activated)
-	: alBitmapButton(x, y, activated)
+    : alBitmapButton(x, y, activated)
 {
 	B1 = alBitmapButtonLook::CopyOf(f1);
 	FitTo(B1);
@@ -54,10 +51,10 @@ void alBitmapButton::Draw(BRect)
 	alBitmapButtonFace face{};
 	if (Value() == 0)
 		face = {true, BRect(0, 0, width - 5, height - 5), B1, BPoint(1, 1),
-			BRect(0, 0, width - 5, height - 5)};
+		        BRect(0, 0, width - 5, height - 5)};
 	else if (Value() == 1)
 		face = {true, BRect(3, 3, width - 2, height - 2), B2, BPoint(4, 4),
-			BRect(3, 3, width - 2, height - 2)};
+		        BRect(3, 3, width - 2, height - 2)};
 	alBitmapButtonLook::Draw(this, face);
 }
 

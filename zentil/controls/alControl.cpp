@@ -5,27 +5,16 @@
 #include <Window.h>
 
 #include "ZentilCodes.h"
-#include "alScrollControl.h"
 #include "alNormalWindow.h"
+#include "alScrollControl.h"
 #include "alToolTip.h"
 
 alControl::alControl(float x1, float y1, float x2, float y2, const char* name, const char* label,
-	BMessage* message, uint32 resMode, uint32 flags)
-	: BControl(BRect(x1, y1, x2, y2), name, label, message, resMode, flags),
-	  ToolTipText(nullptr),
-	  tooltipstyle(CONST_TTNotShow),
-	  showagain(true),
-	  tooltipinited(false),
-	  isattached(false),
-	  floater(nullptr),
-	  x_minRange(0),
-	  x_maxRange(0),
-	  y_minRange(0),
-	  y_maxRange(0),
-	  Parent(nullptr),
-	  HasScroller(false),
-	  oldtransit(0),
-	  custom_cursor(nullptr)
+                     BMessage* message, uint32 resMode, uint32 flags)
+    : BControl(BRect(x1, y1, x2, y2), name, label, message, resMode, flags), ToolTipText(nullptr),
+      tooltipstyle(CONST_TTNotShow), showagain(true), tooltipinited(false), isattached(false),
+      floater(nullptr), x_minRange(0), x_maxRange(0), y_minRange(0), y_maxRange(0), Parent(nullptr),
+      HasScroller(false), oldtransit(0), custom_cursor(nullptr)
 {
 }
 

@@ -16,7 +16,7 @@ class alControl : public BControl
 {
 public:
 	alControl(float x1, float y1, float x2, float y2, const char* name, const char* label,
-		BMessage* message, uint32 resMode, uint32 flags);
+	          BMessage* message, uint32 resMode, uint32 flags);
 	virtual ~alControl();
 
 	virtual float GetScrollX();

@@ -3,10 +3,10 @@
 #include "alLeftButtonKeys.h"
 
 alDynButton::alDynButton(float x1, float y1, float x2, float height, const char* title,
-	BMessage* action)
-	: BButton(BRect(x1, y1, x2, y1 + height), "AnyButton", title, action,
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE),
-	  action_message(action)
+                         BMessage* action)
+    : BButton(BRect(x1, y1, x2, y1 + height), "AnyButton", title, action,
+              B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE),
+      action_message(action)
 {
 }
 

@@ -3,9 +3,9 @@
 #include "alLeftButton.h"
 
 alHButtonBar::alHButtonBar(float x1, float y1, float width)
-	: BView(BRect(x1, y1, x1 + width, y1 + 30), "alHButtonBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
-		B_FRAME_EVENTS),
-	  maxx(0)
+    : BView(BRect(x1, y1, x1 + width, y1 + 30), "alHButtonBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+            B_FRAME_EVENTS),
+      maxx(0)
 {
 }
 

@@ -5,7 +5,7 @@
 #include "alSwitchButton.h"
 
 alHPictureBar::alHPictureBar(float xi, float yi, alNormalWindow* anywin)
-	: maximum(0), x(xi), y(yi), Window(anywin)
+    : maximum(0), x(xi), y(yi), Window(anywin)
 {
 }
 
@@ -15,7 +15,7 @@ alHPictureBar::~alHPictureBar()
 }
 
 alSwitchButton* alHPictureBar::AddSwitch(const char* f1, const char* f2, BMessage* on,
-	BMessage* off)
+                                         BMessage* off)
 {
 	return Place(new alSwitchButton(x, y, f1, f2, on, off));
 }
@@ -25,8 +25,7 @@ alBitmapButton* alHPictureBar::AddButton(const char* f1, const char* f2, BMessag
 	return Place(new alBitmapButton(x, y, f1, f2, activated));
 }
 
-alSwitchButton* alHPictureBar::AddSwitch(BBitmap* f1, BBitmap* f2, BMessage* on,
-	BMessage* off)
+alSwitchButton* alHPictureBar::AddSwitch(BBitmap* f1, BBitmap* f2, BMessage* on, BMessage* off)
 {
 	return Place(new alSwitchButton(x, y, f1, f2, on, off));
 }
@@ -36,8 +35,7 @@ alBitmapButton* alHPictureBar::AddButton(BBitmap* f1, BBitmap* f2, BMessage* act
 	return Place(new alBitmapButton(x, y, f1, f2, activated));
 }
 
-template <typename Control>
-Control* alHPictureBar::Place(Control* control)
+template <typename Control> Control* alHPictureBar::Place(Control* control)
 {
 	x += control->Frame().Width() + 2;
 	if (Window != nullptr)

@@ -9,7 +9,7 @@ class alLeftButton : public BButton
 {
 public:
 	alLeftButton(float x1, float y1, float width, float height, const char* title,
-		BMessage* action);
+	             BMessage* action);
 	// 100 × 20 at first, then the preferred size for the label.
 	alLeftButton(float x1, float y1, const char* title, BMessage* action);
 	virtual ~alLeftButton();

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the three text buttons (left, right and stretching) share: which keys send their message, and the hand-over of a
-// replacing message.
+// What the three text buttons (left, right and stretching) share: which keys send their message,
+// and the hand-over of a replacing message.
 
 #include <SupportDefs.h>
 

@@ -3,17 +3,17 @@
 #include "alLeftButtonKeys.h"
 
 alRightButton::alRightButton(float x1, float y1, float width, float height, const char* title,
-	BMessage* action)
-	: BButton(BRect(x1, y1, x1 + width, y1 + height), "AnyButton", title, action,
-		B_FOLLOW_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE),
-	  action_message(action)
+                             BMessage* action)
+    : BButton(BRect(x1, y1, x1 + width, y1 + height), "AnyButton", title, action,
+              B_FOLLOW_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE),
+      action_message(action)
 {
 }
 
 alRightButton::alRightButton(float x1, float y1, const char* title, BMessage* action)
-	: BButton(BRect(x1, y1, x1 + 100, y1 + 20), "AnyButton", title, action,
-		B_FOLLOW_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE),
-	  action_message(action)
+    : BButton(BRect(x1, y1, x1 + 100, y1 + 20), "AnyButton", title, action,
+              B_FOLLOW_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE),
+      action_message(action)
 {
 	ResizeToPreferred();
 }

@@ -6,13 +6,8 @@
 #include "alControl.h"
 
 alScrollControl::alScrollControl(alControl* target, bool horizontal, bool vertical)
-	: anywindow(target->Window()),
-	  anyparentview(nullptr),
-	  hBar(nullptr),
-	  vBar(nullptr),
-	  HasHorizontal(false),
-	  HasVertical(false),
-	  anyview(target)
+    : anywindow(target->Window()), anyparentview(nullptr), hBar(nullptr), vBar(nullptr),
+      HasHorizontal(false), HasVertical(false), anyview(target)
 {
 	if (anywindow == nullptr || !anywindow->Lock())
 		return;
@@ -21,13 +16,8 @@ alScrollControl::alScrollControl(alControl* target, bool horizontal, bool vertic
 }
 
 alScrollControl::alScrollControl(alControl* target, BView* ANY, bool horizontal, bool vertical)
-	: anywindow(nullptr),
-	  anyparentview(ANY),
-	  hBar(nullptr),
-	  vBar(nullptr),
-	  HasHorizontal(false),
-	  HasVertical(false),
-	  anyview(target)
+    : anywindow(nullptr), anyparentview(ANY), hBar(nullptr), vBar(nullptr), HasHorizontal(false),
+      HasVertical(false), anyview(target)
 {
 	Bind(target, horizontal, vertical);
 }
@@ -60,16 +50,17 @@ void alScrollControl::Bind(alControl* target, bool horizontal, bool vertical)
 	HasVertical = vertical;
 	BRect frame = target->Frame();
 	if (horizontal) {
-		hBar = new CustomScroll(this,
-			BRect(frame.left, frame.bottom + 1, frame.left + frame.Width(), frame.bottom + 15),
-			"no name", target, target->x_minRange, target->x_maxRange, B_HORIZONTAL);
+		hBar = new CustomScroll(
+		    this,
+		    BRect(frame.left, frame.bottom + 1, frame.left + frame.Width(), frame.bottom + 15),
+		    "no name", target, target->x_minRange, target->x_maxRange, B_HORIZONTAL);
 		hBar->SetRange(target->x_minRange, target->x_maxRange);
 		AddBar(hBar);
 	}
 	if (vertical) {
-		vBar = new CustomScroll(this,
-			BRect(frame.right + 1, frame.top, frame.right + 15, frame.top + frame.Height()),
-			"no name", target, target->y_minRange, target->y_maxRange, B_VERTICAL);
+		vBar = new CustomScroll(
+		    this, BRect(frame.right + 1, frame.top, frame.right + 15, frame.top + frame.Height()),
+		    "no name", target, target->y_minRange, target->y_maxRange, B_VERTICAL);
 		vBar->SetRange(target->y_minRange, target->y_maxRange);
 		AddBar(vBar);
 	}

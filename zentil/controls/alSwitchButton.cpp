@@ -13,20 +13,16 @@ enum SwitchValue : int32 { kOff = 0, kOn = 2, kPressingOn = 3, kPressingOff = 4 
 } // namespace
 
 alSwitchButton::alSwitchButton(float x, float y, BMessage* on, BMessage* off)
-	: BControl(BRect(x, y, x + 25, y + 25), "alBitmapButton", "alBitmapButton", nullptr,
-		B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
-	  B1(nullptr),
-	  B2(nullptr),
-	  N1(on),
-	  N2(off),
-	  backcolor{255, 255, 255, 255}
+    : BControl(BRect(x, y, x + 25, y + 25), "alBitmapButton", "alBitmapButton", nullptr,
+               B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
+      B1(nullptr), B2(nullptr), N1(on), N2(off), backcolor{255, 255, 255, 255}
 {
 	SetValue(kOff);
 }
 
 alSwitchButton::alSwitchButton(float x, float y, const char* f1, const char* f2, BMessage* N1,
-	BMessage* N2)
-	: alSwitchButton(x, y, N1, N2)
+                               BMessage* N2)
+    : alSwitchButton(x, y, N1, N2)
 {
 	B1 = zentil::FetchBitmap(f1);
 	FitTo(B1);
@@ -34,8 +30,8 @@ alSwitchButton::alSwitchButton(float x, float y, const char* f1, const char* f2,
 }
 
 alSwitchButton::alSwitchButton(float x, float y, BBitmap* f1, BBitmap* f2, BMessage* N1,
-	BMessage* N2)
-	: alSwitchButton(x, y, N1, N2)
+                               BMessage* N2)
+    : alSwitchButton(x, y, N1, N2)
 {
 	B1 = alBitmapButtonLook::CopyOf(f1);
 	FitTo(B1);
@@ -64,16 +60,16 @@ void alSwitchButton::Draw(BRect)
 	switch (Value()) {
 	case kOff:
 		face = {true, BRect(0, 0, width - 5, height - 5), B1, BPoint(1, 1),
-			BRect(0, 0, width - 5, height - 5)};
+		        BRect(0, 0, width - 5, height - 5)};
 		break;
 	case kOn:
 		face = {true, BRect(3, 3, width - 2, height - 2), B2, BPoint(4, 4),
-			BRect(3, 3, width - 2, height - 2)};
+		        BRect(3, 3, width - 2, height - 2)};
 		break;
 	case kPressingOn:
 	case kPressingOff:
 		face = {true, BRect(4, 4, width - 2, height - 2), B2, BPoint(5, 5),
-			BRect(4, 4, width - 1, height - 1)};
+		        BRect(4, 4, width - 1, height - 1)};
 		break;
 	default:
 		break;

@@ -14,14 +14,8 @@ const rgb_color kTipBackground = {200, 200, 30, 255};
 } // namespace
 
 alToolTip::alToolTip(BString* tip, int, BPoint p)
-	: Invokator(nullptr),
-	  TTWindow(nullptr),
-	  tipx(tip),
-	  view(nullptr),
-	  timeleft(0),
-	  buildup(0),
-	  offset(0),
-	  qView(nullptr)
+    : Invokator(nullptr), TTWindow(nullptr), tipx(tip), view(nullptr), timeleft(0), buildup(0),
+      offset(0), qView(nullptr)
 {
 	p.x += 20;
 	p.y += 20;
@@ -34,15 +28,14 @@ alToolTip::alToolTip(BString* tip, int, BPoint p)
 	int h = static_cast<int>(lineHeight) + 2;
 
 	auto* handler = new alHandler(ToolTipHandler, "ToolTipHandler");
-	TTWindow = new alNormalWindow(handler, p.x, p.y, p.x + w + 10, p.y + h,
-		"ToolTip Information");
+	TTWindow = new alNormalWindow(handler, p.x, p.y, p.x + w + 10, p.y + h, "ToolTip Information");
 	TTWindow->SetLook(B_BORDERED_WINDOW_LOOK);
 	TTWindow->SetFeel(B_FLOATING_SUBSET_WINDOW_FEEL);
 
 	// The baseline that centres the line in the view.
 	int H = static_cast<int>(TTWindow->Frame().Height());
-	offset = static_cast<float>(static_cast<int>((H - lineHeight) / 2 + height.leading +
-		height.ascent));
+	offset =
+	    static_cast<float>(static_cast<int>((H - lineHeight) / 2 + height.leading + height.ascent));
 
 	qView = new alQuickView(0, 0, w + 10, H);
 	qView->SetResizingMode(B_FOLLOW_ALL_SIDES);

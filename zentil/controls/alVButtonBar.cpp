@@ -3,9 +3,9 @@
 #include "alLeftButton.h"
 
 alVButtonBar::alVButtonBar(float x1, float y1, float width, float height)
-	: BView(BRect(x1, y1, x1 + width, y1 + height), "alVButtonBar",
-		B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM, B_FRAME_EVENTS | B_NAVIGABLE),
-	  maxy(0)
+    : BView(BRect(x1, y1, x1 + width, y1 + height), "alVButtonBar",
+            B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM, B_FRAME_EVENTS | B_NAVIGABLE),
+      maxy(0)
 {
 }
 

@@ -27,6 +27,5 @@ public:
 	alNormalWindow* Window;
 
 private:
-	template <typename Control>
-	Control* Place(Control* control);
+	template <typename Control> Control* Place(Control* control);
 };

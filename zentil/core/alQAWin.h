@@ -5,7 +5,10 @@
 
 #include "alNormalWindow.h"
 
+class BMenu;
 class BMenuBar;
+class BMenuItem;
+class BMessage;
 
 class alQAWin : public alNormalWindow
 {
@@ -15,5 +18,18 @@ public:
 	alQAWin(alHandler* TH, const char* Name);
 	virtual ~alQAWin();
 
+	// A menu of the bar, with its items in a column.
+	BMenu* AddMenuToFrame(const char* title);
+	// A submenu of parent_menu; null, and nothing made, without a parent.
+	BMenu* AddMenuToMenu(const char* title, BMenu* parent_menu);
+	// The item takes action_mes, which goes to the window and its handler when the item is
+	// chosen. Without a parent there is no item, and the message is deleted.
+	BMenuItem* AddItemToMenu(const char* title, BMessage* action_mes, BMenu* parent_menu);
+	// Attaches the menu bar; called once, after the menus are built.
+	void ShowMenu();
+
 	BMenuBar* MainFrameMenu;
+
+private:
+	void MakeMenuBar();
 };

@@ -5,12 +5,19 @@
 
 namespace {
 
+// A missing option still gets its button, so that the indices keep their meaning and the box
+// can always be answered.
+const char* Option(const char* label)
+{
+	return label != nullptr ? label : "";
+}
+
 // Every box is modal, uses the usual button width and binds Enter to one button.
 int32 RunBox(const char* title, const char* text, const char* button0, const char* button1,
-	const char* button2, button_spacing spacing, alert_type type, int32 enterOn)
+             const char* button2, button_spacing spacing, alert_type type, int32 enterOn)
 {
-	auto* alert = new BAlert(title, text, button0, button1, button2, B_WIDTH_AS_USUAL, spacing,
-		type);
+	auto* alert =
+	    new BAlert(title, text, button0, button1, button2, B_WIDTH_AS_USUAL, spacing, type);
 	alert->SetShortcut(enterOn, B_ENTER);
 	return alert->Go();
 }
@@ -30,25 +37,25 @@ int32 zentil::YesNoBox(const char* Output)
 int32 zentil::YesNoCancelBox(const char* Output)
 {
 	return RunBox("YesNoCancelBox", Output, "Cancel", "No", "Yes", B_OFFSET_SPACING,
-		B_WARNING_ALERT, 2);
+	              B_WARNING_ALERT, 2);
 }
 
 int32 zentil::ErrorBox(const char* Output)
 {
-	return RunBox("ErrorBox", Output, "I am warned", nullptr, nullptr, B_EVEN_SPACING,
-		B_STOP_ALERT, 0);
+	return RunBox("ErrorBox", Output, "I am warned", nullptr, nullptr, B_EVEN_SPACING, B_STOP_ALERT,
+	              0);
 }
 
 int32 zentil::CBox2(const char* sel1, const char* sel2)
 {
-	return RunBox("SelectFrom2Box", "Select one of these options!", sel1, sel2, nullptr,
-		B_EVEN_SPACING, B_IDEA_ALERT, 0);
+	return RunBox("SelectFrom2Box", "Select one of these options!", Option(sel1), Option(sel2),
+	              nullptr, B_EVEN_SPACING, B_IDEA_ALERT, 0);
 }
 
 int32 zentil::CBox3(const char* sel1, const char* sel2, const char* sel3)
 {
-	return RunBox("SelectFrom3Box", "Select one of these options!", sel1, sel2, sel3,
-		B_EVEN_SPACING, B_IDEA_ALERT, 0);
+	return RunBox("SelectFrom3Box", "Select one of these options!", Option(sel1), Option(sel2),
+	              Option(sel3), B_EVEN_SPACING, B_IDEA_ALERT, 0);
 }
 
 void zentil::ShowFileError(status_t* result)
