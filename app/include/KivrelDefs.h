@@ -64,7 +64,8 @@ extern BFilePanel* OpenPanel;
 extern BFilePanel* SavePanel;
 extern BMessage* startRef;
 extern bool RefOnStart;
-extern IntegerInput* masterinput;
+// Written by the dispatcher on a main window's thread, read on the dialog's.
+extern std::atomic<IntegerInput*> masterinput;
 
 // Defined by the engine, which reads them.
 // Atomic because menus change them on one window's thread while grids read them on others.

@@ -1,0 +1,141 @@
+#include "KivrelWin.h"
+
+#include <Message.h>
+#include <Slider.h>
+
+#include <KivrelDefs.h>
+
+#include "MatrixFunctionality.h"
+#include "alBitmapButton.h"
+#include "alHPictureBar.h"
+#include "alScrollControl.h"
+#include "alSwitchButton.h"
+
+namespace {
+
+constexpr float kWidth = 500;
+constexpr float kHeight = 400;
+// The window's flags after construction; the framework window's own flags are dropped.
+constexpr uint32 kMainWindowFlags = 0x10000000;
+
+struct MenuEntry
+{
+	const char* label;
+	int code;  // 0: the item carries no message
+};
+
+constexpr MenuEntry kMatrixMenu[] = {
+	{"New", CONST_NewMatrix},
+	{"Clear", CONST_Clear},
+	{"Open", CONST_OpenMatrixFiles},
+	{"Save", 0},
+	{"Save As", CONST_SaveMatrixToFile},
+	{"Mirror along major axis", CONST_MirrorMajor},
+	{"Mirror along minor axis", CONST_MirrorMinor},
+	{"Result of Matrix", CONST_EXEC},
+	{"Quit", CONST_Qapp},
+};
+
+constexpr MenuEntry kPrecisionMenu[] = {
+	{"1 digit", CONST_A1},
+	{"2 digits", CONST_A2},
+	{"3 digits", CONST_A3},
+	{"4 digits", CONST_A4},
+	{"5 digits", CONST_A5},
+	{"6 digits", CONST_A6},
+	{"7 digits", CONST_A7},
+	{"8 digits", CONST_A8},
+};
+
+}  // namespace
+
+KivrelWin::KivrelWin()
+	: alQAWin(anyH, kWidth, kHeight, "Kivrel"),
+	  TCBb1(nullptr),
+	  TCBb2(nullptr),
+	  TCBb3(nullptr),
+	  TCBb4(nullptr),
+	  TCBb5(nullptr),
+	  TCBb6(nullptr),
+	  TCBs7(nullptr),
+	  ScrollControl(nullptr),
+	  matrixcontrol(nullptr),
+	  MatrixCreated(false),
+	  mxCon(nullptr)
+{
+	BuildMenus();
+	BuildToolbar();
+	SetFlags(kMainWindowFlags);
+	BuildGrid(3, GLOBAL_MATRIXSIZE);
+	matrixcontrol = new BSlider(BRect(350, 30, 500, 60), "non", "Field size",
+		new BMessage(CONST_FieldResize), 30, 100, B_TRIANGLE_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	AddChild(matrixcontrol);
+}
+
+void KivrelWin::BuildMenus()
+{
+	BMenu* matrix = AddMenuToFrame("Matrix");
+	for (const MenuEntry& entry : kMatrixMenu) {
+		AddItemToMenu(entry.label,
+			entry.code != 0 ? new BMessage(entry.code) : nullptr, matrix);
+	}
+	BMenu* precision = AddMenuToFrame("Precision");
+	for (const MenuEntry& entry : kPrecisionMenu)
+		AddItemToMenu(entry.label, new BMessage(entry.code), precision);
+	ShowMenu();
+}
+
+void KivrelWin::BuildToolbar()
+{
+	alHPictureBar bar(10, 30, this);
+	TCBb1 = bar.AddButton(res_pic[0], res_pic[0], new BMessage(CONST_Qapp2));
+	TCBb2 = bar.AddButton(res_pic[1], res_pic[1], new BMessage(CONST_MirrorFunc));
+	TCBb3 = bar.AddButton(res_pic[2], res_pic[2], new BMessage(CONST_ResizeMatrix));
+	TCBb4 = bar.AddButton(res_pic[3], res_pic[3], new BMessage(CONST_OpenMatrixFiles));
+	TCBb5 = bar.AddButton(res_pic[4], res_pic[4], new BMessage(CONST_SaveMatrixToFile));
+	TCBb6 = bar.AddButton(res_pic[5], res_pic[5], new BMessage(CONST_EXEC));
+	TCBs7 = bar.AddSwitch(res_pic[6], res_pic[7], new BMessage(CONST_MOD), new BMessage(CONST_MOD));
+}
+
+void KivrelWin::BuildGrid(int n, int cellSize)
+{
+	mxCon = new MatrixControl(n, cellSize);
+	AddChild(mxCon);
+	ScrollControl = new alScrollControl(mxCon, true, true);
+}
+
+void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, void*), void* data)
+{
+	ResizeTo(kWidth, kHeight);
+	Lock();
+	// The bars hold the old grid; they must go while it still exists.
+	delete ScrollControl;
+	ScrollControl = nullptr;
+	mxCon->RemoveSelf();
+	delete mxCon;
+	BuildGrid(n, cellSize);
+	if (fill != nullptr)
+		fill(mxCon, data);
+	mxCon->Invalidate();
+	Unlock();
+}
+
+void KivrelWin::RemoveControl(BView* control)
+{
+	if (control == nullptr)
+		return;
+	control->RemoveSelf();
+	delete control;
+}
+
+KivrelWin::~KivrelWin()
+{
+	RemoveControl(matrixcontrol);
+	for (BView* control : {static_cast<BView*>(TCBb1), static_cast<BView*>(TCBb2),
+		     static_cast<BView*>(TCBb3), static_cast<BView*>(TCBb4), static_cast<BView*>(TCBb5),
+		     static_cast<BView*>(TCBb6), static_cast<BView*>(TCBs7)})
+		RemoveControl(control);
+	delete ScrollControl;
+	ScrollControl = nullptr;
+}

@@ -1,0 +1,78 @@
+#include "MatrixSnapshot.h"
+
+#include <Errors.h>
+#include <Looper.h>
+#include <Messenger.h>
+#include <Window.h>
+
+#include "KivrelWin.h"
+#include "MatrixFunctionality.h"
+#include "alNormalWindow.h"
+
+namespace {
+
+constexpr bigtime_t kLockPatience = 2000000;
+
+// Each open main window in turn, locked while `visit` looks at it; stops when visit says so.
+template <typename Visit>
+status_t VisitMainWindows(Visit visit)
+{
+	status_t result = B_ENTRY_NOT_FOUND;
+	for (const BMessenger& messenger : BWindow::AllWindowMessengers()) {
+		if (messenger.LockTargetWithTimeout(kLockPatience) != B_OK) {
+			result = B_BUSY;
+			continue;
+		}
+		BLooper* looper = nullptr;
+		messenger.Target(&looper);
+		auto* window = dynamic_cast<KivrelWin*>(looper);
+		bool done = window != nullptr && visit(window);
+		if (looper != nullptr && !done)
+			looper->Unlock();
+		if (done)
+			return B_OK;
+	}
+	return result;
+}
+
+}  // namespace
+
+status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot)
+{
+	KivrelWin* holder = nullptr;
+	status_t status = VisitMainWindows([&](KivrelWin* window) {
+		if (window->mxCon != grid)
+			return false;
+		holder = window;
+		return true;
+	});
+	if (status != B_OK)
+		return status;
+	snapshot->dimension = grid->matrix_dimension;
+	snapshot->coefficient = grid->Koeffizient;
+	size_t count = static_cast<size_t>(grid->matrix_dimension) * grid->matrix_dimension;
+	snapshot->entries.resize(count);
+	for (int32 row = 0; row < grid->matrix_dimension; row++) {
+		for (int32 column = 0; column < grid->matrix_dimension; column++)
+			snapshot->entries[column + row * grid->matrix_dimension] =
+				grid->GetAtPosition(column, row);
+	}
+	holder->Unlock();
+	return B_OK;
+}
+
+bool IsOpenWindow(const void* address)
+{
+	for (const BMessenger& messenger : BWindow::AllWindowMessengers()) {
+		BLooper* looper = nullptr;
+		messenger.Target(&looper);
+		if (looper == nullptr)
+			continue;
+		// Senders may hand over the window as any of its classes.
+		const void* asFrameworkWindow = dynamic_cast<alNormalWindow*>(looper);
+		if (asFrameworkWindow == address || dynamic_cast<void*>(looper) == address ||
+			static_cast<const void*>(looper) == address)
+			return true;
+	}
+	return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// A copy of a grid's matrix, taken under its window's lock so that no edit lands halfway.
+
+#include <SupportDefs.h>
+
+#include <vector>
+
+class KivrelWin;
+class MatrixControl;
+
+struct MatrixSnapshot
+{
+	int32 dimension = 0;
+	float coefficient = 0;
+	// Row after row.
+	std::vector<float> entries;
+};
+
+// B_ENTRY_NOT_FOUND when no open main window holds the grid any more; B_BUSY when its window
+// stays locked, since waiting for it could deadlock with a window that waits for the dispatcher.
+status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot);
+
+// Whether a window with this address is still open; the address is only compared, never used.
+bool IsOpenWindow(const void* window);

@@ -1,0 +1,108 @@
+// Start-up and the application's end: the windows a launch opens for the files handed over, the
+// quit question, and quitting after the last main window.
+#include "KivrelTesting.h"
+
+using namespace kivrel_app_test;
+
+namespace {
+
+using KivrelLaunch = KivrelApp;
+
+struct LaunchCase
+{
+	const char* name;
+	// Readable 2 × 2 matrix files to make, then paths that cannot be opened.
+	int readable;
+	std::vector<std::string> unreadable;
+	int windows;
+	int dimension;
+	int cellSize;
+};
+
+TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
+{
+	const LaunchCase cases[] = {
+		{"two readable files", 2, {}, 2, 2, 70},
+		{"one file that cannot be opened", 0, {"/no/such/folder/matrix"}, 1, 3, 100},
+		{"no files", 0, {}, 1, 3, 100},
+	};
+	for (const LaunchCase& launch : cases) {
+		SCOPED_TRACE(launch.name);
+		Scratch scratch;
+		std::vector<std::string> files;
+		for (int i = 0; i < launch.readable; i++) {
+			files.push_back(scratch / ("matrix" + std::to_string(i)));
+			WriteFloats(files.back(), {2, 1, 1, 2, 3, 4});
+		}
+		files.insert(files.end(), launch.unreadable.begin(), launch.unreadable.end());
+		Launch(files);
+		std::vector<KivrelWin*> windows = MainWindows();
+		EXPECT_EQ(OpenWindows.load(), launch.windows);
+		ASSERT_EQ(windows.size(), static_cast<size_t>(launch.windows));
+		for (KivrelWin* window : windows) {
+			EXPECT_STREQ(window->Title(), "Kivrel");
+			EXPECT_EQ(window->Bounds().Width(), 500);
+			EXPECT_EQ(window->Bounds().Height(), 400);
+			EXPECT_EQ(window->mxCon->matrix_dimension, launch.dimension);
+			EXPECT_EQ(window->mxCon->square_size, launch.cellSize);
+		}
+		EXPECT_EQ(startRef, nullptr);
+		EXPECT_FALSE(RefOnStart);
+		Screenshot(windows.front(), std::string("launch-") + std::to_string(launch.windows));
+		TearDown();
+		ended = false;
+	}
+}
+
+TEST_F(KivrelLaunch, QuitThenNoChangesNothing)
+{
+	Launch();
+	KivrelWin* window = Front();
+	ASSERT_NE(window, nullptr);
+	window->PostMessage(CONST_Qapp);
+	BAlert* box = WaitForBox("YesNoBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(BoxText(box), "Do you really want to quit?");
+	ASSERT_TRUE(Answer(box, "No", "YesNoBox"));
+	EXPECT_EQ(MainWindows().size(), 1u);
+	EXPECT_EQ(OpenWindows.load(), 1);
+	EXPECT_FALSE(ended);
+	EXPECT_NE(OpenPanel->Window(), nullptr);
+}
+
+TEST_F(KivrelLaunch, QuitThenYesWithThreeWindowsEndsTheApplication)
+{
+	Launch();
+	for (int i = 0; i < 2; i++) {
+		Front()->PostMessage(CONST_NewMatrix);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	}
+	ASSERT_EQ(MainWindows().size(), 3u);
+	EXPECT_EQ(OpenWindows.load(), 3);
+	ASSERT_TRUE(Press(Front()->TCBb1));
+	BAlert* box = WaitForBox("YesNoBox");
+	ASSERT_NE(box, nullptr);
+	// The application may be gone before the input has settled, so only its end counts here.
+	Press(box->ButtonAt(0));
+	ASSERT_TRUE(WaitUntilEnded());
+	EXPECT_EQ(OpenWindows.load(), 0);
+}
+
+TEST_F(KivrelLaunch, ClosingOneOfTwoKeepsTheOtherAndClosingTheLastEndsTheApplication)
+{
+	Launch();
+	Front()->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_EQ(MainWindows().size(), 2u);
+	ASSERT_TRUE(TestDriver::PressCloseBox(Front()));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(MainWindows().size(), 1u);
+	EXPECT_EQ(OpenWindows.load(), 1);
+	EXPECT_FALSE(ended);
+	ASSERT_TRUE(TestDriver::PressCloseBox(MainWindows().front()));
+	// No question is asked: the application simply ends.
+	ASSERT_TRUE(WaitUntilEnded());
+	EXPECT_EQ(TestDriver::FindWindow("YesNoBox"), nullptr);
+}
+
+}  // namespace
