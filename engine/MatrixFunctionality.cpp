@@ -1,8 +1,12 @@
 #include "MatrixFunctionality.h"
 
 #include "MatrixCalculation.h"
+#include "MatrixCalculator.h"
+#include "ShowProgressWin.h"
 
 #include <KivrelDefs.h>
+#include <StatusBar.h>
+#include <alLooper.h>
 #include <zentil.h>
 
 #include <utility>
@@ -33,6 +37,30 @@ void MatrixControl::SwitchColumns(int source, int target)
 	for (int32 r = 0; r < n; r++)
 		std::swap(float_matrix[source + r * n], float_matrix[target + r * n]);
 	Koeffizient = -Koeffizient;
+}
+
+void MatrixControl::Run(alNormalWindow* win)
+{
+	if (oneisrunning)
+		return;
+	int32 n = matrix_dimension;
+	BString title("Progress ");
+	title += zentil::StringOutOf(n);
+	title += "x";
+	title += zentil::StringOutOf(n);
+	auto* progress = new ShowProgressWin(400, 100, title.String());
+	progress->stat_bar->SetMaxValue(static_cast<float>(n));
+	alLooper* looper = StartMatrixCalculator(this, progress);
+	if (looper == nullptr) {
+		// Never shown and not connected, so its end tells nobody anything.
+		if (progress->Lock())
+			progress->Quit();
+		return;
+	}
+	progress->Connect(win, looper);
+	progress->calculation = calculation;
+	theone = progress;
+	progress->Show();
 }
 
 int MatrixControl::ReorderRowsByZeros()

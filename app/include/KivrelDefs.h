@@ -26,6 +26,8 @@ const int CONST_ResizeMatrixOK = 6;
 const int CONST_EXEC = 7;
 const int CONST_MirrorMajor = 8;
 const int CONST_MirrorMinor = 9;
+// Sent by the progress window; the sink's Parent and the pointer field "window" name the main
+// window, which may have closed meanwhile.
 const int CONST_EXECDone = 10;
 const int CONST_MOD = 11;
 // Sent by the grid when a row or column bar is dragged; the dispatcher leaves them alone.

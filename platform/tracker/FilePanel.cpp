@@ -6,11 +6,11 @@
 #include "FilePanelWindow.h"
 
 BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory,
-	uint32 nodeFlavors, bool allowMultipleSelection, BMessage* message, BRefFilter* filter,
-	bool modal, bool hideWhenDone)
-	: fMode(mode),
-	  fWindowPointer(new FilePanelWindow(mode, nodeFlavors, allowMultipleSelection, modal)),
-	  fWindowMessenger(fWindowPointer)
+                       uint32 nodeFlavors, bool allowMultipleSelection, BMessage* message,
+                       BRefFilter* filter, bool modal, bool hideWhenDone)
+    : fMode(mode),
+      fWindowPointer(new FilePanelWindow(mode, nodeFlavors, allowMultipleSelection, modal)),
+      fWindowMessenger(fWindowPointer)
 {
 	// Nobody else knows the window yet, and it has no thread: no lock is needed.
 	fWindowPointer->SetTarget(target);
@@ -30,8 +30,7 @@ BFilePanel::~BFilePanel()
 		fWindowPointer->Quit();
 }
 
-template <typename Change>
-void BFilePanel::WithWindow(Change change) const
+template <typename Change> void BFilePanel::WithWindow(Change change) const
 {
 	if (!fWindowMessenger.LockTarget())
 		return;
@@ -41,7 +40,7 @@ void BFilePanel::WithWindow(Change change) const
 
 BWindow* BFilePanel::Window() const
 {
-	return fWindowPointer;
+	return fWindowMessenger.IsValid() ? fWindowPointer : nullptr;
 }
 
 void BFilePanel::Show()
@@ -134,9 +133,8 @@ void BFilePanel::GetPanelDirectory(entry_ref* directory) const
 {
 	if (directory == nullptr)
 		return;
-	WithWindow([&](FilePanelWindow* window) {
-		BEntry(window->Folder().c_str()).GetRef(directory);
-	});
+	WithWindow(
+	    [&](FilePanelWindow* window) { BEntry(window->Folder().c_str()).GetRef(directory); });
 }
 
 void BFilePanel::SetSaveText(const char* text)

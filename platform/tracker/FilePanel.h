@@ -30,23 +30,22 @@ enum file_panel_button {
 	B_DEFAULT_BUTTON,
 };
 
-class BFilePanel
-{
+class BFilePanel {
 public:
 	// Null arguments take the defaults: the application as the target, the user's home folder,
 	// the panel's standard message. nodeFlavors says which kinds of entries may be chosen; 0
 	// means files. The filter and the message stay the caller's; the panel copies the message.
 	BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
-		const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
-		bool allowMultipleSelection = true, BMessage* message = nullptr,
-		BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
+	           const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
+	           bool allowMultipleSelection = true, BMessage* message = nullptr,
+	           BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
 	virtual ~BFilePanel();
 
 	// Shows the panel with a fresh listing of its folder, or brings it to the front.
 	void Show();
 	void Hide();
 	bool IsShowing() const;
-	// The panel's window; valid until it is quit.
+	// The panel's window; null once it has been quit.
 	BWindow* Window() const;
 
 	file_panel_mode PanelMode() const { return fMode; }
@@ -71,8 +70,7 @@ public:
 	void Refresh();
 
 private:
-	template <typename Change>
-	void WithWindow(Change change) const;
+	template <typename Change> void WithWindow(Change change) const;
 
 	file_panel_mode fMode;
 	FilePanelWindow* fWindowPointer;

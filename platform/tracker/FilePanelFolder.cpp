@@ -19,10 +19,10 @@ bool Accepted(BRefFilter* filter, const entry_ref& ref, bool isFolder)
 	stat(ref.path().c_str(), &status);
 	BNode node(&ref);
 	return filter->Filter(&ref, &node, &status,
-		isFolder ? "application/x-vnd.Be-directory" : "application/octet-stream");
+	                      isFolder ? "application/x-vnd.Be-directory" : "application/octet-stream");
 }
 
-}  // namespace
+} // namespace
 
 FilePanelFolder::FilePanelFolder(const std::string& path, BRefFilter* filter) : fPath(path)
 {
@@ -34,7 +34,8 @@ FilePanelFolder::FilePanelFolder(const std::string& path, BRefFilter* filter) : 
 	while (folder.GetNextRef(&ref) == B_OK) {
 		if (ref.leafName.empty() || ref.leafName[0] == '.')
 			continue;
-		// Links stand for what they point at; a link to nothing cannot be opened, so it is left out.
+		// Links stand for what they point at; a link to nothing cannot be opened, so it is left
+		// out.
 		BEntry entry(&ref, true);
 		if (!entry.Exists())
 			continue;

@@ -11,14 +11,12 @@
 
 class BRefFilter;
 
-struct FilePanelEntry
-{
+struct FilePanelEntry {
 	std::string name;
 	bool isFolder = false;
 };
 
-class FilePanelFolder
-{
+class FilePanelFolder {
 public:
 	// Reads the folder at once; a folder that cannot be read has no entries and a status.
 	explicit FilePanelFolder(const std::string& path, BRefFilter* filter = nullptr);

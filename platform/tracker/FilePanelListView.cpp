@@ -24,17 +24,17 @@ int32 FieldOf(BWindow* window, const char* name, int32 otherwise)
 	return value;
 }
 
-}  // namespace
+} // namespace
 
 FilePanelListView::FilePanelListView(BRect frame)
-	: BControl(frame, "entries", nullptr, nullptr, B_FOLLOW_ALL,
-		  B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS)
+    : BControl(frame, "entries", nullptr, nullptr, B_FOLLOW_ALL,
+               B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS)
 {
 	SetViewColor(ControlLook::kWhite);
 }
 
-void FilePanelListView::SetEntries(std::vector<FilePanelEntry> entries,
-	std::vector<bool> choosable, const std::string& note)
+void FilePanelListView::SetEntries(std::vector<FilePanelEntry> entries, std::vector<bool> choosable,
+                                   const std::string& note)
 {
 	fEntries = std::move(entries);
 	fChoosable = std::move(choosable);
@@ -178,29 +178,62 @@ void FilePanelListView::ClickRow(int32 index, uint32 modifiers)
 void FilePanelListView::KeyDown(const char* bytes, int32 numBytes)
 {
 	switch (numBytes == 1 ? bytes[0] : 0) {
-		case B_UP_ARROW:
-			MoveSelection(-1);
-			break;
-		case B_DOWN_ARROW:
-			MoveSelection(1);
-			break;
-		case B_ENTER:
-			if (invoked)
-				invoked(-1);
-			break;
-		default:
-			BControl::KeyDown(bytes, numBytes);
-			break;
+	case B_UP_ARROW:
+		MoveSelection(-1);
+		break;
+	case B_DOWN_ARROW:
+		MoveSelection(1);
+		break;
+	case B_HOME:
+		fAnchor = -1;
+		MoveSelection(1);
+		break;
+	case B_END:
+		fAnchor = -1;
+		MoveSelection(-1);
+		break;
+	case B_PAGE_UP:
+		MoveSelection(-RowsPerPage());
+		break;
+	case B_PAGE_DOWN:
+		MoveSelection(RowsPerPage());
+		break;
+	case B_ENTER:
+		if (invoked)
+			invoked(-1);
+		break;
+	default:
+		BControl::KeyDown(bytes, numBytes);
+		break;
 	}
+}
+
+int32 FilePanelListView::RowsPerPage() const
+{
+	return std::max(1, static_cast<int32>((Bounds().Height() + 1) / RowHeight()) - 1);
 }
 
 void FilePanelListView::MoveSelection(int32 step)
 {
 	int32 count = static_cast<int32>(fEntries.size());
-	int32 index = fAnchor;
-	if (index < 0)
-		index = step > 0 ? -1 : count;
-	for (index += step; index >= 0 && index < count; index += step) {
+	if (count == 0)
+		return;
+	int32 from = fAnchor;
+	if (from < 0)
+		from = step > 0 ? -1 : count;
+	// A page goes as far as it can; from there the nearest row that can be chosen counts.
+	int32 target = std::clamp(from + step, 0, count - 1);
+	int32 direction = step > 0 ? 1 : -1;
+	for (int32 index = target; index >= 0 && index < count; index += direction) {
+		if (index != from && Choosable(index)) {
+			Select(index);
+			return;
+		}
+	}
+	if (target == from)
+		return;
+	for (int32 index = target - direction; index != from && index >= 0 && index < count;
+	     index -= direction) {
 		if (Choosable(index)) {
 			Select(index);
 			return;
@@ -248,7 +281,7 @@ void FilePanelListView::DrawRow(int32 index)
 	else
 		SetHighColor(fChoosable[index] ? ControlLook::kText : kGreyedText);
 	DrawString(fEntries[index].name.c_str(),
-		BPoint(kTextLeft, ControlLook::CentredBaseline(this, row)));
+	           BPoint(kTextLeft, ControlLook::CentredBaseline(this, row)));
 }
 
 void FilePanelListView::DrawMark(BRect row, bool isFolder)

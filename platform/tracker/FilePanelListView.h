@@ -2,9 +2,9 @@
 
 // The file panel's list of a folder's entries: one row each, a folder or page mark before the
 // name. A click selects a row; with multiple selection Shift extends the selection to the
-// clicked row and Ctrl (or Command) toggles it. Arrow keys move the selection, a double click
-// or Enter invokes it. Rows that cannot be chosen are greyed and never selected. Tab moves on
-// to the panel's other controls.
+// clicked row and Ctrl (or Command) toggles it. Arrow keys, Page Up, Page Down, Home and End
+// move the selection; a double click or Enter invokes it. Rows that cannot be chosen are greyed
+// and never selected. Tab moves on to the panel's other controls.
 
 #include <functional>
 #include <string>
@@ -21,7 +21,7 @@ public:
 	// A new listing clears the selection and scrolls to the top; the note is shown instead of
 	// rows when there are none.
 	void SetEntries(std::vector<FilePanelEntry> entries, std::vector<bool> choosable,
-		const std::string& note);
+	                const std::string& note);
 	const std::vector<FilePanelEntry>& Entries() const { return fEntries; }
 	const std::string& Note() const { return fNote; }
 	void SetMultipleSelection(bool multiple) { fMultiple = multiple; }
@@ -53,6 +53,7 @@ private:
 	bool Choosable(int32 index) const;
 	void ClickRow(int32 index, uint32 modifiers);
 	void MoveSelection(int32 step);
+	int32 RowsPerPage() const;
 	void SelectionChanged();
 	void DrawRow(int32 index);
 	void DrawMark(BRect row, bool isFolder);
@@ -62,5 +63,5 @@ private:
 	std::vector<bool> fSelected;
 	std::string fNote;
 	bool fMultiple = false;
-	int32 fAnchor = -1;  // where a Shift-click extends from
+	int32 fAnchor = -1; // where a Shift-click extends from
 };

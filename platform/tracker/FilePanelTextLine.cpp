@@ -11,10 +11,10 @@ bool IsContinuationByte(char byte)
 	return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-}  // namespace
+} // namespace
 
 FilePanelTextLine::FilePanelTextLine(BRect frame, const char* name, uint32 resizingMode)
-	: BView(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS), fColor(ControlLook::kText)
+    : BView(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS), fColor(ControlLook::kText)
 {
 	SetViewColor(ControlLook::kPanel);
 }

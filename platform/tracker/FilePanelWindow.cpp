@@ -6,12 +6,15 @@
 #include <ControlLook.h>
 #include <Entry.h>
 #include <Path.h>
+#include <Screen.h>
 #include <ScrollBar.h>
 #include <TextControl.h>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,9 +43,13 @@ constexpr rgb_color kNoteColour = {160, 32, 32, 255};
 const char* kUnreadableNote = "This folder cannot be read.";
 const char* kEmptyNote = "This folder is empty.";
 
+// Centred on the screen, a little above the middle where the eye looks first.
 BRect StartFrame()
 {
-	return BRect(120, 100, 120 + kWidth - 1, 100 + kHeight - 1);
+	BRect screen = BScreen().Frame();
+	float left = std::max(0.0f, std::floor((screen.Width() + 1 - kWidth) / 2));
+	float top = std::max(0.0f, std::floor((screen.Height() + 1 - kHeight) / 3));
+	return BRect(left, top, left + kWidth - 1, top + kHeight - 1);
 }
 
 bool IsFolder(const std::string& path)
@@ -51,15 +58,14 @@ bool IsFolder(const std::string& path)
 	return entry.InitCheck() == B_OK && entry.IsDirectory();
 }
 
-}  // namespace
+} // namespace
 
-FilePanelWindow::FilePanelWindow(file_panel_mode mode, uint32 nodeFlavors,
-	bool multipleSelection, bool modal)
-	: BWindow(StartFrame(), mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW_LOOK,
-		  modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
-		  B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE | B_WILL_ACCEPT_FIRST_CLICK),
-	  fMode(mode),
-	  fFlavors(nodeFlavors != 0 ? nodeFlavors : static_cast<uint32>(B_FILE_NODE))
+FilePanelWindow::FilePanelWindow(file_panel_mode mode, uint32 nodeFlavors, bool multipleSelection,
+                                 bool modal)
+    : BWindow(StartFrame(), mode == B_SAVE_PANEL ? "Save" : "Open", B_TITLED_WINDOW_LOOK,
+              modal ? B_MODAL_APP_WINDOW_FEEL : B_NORMAL_WINDOW_FEEL,
+              B_NOT_ZOOMABLE | B_NOT_MINIMIZABLE | B_WILL_ACCEPT_FIRST_CLICK),
+      fMode(mode), fFlavors(nodeFlavors != 0 ? nodeFlavors : static_cast<uint32>(B_FILE_NODE))
 {
 	Build();
 	fList->SetMultipleSelection(multipleSelection && mode == B_OPEN_PANEL);
@@ -83,40 +89,43 @@ void FilePanelWindow::Build()
 	fBackground->SetViewColor(ControlLook::kPanel);
 	AddChild(fBackground);
 
-	fParentButton = new BButton(BRect(kMargin, kMargin, kMargin + kButtonWidth - 1,
-		kMargin + kButtonHeight - 1), "parent", "Parent", new BMessage(kParentPressed));
+	fParentButton = new BButton(
+	    BRect(kMargin, kMargin, kMargin + kButtonWidth - 1, kMargin + kButtonHeight - 1), "parent",
+	    "Parent", new BMessage(kParentPressed));
 	fBackground->AddChild(fParentButton);
 	fPathLine = new FilePanelTextLine(BRect(kMargin + kButtonWidth + 8, kMargin,
-		bounds.right - kMargin, kMargin + kButtonHeight - 1), "path",
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+	                                        bounds.right - kMargin, kMargin + kButtonHeight - 1),
+	                                  "path", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
 	fBackground->AddChild(fPathLine);
 
 	float listTop = kMargin * 2 + kButtonHeight;
 	float bottomRow = bounds.bottom - kMargin - kButtonHeight + 1;
 	float listBottom = bottomRow - kMargin - (fMode == B_SAVE_PANEL ? kButtonHeight + 8 : 0);
-	fList = new FilePanelListView(BRect(kMargin + 1, listTop + 1,
-		bounds.right - kMargin - kScrollBarWidth - 1, listBottom - 1));
+	fList = new FilePanelListView(BRect(
+	    kMargin + 1, listTop + 1, bounds.right - kMargin - kScrollBarWidth - 1, listBottom - 1));
 	fBackground->AddChild(fList);
 	fScrollBar = new BScrollBar(BRect(bounds.right - kMargin - kScrollBarWidth + 1, listTop,
-		bounds.right - kMargin, listBottom), "entries-scroll", fList, 0, 0, B_VERTICAL);
+	                                  bounds.right - kMargin, listBottom),
+	                            "entries-scroll", fList, 0, 0, B_VERTICAL);
 	fScrollBar->SetResizingMode(B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM);
 	fBackground->AddChild(fScrollBar);
 	fList->selectionChanged = [this] { SelectionChanged(); };
 	fList->invoked = [this](int32 row) { Invoked(row); };
 
 	fDefaultButton = new BButton(BRect(bounds.right - kMargin - kButtonWidth + 1, bottomRow,
-		bounds.right - kMargin, bottomRow + kButtonHeight - 1), "default",
-		fMode == B_SAVE_PANEL ? "Save" : "Open", new BMessage(kDefaultPressed),
-		B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+	                                   bounds.right - kMargin, bottomRow + kButtonHeight - 1),
+	                             "default", fMode == B_SAVE_PANEL ? "Save" : "Open",
+	                             new BMessage(kDefaultPressed), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
 	BRect cancelFrame = fDefaultButton->Frame().OffsetByCopy(-kButtonWidth - kMargin, 0);
 	fCancelButton = new BButton(cancelFrame, "cancel", "Cancel", new BMessage(kCancelPressed),
-		B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
+	                            B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
 	fBackground->AddChild(fCancelButton);
 	fBackground->AddChild(fDefaultButton);
 	fDefaultButton->MakeDefault(true);
 
-	fNoteLine = new FilePanelTextLine(BRect(kMargin, bottomRow, cancelFrame.left - kMargin,
-		bottomRow + kButtonHeight - 1), "note", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+	fNoteLine = new FilePanelTextLine(
+	    BRect(kMargin, bottomRow, cancelFrame.left - kMargin, bottomRow + kButtonHeight - 1),
+	    "note", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 	fNoteLine->SetTextColor(kNoteColour);
 	fBackground->AddChild(fNoteLine);
 	if (fMode == B_SAVE_PANEL)
@@ -128,9 +137,9 @@ void FilePanelWindow::Build()
 void FilePanelWindow::AddNameField(float top)
 {
 	BRect bounds = Bounds();
-	fNameField = new BTextControl(BRect(kMargin, top, bounds.right - kMargin,
-		top + kButtonHeight - 1), "name", "Name:", "", new BMessage(kDefaultPressed),
-		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+	fNameField = new BTextControl(
+	    BRect(kMargin, top, bounds.right - kMargin, top + kButtonHeight - 1), "name", "Name:", "",
+	    new BMessage(kDefaultPressed), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 	fNameField->SetDivider(fNameField->StringWidth("Name:") + 8);
 	fNameField->SetModificationMessage(new BMessage(kNameChanged));
 	fBackground->AddChild(fNameField);
@@ -186,7 +195,7 @@ void FilePanelWindow::ShowFolder(const std::string& path, const std::string& sel
 		choosable.push_back(entry.isFolder || fMode == B_SAVE_PANEL || FileChoosable());
 	}
 	fList->SetEntries(folder.Entries(), choosable,
-		folder.Status() != B_OK ? kUnreadableNote : kEmptyNote);
+	                  folder.Status() != B_OK ? kUnreadableNote : kEmptyNote);
 	fPathLine->SetText(path);
 	fNoteLine->SetText("");
 	if (toSelect >= 0)
@@ -232,8 +241,9 @@ void FilePanelWindow::DefaultAction(bool fromList)
 	bool onlyOneFolder = false;
 	std::vector<entry_ref> refs = ChosenRefs(&onlyOneFolder);
 	if (onlyOneFolder && (fMode == B_SAVE_PANEL ? fromList : !FolderChoosable())) {
-		ShowFolder(entry_ref(fFolder.c_str(), fList->Entries()[fList->Selection()[0]].name.c_str())
-				.path(), "");
+		ShowFolder(
+		    entry_ref(fFolder.c_str(), fList->Entries()[fList->Selection()[0]].name.c_str()).path(),
+		    "");
 		return;
 	}
 	if (fMode == B_SAVE_PANEL)
@@ -369,8 +379,8 @@ void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			Cancel();
 			return;
 		}
-		if (bytes != nullptr && bytes[0] == B_ENTER && bytes[1] == '\0'
-			&& (CurrentFocus() == nullptr || CurrentFocus() == fDefaultButton)) {
+		if (bytes != nullptr && bytes[0] == B_ENTER && bytes[1] == '\0' &&
+		    (CurrentFocus() == nullptr || CurrentFocus() == fDefaultButton)) {
 			DefaultAction(false);
 			return;
 		}
@@ -381,20 +391,20 @@ void FilePanelWindow::DispatchMessage(BMessage* message, BHandler* handler)
 void FilePanelWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case kParentPressed:
-			GoToParent();
-			break;
-		case kCancelPressed:
-			Cancel();
-			break;
-		case kDefaultPressed:
-			DefaultAction(false);
-			break;
-		case kNameChanged:
-			NameChanged();
-			break;
-		default:
-			BWindow::MessageReceived(message);
-			break;
+	case kParentPressed:
+		GoToParent();
+		break;
+	case kCancelPressed:
+		Cancel();
+		break;
+	case kDefaultPressed:
+		DefaultAction(false);
+		break;
+	case kNameChanged:
+		NameChanged();
+		break;
+	default:
+		BWindow::MessageReceived(message);
+		break;
 	}
 }

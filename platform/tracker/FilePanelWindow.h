@@ -23,8 +23,7 @@ class FilePanelTextLine;
 
 class FilePanelWindow : public BWindow {
 public:
-	FilePanelWindow(file_panel_mode mode, uint32 nodeFlavors, bool multipleSelection,
-		bool modal);
+	FilePanelWindow(file_panel_mode mode, uint32 nodeFlavors, bool multipleSelection, bool modal);
 
 	// All of these need the window locked.
 	void SetTarget(const BMessenger* target);
@@ -84,7 +83,7 @@ private:
 	FilePanelTextLine* fPathLine = nullptr;
 	FilePanelListView* fList = nullptr;
 	BScrollBar* fScrollBar = nullptr;
-	BTextControl* fNameField = nullptr;  // the save panel's only
+	BTextControl* fNameField = nullptr; // the save panel's only
 	FilePanelTextLine* fNoteLine = nullptr;
 	BButton* fCancelButton = nullptr;
 	BButton* fDefaultButton = nullptr;

@@ -7,11 +7,10 @@
 class BNode;
 
 // Decides which entries a file panel lists; the panel asks once for every entry it reads.
-class BRefFilter
-{
+class BRefFilter {
 public:
 	virtual ~BRefFilter() = default;
 	// False hides the entry.
 	virtual bool Filter(const entry_ref* ref, BNode* node, struct stat* status,
-		const char* mimeType) = 0;
+	                    const char* mimeType) = 0;
 };

@@ -1,5 +1,6 @@
 // The number texts the user sees: decimal digits without leading zeros, and floats cut off digit by
 // digit in single precision, with "." as separator whatever the locale.
+#include "CommaLocale.h"
 #include <zentil.h>
 
 #include <gtest/gtest.h>
@@ -29,29 +30,7 @@ const FloatCase kWorkedExamples[] = {
     {0.125f, 3, "0.124"},         {7.0f, 0, "7."},
 };
 
-// Switches to a locale whose decimal separator is "," for the life of the object, if one exists.
-class CommaLocale
-{
-public:
-	CommaLocale()
-	{
-		fPrevious = setlocale(LC_ALL, nullptr);
-		for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE",
-		                         "fr_FR", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
-			if (setlocale(LC_ALL, name) != nullptr && localeconv()->decimal_point[0] == ',') {
-				fActive = true;
-				return;
-			}
-		}
-		setlocale(LC_ALL, fPrevious.c_str());
-	}
-	~CommaLocale() { setlocale(LC_ALL, fPrevious.c_str()); }
-	bool Active() const { return fActive; }
-
-private:
-	std::string fPrevious;
-	bool fActive = false;
-};
+using kivrel_test::CommaLocale;
 
 } // namespace
 

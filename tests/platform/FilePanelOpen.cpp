@@ -3,6 +3,7 @@
 #include "FilePanelTesting.h"
 
 #include <Button.h>
+#include <Node.h>
 
 using namespace file_panel_testing;
 
@@ -15,11 +16,32 @@ TEST_F(FilePanelOpen, ListsFoldersFirstThenFilesByNameWithoutHiddenEntries)
 	ShowPanel(B_OPEN_PANEL);
 	EXPECT_TRUE(panel->IsShowing());
 	EXPECT_EQ(ListedNames(),
-		(std::vector<std::string>{"Alpha", "beta", "apple", "Banana", "zeta.txt"}));
+	          (std::vector<std::string>{"Alpha", "beta", "apple", "Banana", "zeta.txt"}));
 	EXPECT_EQ(ShownPath(), folder.path);
 	Locked([&] { list->Select(2); });
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	Screenshot(window, "file-panel-open");
+}
+
+TEST_F(FilePanelOpen, AFilterSeesEveryEntryAndHidesWhatItRefuses)
+{
+	struct NoTextFiles : BRefFilter {
+		std::vector<std::string> seen;
+		bool Filter(const entry_ref* ref, BNode* node, struct stat* status, const char*) override
+		{
+			seen.push_back(ref->name());
+			EXPECT_EQ(node->InitCheck(), B_OK);
+			EXPECT_NE(status->st_mode, 0u);
+			return std::string(ref->name()).find(".txt") == std::string::npos;
+		}
+	} filter;
+	ShowPanel(B_OPEN_PANEL);
+	panel->SetRefFilter(&filter);
+	EXPECT_EQ(panel->RefFilter(), &filter);
+	EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Alpha", "beta", "apple", "Banana"}));
+	EXPECT_EQ(filter.seen.size(), 5u) << "hidden entries never reach the filter";
+	panel->SetRefFilter(nullptr);
+	EXPECT_EQ(ListedNames().size(), 5u);
 }
 
 TEST_F(FilePanelOpen, WalksIntoFoldersAndBackUp)
@@ -81,6 +103,20 @@ TEST_F(FilePanelOpen, ScrollsALongFolderAndAClickMeetsTheRowUnderThePointer)
 	EXPECT_GT(scrolled, 0) << "the selected row was scrolled into sight";
 	EXPECT_EQ(selection, std::vector<int32>{30});
 	Screenshot(window, "file-panel-scrolled");
+	struct Key {
+		char key;
+		int32 row;
+	};
+	for (Key key : {Key{B_END, 39}, Key{B_HOME, 0}, Key{B_UP_ARROW, 0}, Key{B_PAGE_DOWN, -1},
+	                Key{B_PAGE_UP, 0}}) {
+		ASSERT_TRUE(TypeSpecial(key.key));
+		Locked([&] { selection = list->Selection(); });
+		ASSERT_EQ(selection.size(), 1u);
+		if (key.row >= 0)
+			EXPECT_EQ(selection[0], key.row) << "key " << int(key.key);
+		else
+			EXPECT_GT(selection[0], 5) << "a page is more than a few rows";
+	}
 
 	ASSERT_TRUE(DoubleClick(RowPoint("file-37")));
 	std::vector<BMessage> received = application->Received();
@@ -90,10 +126,10 @@ TEST_F(FilePanelOpen, ScrollsALongFolderAndAClickMeetsTheRowUnderThePointer)
 
 struct Choice {
 	const char* name;
-	std::vector<const char*> clicks;  // the rows clicked, in order
+	std::vector<const char*> clicks; // the rows clicked, in order
 	uint32 modifiers;                // held for every click after the first
 	bool multiple;
-	bool byDoubleClick;              // the last row is double-clicked instead of pressing Open
+	bool byDoubleClick; // the last row is double-clicked instead of pressing Open
 	std::vector<std::string> refs;
 };
 
@@ -125,17 +161,32 @@ TEST_P(FilePanelChoice, SendsOneRefPerChosenFileToTheApplicationAndHides)
 	EXPECT_FALSE(panel->IsShowing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, FilePanelChoice, testing::Values(
-	Choice{"one", {"Banana"}, 0, true, false, {"Banana"}},
-	Choice{"double_click", {"zeta.txt"}, 0, true, true, {"zeta.txt"}},
-	Choice{"ctrl_adds", {"apple", "zeta.txt"}, B_CONTROL_KEY, true, false, {"apple", "zeta.txt"}},
-	Choice{"shift_extends_and_folders_stay_out", {"beta", "Banana"}, B_SHIFT_KEY, true, false,
-		{"apple", "Banana"}},
-	Choice{"ctrl_toggles_off", {"apple", "Banana", "apple"}, B_COMMAND_KEY, true, false,
-		{"Banana"}},
-	Choice{"single_selection_replaces", {"apple", "zeta.txt"}, B_CONTROL_KEY, false, false,
-		{"zeta.txt"}}),
-	[](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FilePanelChoice,
+    testing::Values(
+        Choice{"one", {"Banana"}, 0, true, false, {"Banana"}},
+        Choice{"double_click", {"zeta.txt"}, 0, true, true, {"zeta.txt"}},
+        Choice{
+            "ctrl_adds", {"apple", "zeta.txt"}, B_CONTROL_KEY, true, false, {"apple", "zeta.txt"}},
+        Choice{"shift_extends_and_folders_stay_out",
+               {"beta", "Banana"},
+               B_SHIFT_KEY,
+               true,
+               false,
+               {"apple", "Banana"}},
+        Choice{"ctrl_toggles_off",
+               {"apple", "Banana", "apple"},
+               B_COMMAND_KEY,
+               true,
+               false,
+               {"Banana"}},
+        Choice{"single_selection_replaces",
+               {"apple", "zeta.txt"},
+               B_CONTROL_KEY,
+               false,
+               false,
+               {"zeta.txt"}}),
+    [](const testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
 
 TEST_F(FilePanelOpen, AnOwnMessageGoesToTheTargetWithTheRefsAdded)
 {
@@ -160,23 +211,21 @@ TEST_F(FilePanelOpen, AnOwnMessageGoesToTheTargetWithTheRefsAdded)
 	BMessage own('OPNF');
 	own.AddInt32("window", 7);
 	ShowPanel(B_OPEN_PANEL, true, B_FILE_NODE, &own);
-	own.what = 'GONE';  // the panel kept a copy
+	own.what = 'GONE'; // the panel kept a copy
 	panel->SetTarget(BMessenger(recorder));
 	EXPECT_EQ(panel->Messenger(), BMessenger(recorder));
-	ASSERT_TRUE(DoubleClick(RowPoint("apple")));
-
-	{
-		std::lock_guard<std::mutex> guard(lock);
-		ASSERT_EQ(got.size(), 1u);
-		EXPECT_EQ(got[0].what, static_cast<uint32>('OPNF'));
-		int32 window = 0;
-		EXPECT_EQ(got[0].FindInt32("window", &window), B_OK);
-		EXPECT_EQ(window, 7);
-		EXPECT_EQ(RefNames(got[0]), std::vector<std::string>{"apple"});
-	}
-	EXPECT_TRUE(application->Received().empty());
+	EXPECT_TRUE(DoubleClick(RowPoint("apple")));
 	target->Lock();
 	target->Quit();
+	delete recorder; // a looper leaves its handlers to their owner
+
+	ASSERT_EQ(got.size(), 1u);
+	EXPECT_EQ(got[0].what, static_cast<uint32>('OPNF'));
+	int32 window = 0;
+	EXPECT_EQ(got[0].FindInt32("window", &window), B_OK);
+	EXPECT_EQ(window, 7);
+	EXPECT_EQ(RefNames(got[0]), std::vector<std::string>{"apple"});
+	EXPECT_TRUE(application->Received().empty());
 }
 
 TEST_F(FilePanelOpen, AFolderPanelChoosesFoldersAndGreysFiles)
@@ -202,15 +251,15 @@ TEST_P(FilePanelDismissal, SendsCancelToTheTargetAndHidesAndCanShowAgain)
 	ShowPanel(B_OPEN_PANEL);
 	ASSERT_TRUE(TestDriver::Click(RowPoint("apple")));
 	switch (GetParam()) {
-		case Dismissal::CancelButton:
-			ASSERT_TRUE(TestDriver::Click(Middle(View("cancel"))));
-			break;
-		case Dismissal::Escape:
-			ASSERT_TRUE(TypeSpecial(B_ESCAPE));
-			break;
-		case Dismissal::CloseBox:
-			ASSERT_TRUE(TestDriver::PressCloseBox(window));
-			break;
+	case Dismissal::CancelButton:
+		ASSERT_TRUE(TestDriver::Click(Middle(View("cancel"))));
+		break;
+	case Dismissal::Escape:
+		ASSERT_TRUE(TypeSpecial(B_ESCAPE));
+		break;
+	case Dismissal::CloseBox:
+		ASSERT_TRUE(TestDriver::PressCloseBox(window));
+		break;
 	}
 	std::vector<BMessage> received = application->Received();
 	ASSERT_EQ(received.size(), 1u);
@@ -227,7 +276,8 @@ TEST_P(FilePanelDismissal, SendsCancelToTheTargetAndHidesAndCanShowAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FilePanelDismissal,
-	testing::Values(Dismissal::CancelButton, Dismissal::Escape, Dismissal::CloseBox));
+                         testing::Values(Dismissal::CancelButton, Dismissal::Escape,
+                                         Dismissal::CloseBox));
 
 TEST_F(FilePanelOpen, AFolderThatCannotBeReadShowsEmptyWithANote)
 {
@@ -246,8 +296,8 @@ TEST_F(FilePanelOpen, AFolderThatCannotBeReadShowsEmptyWithANote)
 
 TEST_F(FilePanelOpen, WhileShownItBlocksTheApplicationsOtherWindowsOnlyThen)
 {
-	auto* other = new BWindow(BRect(700, 600, 899, 699), "other", B_TITLED_WINDOW,
-		B_WILL_ACCEPT_FIRST_CLICK);
+	auto* other =
+	    new BWindow(BRect(700, 600, 899, 699), "other", B_TITLED_WINDOW, B_WILL_ACCEPT_FIRST_CLICK);
 	auto* button = new BButton(BRect(10, 10, 109, 39), "press", "Press", new BMessage('PRES'));
 	other->AddChild(button);
 	button->SetTarget(BMessenger(be_app));
@@ -274,6 +324,7 @@ TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirstShownOrNot)
 	auto* neverShown = new BFilePanel(B_SAVE_PANEL);
 	ASSERT_TRUE(neverShown->Window()->Lock());
 	neverShown->Window()->Quit();
+	EXPECT_EQ(neverShown->Window(), nullptr) << "so that nobody quits it twice";
 	delete neverShown;
 
 	ShowPanel(B_OPEN_PANEL);
@@ -281,8 +332,9 @@ TEST_F(FilePanelOpen, SurvivesItsWindowBeingQuitFirstShownOrNot)
 	window->Quit();
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_FALSE(panel->IsShowing());
+	EXPECT_EQ(panel->Window(), nullptr);
 	panel->Show();
 	panel->SetPanelDirectory("/");
 }
 
-}  // namespace
+} // namespace

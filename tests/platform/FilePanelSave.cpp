@@ -26,7 +26,7 @@ TEST_F(FilePanelSave, SendsItsMessageWithTheChosenFolderAndTheName)
 	BMessage save('SAVE');
 	save.AddPointer("MatrixControl", &marker);
 	panel->SetMessage(&save);
-	save.what = 'GONE';  // the panel kept a copy
+	save.what = 'GONE'; // the panel kept a copy
 
 	ASSERT_TRUE(DoubleClick(RowPoint("Alpha")));
 	panel->SetSaveText("matrix one");
@@ -55,7 +55,7 @@ TEST_F(FilePanelSave, SendsItsMessageWithTheChosenFolderAndTheName)
 TEST_F(FilePanelSave, WithoutAMessageOfItsOwnSendsSaveRequestedAndCancelNamesIt)
 {
 	ShowPanel(B_SAVE_PANEL, false);
-	ASSERT_TRUE(TestDriver::Click(RowPoint("Banana")));  // a chosen file lends its name
+	ASSERT_TRUE(TestDriver::Click(RowPoint("Banana"))); // a chosen file lends its name
 	ASSERT_TRUE(TypeSpecial(B_ENTER));
 	panel->Show();
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
@@ -107,7 +107,7 @@ struct RefusedName {
 };
 
 class FilePanelRefusedName : public FilePanelSave,
-							 public testing::WithParamInterface<RefusedName> {};
+                             public testing::WithParamInterface<RefusedName> {};
 
 TEST_P(FilePanelRefusedName, KeepsSaveDisabledSendsNothingAndSaysWhy)
 {
@@ -116,7 +116,7 @@ TEST_P(FilePanelRefusedName, KeepsSaveDisabledSendsNothingAndSaysWhy)
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_FALSE(SaveEnabled());
 	ASSERT_TRUE(TestDriver::Click(Middle(View("default"))));
-	ASSERT_TRUE(TestDriver::Click(Middle(list)));  // below the rows: nothing selected
+	ASSERT_TRUE(TestDriver::Click(Middle(list))); // below the rows: nothing selected
 	ASSERT_TRUE(TypeSpecial(B_ENTER));
 
 	EXPECT_TRUE(application->Received().empty());
@@ -125,13 +125,14 @@ TEST_P(FilePanelRefusedName, KeepsSaveDisabledSendsNothingAndSaysWhy)
 	EXPECT_EQ(ShownPath(), folder.path);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FilePanelRefusedName, testing::Values(
-	RefusedName{"empty", "", "Type a name for the file."},
-	RefusedName{"dot", ".", "\".\" is not a file name."},
-	RefusedName{"dot_dot", "..", "\"..\" is not a file name."},
-	RefusedName{"slash", "sub/file", "A file name cannot contain \"/\"."},
-	RefusedName{"escaping", "../outside", "A file name cannot contain \"/\"."},
-	RefusedName{"absolute", "/etc/passwd", "A file name cannot contain \"/\"."}),
-	[](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, FilePanelRefusedName,
+    testing::Values(RefusedName{"empty", "", "Type a name for the file."},
+                    RefusedName{"dot", ".", "\".\" is not a file name."},
+                    RefusedName{"dot_dot", "..", "\"..\" is not a file name."},
+                    RefusedName{"slash", "sub/file", "A file name cannot contain \"/\"."},
+                    RefusedName{"escaping", "../outside", "A file name cannot contain \"/\"."},
+                    RefusedName{"absolute", "/etc/passwd", "A file name cannot contain \"/\"."}),
+    [](const testing::TestParamInfo<RefusedName>& info) { return std::string(info.param.label); });
 
-}  // namespace
+} // namespace

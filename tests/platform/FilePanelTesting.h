@@ -38,8 +38,8 @@ public:
 	void RefsReceived(BMessage* message) override { Record(message); }
 	void MessageReceived(BMessage* message) override
 	{
-		if (message->what == B_SAVE_REQUESTED || message->what == B_CANCEL
-			|| !message->IsSystem()) {
+		if (message->what == B_SAVE_REQUESTED || message->what == B_CANCEL ||
+		    !message->IsSystem()) {
 			Record(message);
 			return;
 		}
@@ -96,12 +96,12 @@ protected:
 
 	// A panel on the scratch folder, shown and settled.
 	void ShowPanel(file_panel_mode mode, bool multiple = true, uint32 flavors = B_FILE_NODE,
-		BMessage* message = nullptr)
+	               BMessage* message = nullptr)
 	{
 		entry_ref start;
 		BEntry(folder.path.c_str()).GetRef(&start);
-		panel = new BFilePanel(mode, nullptr, &start, flavors, multiple, message, nullptr, true,
-			true);
+		panel =
+		    new BFilePanel(mode, nullptr, &start, flavors, multiple, message, nullptr, true, true);
 		panel->Show();
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
 		window = panel->Window();
@@ -121,9 +121,7 @@ protected:
 	std::string ShownPath()
 	{
 		std::string path;
-		Locked([&] {
-			path = dynamic_cast<FilePanelTextLine*>(window->FindView("path"))->Text();
-		});
+		Locked([&] { path = dynamic_cast<FilePanelTextLine*>(window->FindView("path"))->Text(); });
 		return path;
 	}
 	std::string Note()
@@ -156,8 +154,8 @@ protected:
 	{
 		BRect bounds;
 		Locked([&] { bounds = view->Bounds(); });
-		return TestDriver::OnScreen(view, BPoint((bounds.left + bounds.right) / 2,
-			(bounds.top + bounds.bottom) / 2));
+		return TestDriver::OnScreen(
+		    view, BPoint((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
 	}
 
 	static bool Press(BPoint point, uint32 modifiers, int32 clicks)
@@ -182,8 +180,7 @@ protected:
 		return TestDriver::TypeKey(bytes);
 	}
 
-	template <typename Work>
-	void Locked(Work work)
+	template <typename Work> void Locked(Work work)
 	{
 		ASSERT_TRUE(window->Lock());
 		work();
@@ -192,8 +189,8 @@ protected:
 	static void Screenshot(BWindow* shown, const char* name)
 	{
 		std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
-		EXPECT_TRUE(TestDriver::SaveWindowPNG(shown,
-			std::string(KIVREL_TEST_ARTIFACTS) + "/" + name + ".png"));
+		EXPECT_TRUE(TestDriver::SaveWindowPNG(shown, std::string(KIVREL_TEST_ARTIFACTS) + "/" +
+		                                                 name + ".png"));
 	}
 
 	storage_test::ScratchFolder folder;
@@ -204,4 +201,4 @@ protected:
 	FilePanelListView* list = nullptr;
 };
 
-}  // namespace file_panel_testing
+} // namespace file_panel_testing

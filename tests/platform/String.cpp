@@ -2,6 +2,8 @@
 // output does not depend on the locale.
 #include <String.h>
 
+#include "CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,33 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace {
-
-// Switches to a locale whose decimal separator is "," for the life of the object, if one exists.
-class CommaLocale
-{
-public:
-	CommaLocale()
-	{
-		fPrevious = setlocale(LC_ALL, nullptr);
-		for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE",
-		                         "fr_FR", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
-			if (setlocale(LC_ALL, name) != nullptr && localeconv()->decimal_point[0] == ',') {
-				fActive = true;
-				return;
-			}
-		}
-		setlocale(LC_ALL, fPrevious.c_str());
-	}
-	~CommaLocale() { setlocale(LC_ALL, fPrevious.c_str()); }
-	bool Active() const { return fActive; }
-
-private:
-	std::string fPrevious;
-	bool fActive = false;
-};
-
-} // namespace
+using kivrel_test::CommaLocale;
 
 TEST(String, ConstructionNeverGivesANullText)
 {

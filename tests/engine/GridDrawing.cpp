@@ -1,0 +1,197 @@
+// What the grid shows: the coefficient, the elements on their baselines, the border, the bars of
+// move mode, the cursor in its two phases; its scroll ranges.
+#include <KivrelDefs.h>
+
+#include "GridTesting.h"
+
+using namespace grid_testing;
+
+namespace {
+
+using GridDrawing = GridTest;
+
+// The band of a text line whose baseline is at y: glyphs of digits stand above it.
+BRect TextBand(BPoint start, float width = 50)
+{
+	return BRect(start.x, start.y - 11, start.x + width, start.y);
+}
+
+TEST_F(GridDrawing, ANewGridShowsTheCoefficientAndTheElementsOnTheirBaselinesWithoutACursor)
+{
+	MatrixControl* grid = AddGrid(3, 100);
+	Locked(grid->Window(), [&] {
+		EXPECT_FALSE(grid->showcursor);
+		EXPECT_EQ(grid->x_maxRange, 0);
+		EXPECT_EQ(grid->y_maxRange, 30);
+		EXPECT_STREQ(grid->edit->String(), "0.0000");
+	});
+	GridPixels pixels(grid->Window(), grid);
+	EXPECT_GT(pixels.Count(TextBand(BPoint(10, 20)), kBlack), 20);
+	// Rows 0 and 1 and columns 0 to 3 are visible in the 470 × 290 frame.
+	for (int r = 0; r < 2; r++) {
+		for (int c = 0; c < 3; c++) {
+			SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+			BPoint start((c + 1) * 100.0f, (r + 1) * 100.0f);
+			EXPECT_GT(pixels.Count(TextBand(start), kElementText), 20);
+			EXPECT_EQ(pixels.Count(BRect(start.x - 2, start.y + 2, start.x + 60, start.y + 40),
+				kElementText), 0);
+			EXPECT_EQ(pixels.Count(BRect(start.x - 20, start.y - 70, start.x - 5, start.y - 20),
+				kElementText), 0);
+		}
+	}
+	EXPECT_EQ(pixels.Count(BRect(0, 0, 469, 289), kWhite), 0);
+	// The border of the visible area, and the background inside it.
+	EXPECT_TRUE(SameColor(pixels.At(BPoint(0, 150)), kBlack));
+	EXPECT_TRUE(SameColor(pixels.At(BPoint(470, 150)), kBlack));
+	EXPECT_TRUE(SameColor(pixels.At(BPoint(235, 290)), kBlack));
+	EXPECT_TRUE(SameColor(pixels.At(BPoint(60, 60)), kBackground));
+	Screenshot(grid->Window(), "grid-3x3-new");
+
+	Locked(grid->Window(), [&] { grid->ResizeTo(300, 250); });
+	Locked(grid->Window(), [&] {
+		EXPECT_EQ(grid->x_maxRange, 100);
+		EXPECT_EQ(grid->y_maxRange, 150);
+	});
+}
+
+TEST_F(GridDrawing, MoveModeShowsARedBarPerColumnAndABlueBarPerRow)
+{
+	MatrixControl* grid = AddGrid(4, 55);
+	Locked(grid->Window(), [&] { grid->SwitchMode(); });
+	GridPixels pixels(grid->Window(), grid);
+	Screenshot(grid->Window(), "grid-4x4-move-mode");
+	for (int i = 0; i < 4; i++) {
+		SCOPED_TRACE(i);
+		BRect column, row;
+		Locked(grid->Window(), [&] {
+			column = grid->ColumnBar(i);
+			row = grid->RowBar(i);
+		});
+		EXPECT_EQ(column, BRect((i + 1) * 55.0f - 10, 20, (i + 1) * 55.0f - 5, 220));
+		EXPECT_EQ(row, BRect(20, (i + 1) * 55.0f + 5, 275, (i + 1) * 55.0f + 10));
+		// Filled inside, outlined in black.
+		EXPECT_TRUE(SameColor(pixels.At(BPoint(column.left + 2, column.top + 2)), kColumnBar));
+		EXPECT_TRUE(SameColor(pixels.At(BPoint(column.left, column.top + 2)), kBlack));
+		EXPECT_TRUE(SameColor(pixels.At(BPoint(row.right - 2, row.top + 2)), kRowBar));
+		EXPECT_TRUE(SameColor(pixels.At(BPoint(row.right - 2, row.bottom)), kBlack));
+	}
+
+	// A blink in move mode draws nothing, and a key redraws only the cursor cell; a later
+	// invalidation still draws the whole grid with its bars.
+	Locked(grid->Window(), [&] {
+		grid->Pulse();
+		grid->Pulse();
+		grid->KeyDown("7", 1);
+		grid->Invalidate();
+	});
+	GridPixels after(grid->Window(), grid);
+	EXPECT_EQ(after.Count(BRect(0, 0, 300, 289), kWhite), 0);
+	EXPECT_TRUE(SameColor(after.At(BPoint(47, 22)), kColumnBar));
+	EXPECT_TRUE(SameColor(after.At(BPoint(270, 227)), kRowBar));
+}
+
+struct CursorCase
+{
+	const char* name;
+	BPoint click;
+	BRect textArea;
+	// The colour the cursor's text takes in the blink's hidden phase.
+	rgb_color hidden;
+	bool markAfterText;
+};
+
+TEST_F(GridDrawing, TheCursorBlinksWhiteAndBackOnACellOrOnTheCoefficient)
+{
+	const CursorCase cases[] = {
+		{"cell of row 0, column 1", BPoint(250, 90), TextBand(BPoint(200, 100), 70),
+			kElementText, true},
+		{"coefficient", BPoint(150, 30), TextBand(BPoint(10, 20), 60), kBlack, false},
+	};
+	for (const CursorCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		MatrixControl* grid = AddGrid(3, 100);
+		ASSERT_TRUE(TestDriver::Click(OnScreen(grid, c.click)));
+		float textWidth = 0;
+		Locked(grid->Window(), [&] {
+			EXPECT_TRUE(grid->IsFocus());
+			EXPECT_TRUE(grid->showcursor);
+			EXPECT_TRUE(grid->cursoron);
+			textWidth = grid->StringWidth(grid->edit->String());
+		});
+		GridPixels shown(grid->Window(), grid);
+		EXPECT_GT(shown.Count(c.textArea, kWhite), 20);
+		EXPECT_EQ(shown.Count(c.textArea, c.hidden), 0);
+
+		Locked(grid->Window(), [&] { grid->Pulse(); });
+		GridPixels hidden(grid->Window(), grid);
+		EXPECT_EQ(hidden.Count(c.textArea, kWhite), 0);
+		EXPECT_GT(hidden.Count(c.textArea, c.hidden), 20);
+
+		Locked(grid->Window(), [&] { grid->Pulse(); });
+		GridPixels again(grid->Window(), grid);
+		if (c.markAfterText) {
+			// The partial redraw shows the buffer in the element colour with the mark "|" right
+			// after its text.
+			BRect mark(200 + textWidth, 88, 200 + textWidth + 12, 100);
+			EXPECT_GT(again.Count(mark, kWhite, 40), 5);
+			EXPECT_EQ(shown.Count(mark, kWhite, 40), 0);
+			EXPECT_EQ(hidden.Count(mark, kWhite, 40), 0);
+			EXPECT_GT(again.Count(c.textArea, kElementText), 20);
+		} else {
+			EXPECT_GT(again.Count(c.textArea, kWhite), 20);
+		}
+		if (c.markAfterText)
+			Screenshot(grid->Window(), "grid-cursor-cell");
+	}
+}
+
+TEST_F(GridDrawing, AGridThatLosesTheFocusStopsShowingTheCursor)
+{
+	MatrixControl* grid = AddGrid(3, 100);
+	ASSERT_TRUE(TestDriver::Click(OnScreen(grid, BPoint(150, 90))));
+	GridPixels focused(grid->Window(), grid);
+	EXPECT_GT(focused.Count(TextBand(BPoint(100, 100), 70), kWhite), 20);
+	Locked(grid->Window(), [&] {
+		grid->MakeFocus(false);
+		grid->Invalidate();
+	});
+	Locked(grid->Window(), [&] { EXPECT_FALSE(grid->showcursor); });
+	GridPixels unfocused(grid->Window(), grid);
+	EXPECT_EQ(unfocused.Count(BRect(0, 0, 469, 289), kWhite), 0);
+}
+
+TEST_F(GridDrawing, NumbersAreCutToTheChosenDecimals)
+{
+	MatrixControl* grid = AddGrid(3, 100);
+	SetRows(grid, {{2.99f, -1.75f, 0}, {0, 0, 0}, {0, 0, 0}});
+	struct Case
+	{
+		int accuracy;
+		BPoint click;
+		const char* buffer;
+	};
+	const Case cases[] = {
+		{1, BPoint(150, 90), "2.9"},
+		{1, BPoint(250, 90), "-1.7"},
+		{2, BPoint(150, 30), "1.00"},
+		{8, BPoint(250, 90), "-1.75000000"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.buffer);
+		GLOBAL_ACCURACY = c.accuracy;
+		ASSERT_TRUE(TestDriver::Click(OnScreen(grid, c.click)));
+		Locked(grid->Window(), [&] { EXPECT_STREQ(grid->edit->String(), c.buffer); });
+	}
+	// Fewer decimals draw shorter texts.
+	Locked(grid->Window(), [&] { grid->MakeFocus(false); grid->Invalidate(); });
+	GridPixels eight(grid->Window(), grid);
+	GLOBAL_ACCURACY = 1;
+	Locked(grid->Window(), [&] { grid->Invalidate(); });
+	GridPixels one(grid->Window(), grid);
+	BRect tail(140, 88, 199, 100);
+	EXPECT_GT(eight.Count(tail, kElementText), 0);
+	EXPECT_EQ(one.Count(tail, kElementText), 0);
+	GLOBAL_ACCURACY = 4;
+}
+
+}  // namespace
