@@ -10,6 +10,7 @@
 #include <EntryRef.h>
 #include <FilePanel.h>
 #include <Message.h>
+#include <Slider.h>
 #include <Window.h>
 
 #include <KivrelDefs.h>
@@ -32,6 +33,8 @@
 #include "Watchdog.h"
 #include "alBitmapButton.h"
 #include "alHandler.h"
+#include "alScrollControl.h"
+#include "alSwitchButton.h"
 #include "alQuickApp.h"
 #include "testing/TestDriver.h"
 

@@ -1,0 +1,169 @@
+// The keypad dialog: what the keys make of the number, what "OK" does to the main window's grid,
+// and the refusal of a number too large to build.
+#include <String.h>
+
+#include "KivrelTesting.h"
+#include "alHButtonBar.h"
+
+using namespace kivrel_app_test;
+
+namespace {
+
+class KivrelKeypad : public KivrelApp
+{
+protected:
+	void SetUp() override { Launch(); }
+
+	IntegerInput* OpenKeypad()
+	{
+		window = Front();
+		if (window == nullptr || !Press(window->TCBb3))
+			return nullptr;
+		kivrel_test::WaitUntil([] {
+			IntegerInput* dialog = masterinput;
+			return dialog != nullptr && dialog->IsActive();
+		});
+		TestDriver::WaitUntilIdle();
+		return masterinput;
+	}
+
+	static BView* Key(IntegerInput* dialog, const std::string& label)
+	{
+		for (alHButtonBar* row : {dialog->alpha, dialog->alpha1, dialog->alpha2, dialog->alpha3}) {
+			for (int32 i = 0; i < row->CountChildren(); i++) {
+				auto* key = dynamic_cast<BControl*>(row->ChildAt(i));
+				if (key != nullptr && label == key->Label())
+					return key;
+			}
+		}
+		return nullptr;
+	}
+
+	bool Type(IntegerInput* dialog, const std::vector<std::string>& keys)
+	{
+		for (const std::string& label : keys) {
+			BView* key = Key(dialog, label);
+			if (key == nullptr || !Press(key))
+				return false;
+		}
+		return true;
+	}
+
+	bool WaitUntilClosed()
+	{
+		return kivrel_test::WaitUntil(
+				   [] { return TestDriver::FindWindow("Eine Ganzzahl bitte:") == nullptr; }) &&
+			TestDriver::WaitUntilIdle();
+	}
+
+	KivrelWin* window = nullptr;
+};
+
+TEST_F(KivrelKeypad, ANewDialogShowsOneAndItsKeysBuildTheNumber)
+{
+	struct Case
+	{
+		std::vector<std::string> keys;
+		const char* shown;
+	};
+	const Case cases[] = {
+		{{}, "1"},
+		{{"1", "0", "0"}, "1100"},
+		{{"<-"}, ""},
+		{{"<-", "<-"}, ""},
+		{{"<-", "0"}, "0"},
+		// The display still showed "07"; the buffer has lost its leading zero.
+		{{"<-", "0", "7"}, "7"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::PrintToString(c.keys));
+		IntegerInput* dialog = OpenKeypad();
+		ASSERT_NE(dialog, nullptr);
+		EXPECT_EQ(dialog->ziel, window);
+		EXPECT_EQ(dialog->Look(), B_BORDERED_WINDOW_LOOK);
+		EXPECT_EQ(dialog->Feel(), B_MODAL_APP_WINDOW_FEEL);
+		ASSERT_TRUE(Type(dialog, c.keys));
+		EXPECT_STREQ(dialog->buf->String(), c.shown);
+		if (c.keys.empty())
+			Screenshot(dialog, "keypad");
+		ASSERT_TRUE(Type(dialog, {"<-", "<-", "<-", "<-", "OK"}));
+		ASSERT_TRUE(WaitUntilClosed());
+	}
+}
+
+TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
+{
+	struct Case
+	{
+		std::vector<std::string> keys;
+		int dimension;
+	};
+	const Case cases[] = {
+		{{"<-", "5", "OK"}, 5},
+		{{"2", "5", "OK"}, 125},
+		{{"<-", "<-", "OK"}, 1},
+		{{"<-", "0", "7", "OK"}, 7},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::PrintToString(c.keys));
+		IntegerInput* dialog = OpenKeypad();
+		ASSERT_NE(dialog, nullptr);
+		window->ResizeTo(600, 450);
+		int32 slider = window->matrixcontrol->Value();
+		ASSERT_TRUE(Type(dialog, c.keys));
+		ASSERT_TRUE(WaitUntilClosed());
+		EXPECT_EQ(masterinput.load(), nullptr);
+		EXPECT_EQ(window->mxCon->matrix_dimension, c.dimension);
+		EXPECT_EQ(window->mxCon->square_size, 70);
+		EXPECT_EQ(window->Bounds().Width(), 500);
+		EXPECT_EQ(window->Bounds().Height(), 400);
+		EXPECT_EQ(window->matrixcontrol->Value(), slider);
+		ASSERT_NE(window->ScrollControl, nullptr);
+		EXPECT_EQ(static_cast<void*>(window->ScrollControl->anyview), window->mxCon);
+	}
+	Screenshot(window, "keypad-resized");
+}
+
+TEST_F(KivrelKeypad, ANumberTooLargeToBuildIsRefusedAndTheDialogStaysOpen)
+{
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	MatrixControl* grid = window->mxCon;
+	ASSERT_TRUE(Type(dialog, {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+	EXPECT_STREQ(dialog->buf->String(), "100000000000");
+	Type(dialog, {"OK"});
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(BoxText(box), "A matrix can have at most 500 rows and columns.");
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_EQ(masterinput.load(), dialog);
+	EXPECT_EQ(window->mxCon, grid);
+	EXPECT_EQ(window->mxCon->matrix_dimension, 3);
+	// The dialog still works: the largest size is accepted.
+	for (int i = 0; i < 12; i++)
+		ASSERT_TRUE(Type(dialog, {"<-"}));
+	ASSERT_TRUE(Type(dialog, {"5", "0", "0", "OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
+	EXPECT_EQ(window->mxCon->matrix_dimension, 500);
+}
+
+TEST_F(KivrelKeypad, TheKeysNeverReachTheApplicationsDispatcher)
+{
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_NE(dialog->AnyMessageHandler, anyH);
+	EXPECT_STREQ(dialog->AnyMessageHandler->HandlerName, "One good fellow");
+	// Key "1" sends the code of "Quit" and key "2" that of "New": neither may act as such.
+	ASSERT_TRUE(Type(dialog, {"1", "2"}));
+	EXPECT_EQ(TestDriver::FindWindow("YesNoBox"), nullptr);
+	EXPECT_EQ(MainWindows().size(), 1u);
+	EXPECT_STREQ(dialog->buf->String(), "112");
+	// While the dialog is open, the main window takes no clicks.
+	ASSERT_TRUE(Press(window->TCBb3));
+	EXPECT_EQ(masterinput.load(), dialog);
+	ASSERT_TRUE(Type(dialog, {"OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
+	EXPECT_EQ(window->mxCon->matrix_dimension, 112);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Matrix files: the exact bytes and attributes a save writes, saves that must not touch an
+// existing file or leave anything behind, and what opening a file gives back, bounded.
+#include <Directory.h>
+#include <Node.h>
+#include <NodeInfo.h>
+
+#include "KivrelTesting.h"
+
+using namespace kivrel_app_test;
+
+namespace {
+
+class KivrelMatrixFiles : public KivrelApp
+{
+protected:
+	void SetUp() override { Launch(); }
+
+	// What the save panel sends when the user saves the grid as `name` in the scratch folder.
+	void SaveAs(MatrixControl* grid, const std::string& name)
+	{
+		BMessage save('SAVE');
+		save.AddPointer("MatrixControl", grid);
+		entry_ref folder = RefTo(scratch.path);
+		save.AddRef("directory", &folder);
+		save.AddString("name", name.c_str());
+		prog->PostMessage(&save);
+	}
+
+	void Open(const std::vector<std::string>& paths)
+	{
+		BMessage refs(B_REFS_RECEIVED);
+		for (const std::string& path : paths) {
+			entry_ref ref = RefTo(path);
+			refs.AddRef("refs", &ref);
+		}
+		prog->PostMessage(&refs);
+	}
+
+	static void FillOneToNine(MatrixControl* grid)
+	{
+		for (int i = 0; i < 9; i++)
+			grid->float_matrix[i] = static_cast<float>(i + 1);
+		grid->Koeffizient = 1;
+	}
+
+	static std::vector<float> Entries(MatrixControl* grid)
+	{
+		int n = grid->matrix_dimension;
+		return std::vector<float>(grid->float_matrix, grid->float_matrix + n * n);
+	}
+
+	// The main windows that were not there before, once the dispatcher is done.
+	std::vector<KivrelWin*> NewWindows(const std::vector<KivrelWin*>& before)
+	{
+		TestDriver::WaitUntilIdle();
+		std::vector<KivrelWin*> added;
+		for (KivrelWin* window : MainWindows()) {
+			if (std::find(before.begin(), before.end(), window) == before.end())
+				added.push_back(window);
+		}
+		return added;
+	}
+
+	Scratch scratch;
+};
+
+const std::string kOneToNine = std::string(
+	"\x00\x00\x40\x40" "\x00\x00\x80\x3F"
+	"\x00\x00\x80\x3F" "\x00\x00\x00\x40" "\x00\x00\x40\x40"
+	"\x00\x00\x80\x40" "\x00\x00\xA0\x40" "\x00\x00\xC0\x40"
+	"\x00\x00\xE0\x40" "\x00\x00\x00\x41" "\x00\x00\x10\x41", 44);
+
+TEST_F(KivrelMatrixFiles, SavingTheGridOneToNineWritesExactlyItsFortyFourBytesAndItsType)
+{
+	KivrelWin* window = Front();
+	ASSERT_NE(window, nullptr);
+	FillOneToNine(window->mxCon);
+	SaveAs(window->mxCon, "nine");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(ReadAll(scratch / "nine"), kOneToNine);
+	EXPECT_EQ(scratch.Names(), std::vector<std::string>{"nine"});
+	BNode node((scratch / "nine").c_str());
+	BNodeInfo info(&node);
+	char type[B_MIME_TYPE_LENGTH] = {};
+	char app[B_MIME_TYPE_LENGTH] = {};
+	if (info.GetType(type) == B_UNSUPPORTED)
+		GTEST_SKIP() << "this file system keeps no attributes";
+	EXPECT_STREQ(type, "Application/Kivrel-Matrix");
+	ASSERT_EQ(info.GetPreferredApp(app, B_OPEN), B_OK);
+	EXPECT_STREQ(app, "Application/Kivrel");
+}
+
+TEST_F(KivrelMatrixFiles, OpeningASavedFileGivesBackItsMatrixInANewWindow)
+{
+	KivrelWin* window = Front();
+	FillOneToNine(window->mxCon);
+	window->mxCon->Koeffizient = -2.5f;
+	SaveAs(window->mxCon, "back");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({scratch / "back"});
+	std::vector<KivrelWin*> opened = NewWindows(before);
+	ASSERT_EQ(opened.size(), 1u);
+	EXPECT_EQ(OpenWindows.load(), 2);
+	MatrixControl* grid = opened[0]->mxCon;
+	EXPECT_EQ(grid->matrix_dimension, 3);
+	EXPECT_EQ(grid->square_size, 70);
+	EXPECT_EQ(grid->Koeffizient, -2.5f);
+	EXPECT_EQ(Entries(grid), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+	EXPECT_EQ(opened[0]->Bounds().Width(), 500);
+	EXPECT_EQ(opened[0]->Bounds().Height(), 400);
+	Screenshot(opened[0], "opened-one-to-nine");
+}
+
+TEST_F(KivrelMatrixFiles, ASaveNeverTouchesAnExistingFileAndReportsWhyItFailed)
+{
+	const std::string existing = "precious";
+	WriteFloats(scratch / existing, {7, 7, 7});
+	std::string bytes = ReadAll(scratch / existing);
+	for (const std::string& name : {existing, std::string("no/such/folder")}) {
+		SCOPED_TRACE(name);
+		SaveAs(Front()->mxCon, name);
+		BAlert* box = WaitForBox("ErrorBox");
+		ASSERT_NE(box, nullptr);
+		EXPECT_FALSE(BoxText(box).empty());
+		ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+		EXPECT_EQ(ReadAll(scratch / existing), bytes);
+		// Nothing is left behind: no temporary file and no half-written one.
+		EXPECT_EQ(scratch.Names(), std::vector<std::string>{existing});
+	}
+}
+
+TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedDoesNothing)
+{
+	Front()->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	KivrelWin* closing = Front();
+	MatrixControl* grid = closing->mxCon;
+	ASSERT_TRUE(TestDriver::PressCloseBox(closing));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_EQ(MainWindows().size(), 1u);
+	SaveAs(grid, "orphan");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_TRUE(scratch.Names().empty());
+	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+}
+
+TEST_F(KivrelMatrixFiles, OpeningTakesTheDimensionAsTheFileGivesItAndReadsNoMoreThanTheGridHolds)
+{
+	struct Case
+	{
+		const char* name;
+		std::vector<float> floats;
+		int dimension;
+		float coefficient;
+		std::vector<float> entries;
+	};
+	const float nan = std::nanf("");
+	const Case cases[] = {
+		{"truncated dimension", {2.7f, 3, 1, 2, 3, 4, 99}, 2, 3, {1, 2, 3, 4}},
+		{"dimension and coefficient only", {2, -1}, 2, -1, {0, 1, 2, 3}},
+		{"half the entries", {2, 1, 9, 8}, 2, 1, {9, 8, 2, 3}},
+		{"dimension below one", {0.5f, 4, 6, 7}, 1, 4, {6}},
+		{"negative dimension", {-3, 4, 6}, 1, 4, {6}},
+		{"not a number", {nan, 4, 6}, 1, 4, {6}},
+		{"the largest dimension", {500, 1}, 500, 1, {}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::string path = scratch / c.name;
+		WriteFloats(path, c.floats);
+		std::vector<KivrelWin*> before = MainWindows();
+		Open({path});
+		std::vector<KivrelWin*> opened = NewWindows(before);
+		ASSERT_EQ(opened.size(), 1u);
+		MatrixControl* grid = opened[0]->mxCon;
+		EXPECT_EQ(grid->matrix_dimension, c.dimension);
+		EXPECT_EQ(grid->Koeffizient, c.coefficient);
+		std::vector<float> entries = Entries(grid);
+		entries.resize(c.entries.size());
+		EXPECT_EQ(entries, c.entries);
+	}
+}
+
+TEST_F(KivrelMatrixFiles, AFileTooLargeToBuildIsRefusedByNameAndTheOthersStillOpen)
+{
+	WriteFloats(scratch / "first", {1, 1, 5});
+	WriteFloats(scratch / "huge", {1e9f, 1});
+	WriteFloats(scratch / "third", {1, 1, 6});
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({scratch / "first", scratch / "huge", scratch / "third"});
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_NE(BoxText(box).find("\"huge\""), std::string::npos) << BoxText(box);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	std::vector<KivrelWin*> opened = NewWindows(before);
+	ASSERT_EQ(opened.size(), 2u);
+	EXPECT_EQ(OpenWindows.load(), 3);
+	std::vector<float> values;
+	for (KivrelWin* window : opened)
+		values.push_back(window->mxCon->float_matrix[0]);
+	std::sort(values.begin(), values.end());
+	EXPECT_EQ(values, (std::vector<float>{5, 6}));
+}
+
+TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
+{
+	WriteFloats(scratch / "first", {1, 1, 5});
+	WriteFloats(scratch / "third", {1, 1, 6});
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({scratch / "first", scratch / "missing", scratch / "third"});
+	EXPECT_EQ(NewWindows(before).size(), 2u);
+	EXPECT_EQ(OpenWindows.load(), 3);
+	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+}
+
+}  // namespace
