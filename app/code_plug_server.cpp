@@ -163,14 +163,15 @@ void StartCalculation(KivrelWin* win)
 		return;
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
-	win->TCBb6->SetEnabled(true);
+	win->mxCon->Run(win);
 	prog->CursorBusy();
 }
 
 // The main window may have been closed while its calculation ran; then only the cursor changes.
-void CalculationDone(alHandler* thisone)
+void CalculationDone(BMessage* message, alHandler* thisone)
 {
 	void* window = thisone != nullptr ? thisone->Parent : nullptr;
+	message->FindPointer("window", &window);
 	if (window != nullptr && IsOpenWindow(window)) {
 		auto* done = dynamic_cast<KivrelWin*>(static_cast<alNormalWindow*>(window));
 		if (done == nullptr) {
@@ -279,7 +280,7 @@ void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
 			ResizeFromKeypad(message);
 			return;
 		case CONST_EXECDone:
-			CalculationDone(thisone);
+			CalculationDone(message, thisone);
 			return;
 		case CONST_AppReadyToRun:
 			StartUp();
