@@ -90,6 +90,10 @@ void StartUp()
 		nullptr, true, true);
 	SavePanel = new BFilePanel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr,
 		nullptr, true, true);
+	// Every main window's thread uses the panels: their windows run, hidden, from here on, so
+	// that this thread holds no creation lock on them.
+	for (BFilePanel* panel : {OpenPanel, SavePanel})
+		panel->Window()->Run();
 	prog->CursorArrow();
 }
 

@@ -183,4 +183,22 @@ TEST_F(KivrelCommands, NewOpensAFurtherWindowWithTheStartGrid)
 	Screenshot(added, "main-window");
 }
 
+TEST_F(KivrelCommands, SaveAndSaveAsBothAskForANameInTheSavePanel)
+{
+	KivrelWin* window = Front();
+	BMenu* matrix = window->MainFrameMenu->ItemAt(0)->Submenu();
+	ASSERT_NE(matrix, nullptr);
+	for (const char* label : {"Save", "Save As"}) {
+		SCOPED_TRACE(label);
+		BMenuItem* item = matrix->FindItem(label);
+		ASSERT_NE(item, nullptr);
+		ASSERT_NE(item->Message(), nullptr);
+		window->PostMessage(item->Message());
+		ASSERT_TRUE(kivrel_test::WaitUntil([] { return SavePanel->IsShowing(); }));
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		SavePanel->Hide();
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	}
+}
+
 }  // namespace

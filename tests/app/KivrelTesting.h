@@ -9,6 +9,9 @@
 #include <Button.h>
 #include <EntryRef.h>
 #include <FilePanel.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Slider.h>
 #include <Window.h>
