@@ -2,8 +2,8 @@
 // redraws.
 #include "MatrixFunctionality.h"
 
-#include <KivrelDefs.h>
 #include <Font.h>
+#include <KivrelDefs.h>
 #include <Window.h>
 #include <zentil.h>
 
@@ -22,27 +22,16 @@ const bigtime_t kBlinkRate = 1200000;
 const float kFrameRight = 480;
 const float kFrameBottom = 370;
 
-}  // namespace
+} // namespace
 
 MatrixControl::MatrixControl(int elements, int size)
-	: alControl(10, 80, kFrameRight, kFrameBottom, "MatrixControl", "none", nullptr,
-		B_FOLLOW_ALL_SIDES,
-		B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS | B_NAVIGABLE),
-	  float_matrix(nullptr),
-	  Koeffizient(1),
-	  matrix_dimension(elements <= 0 ? 1 : elements),
-	  square_size(size),
-	  posx(0),
-	  posy(0),
-	  showcursor(true),
-	  cursoron(true),
-	  DrawfromPulse(false),
-	  CursorOnKoeff(false),
-	  MatrixResult(0),
-	  loaded_threads(0),
-	  answers(0),
-	  DataEnterMode(true),
-	  edit(nullptr)
+    : alControl(
+          10, 80, kFrameRight, kFrameBottom, "MatrixControl", "none", nullptr, B_FOLLOW_ALL_SIDES,
+          B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS | B_NAVIGABLE),
+      float_matrix(nullptr), Koeffizient(1), matrix_dimension(elements <= 0 ? 1 : elements),
+      square_size(size), posx(0), posy(0), showcursor(true), cursoron(true), DrawfromPulse(false),
+      CursorOnKoeff(false), MatrixResult(0), loaded_threads(0), answers(0), DataEnterMode(true),
+      edit(nullptr)
 {
 	UpdateRanges(kFrameRight, kFrameBottom);
 	CheckBars();
@@ -73,13 +62,9 @@ void MatrixControl::FrameResized(float width, float height)
 	CheckBars();
 }
 
-void MatrixControl::NewHScrollValue(float)
-{
-}
+void MatrixControl::NewHScrollValue(float) {}
 
-void MatrixControl::NewVScrollValue(float)
-{
-}
+void MatrixControl::NewVScrollValue(float) {}
 
 void MatrixControl::Pulse()
 {

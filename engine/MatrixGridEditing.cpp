@@ -21,7 +21,7 @@ int CursorIndex(float coordinate, float size)
 	return static_cast<int>(index);
 }
 
-}  // namespace
+} // namespace
 
 void MatrixControl::MouseDown(BPoint x)
 {
@@ -123,9 +123,9 @@ void MatrixControl::Drop(BMessage* message, const char* field, bool rows)
 	int32 dragged = -1;
 	BPoint screen;
 	const void* from = nullptr;
-	if (message->FindInt32(field, &dragged) != B_OK
-		|| message->FindPoint("_drop_point_", &screen) != B_OK
-		|| message->FindPointer("matrix_control", const_cast<void**>(&from)) != B_OK)
+	if (message->FindInt32(field, &dragged) != B_OK ||
+	    message->FindPoint("_drop_point_", &screen) != B_OK ||
+	    message->FindPointer("matrix_control", const_cast<void**>(&from)) != B_OK)
 		return;
 	if (from != this) {
 		zentil::OKBox("You can´t drag from another window!");

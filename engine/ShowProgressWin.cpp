@@ -10,12 +10,9 @@
 #include <alLooper.h>
 
 ShowProgressWin::ShowProgressWin(float width, float height, const char* text)
-	: alNormalWindow(nullptr, width, height, text),
-	  tonotify(nullptr),
-	  toshutLooper(nullptr),
-	  stat_bar(new BStatusBar(BRect(20, 30, 380, 60), "Name", "0%", "100%")),
-	  threadid(nullptr),
-	  threads(0)
+    : alNormalWindow(nullptr, width, height, text), tonotify(nullptr), toshutLooper(nullptr),
+      stat_bar(new BStatusBar(BRect(20, 30, 380, 60), "Name", "0%", "100%")), threadid(nullptr),
+      threads(0)
 {
 	auto* handler = new alHandler(HandleProgress, "progress");
 	// The handler reaches its own window, not whichever window `theone` names by then.

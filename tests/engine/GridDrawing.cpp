@@ -34,9 +34,11 @@ TEST_F(GridDrawing, ANewGridShowsTheCoefficientAndTheElementsOnTheirBaselinesWit
 			BPoint start((c + 1) * 100.0f, (r + 1) * 100.0f);
 			EXPECT_GT(pixels.Count(TextBand(start), kElementText), 20);
 			EXPECT_EQ(pixels.Count(BRect(start.x - 2, start.y + 2, start.x + 60, start.y + 40),
-				kElementText), 0);
+			                       kElementText),
+			          0);
 			EXPECT_EQ(pixels.Count(BRect(start.x - 20, start.y - 70, start.x - 5, start.y - 20),
-				kElementText), 0);
+			                       kElementText),
+			          0);
 		}
 	}
 	EXPECT_EQ(pixels.Count(BRect(0, 0, 469, 289), kWhite), 0);
@@ -90,8 +92,7 @@ TEST_F(GridDrawing, MoveModeShowsARedBarPerColumnAndABlueBarPerRow)
 	EXPECT_TRUE(SameColor(after.At(BPoint(270, 227)), kRowBar));
 }
 
-struct CursorCase
-{
+struct CursorCase {
 	const char* name;
 	BPoint click;
 	BRect textArea;
@@ -103,9 +104,9 @@ struct CursorCase
 TEST_F(GridDrawing, TheCursorBlinksWhiteAndBackOnACellOrOnTheCoefficient)
 {
 	const CursorCase cases[] = {
-		{"cell of row 0, column 1", BPoint(250, 90), TextBand(BPoint(200, 100), 70),
-			kElementText, true},
-		{"coefficient", BPoint(150, 30), TextBand(BPoint(10, 20), 60), kBlack, false},
+	    {"cell of row 0, column 1", BPoint(250, 90), TextBand(BPoint(200, 100), 70), kElementText,
+	     true},
+	    {"coefficient", BPoint(150, 30), TextBand(BPoint(10, 20), 60), kBlack, false},
 	};
 	for (const CursorCase& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -164,17 +165,16 @@ TEST_F(GridDrawing, NumbersAreCutToTheChosenDecimals)
 {
 	MatrixControl* grid = AddGrid(3, 100);
 	SetRows(grid, {{2.99f, -1.75f, 0}, {0, 0, 0}, {0, 0, 0}});
-	struct Case
-	{
+	struct Case {
 		int accuracy;
 		BPoint click;
 		const char* buffer;
 	};
 	const Case cases[] = {
-		{1, BPoint(150, 90), "2.9"},
-		{1, BPoint(250, 90), "-1.7"},
-		{2, BPoint(150, 30), "1.00"},
-		{8, BPoint(250, 90), "-1.75000000"},
+	    {1, BPoint(150, 90), "2.9"},
+	    {1, BPoint(250, 90), "-1.7"},
+	    {2, BPoint(150, 30), "1.00"},
+	    {8, BPoint(250, 90), "-1.75000000"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.buffer);
@@ -183,7 +183,10 @@ TEST_F(GridDrawing, NumbersAreCutToTheChosenDecimals)
 		Locked(grid->Window(), [&] { EXPECT_STREQ(grid->edit->String(), c.buffer); });
 	}
 	// Fewer decimals draw shorter texts.
-	Locked(grid->Window(), [&] { grid->MakeFocus(false); grid->Invalidate(); });
+	Locked(grid->Window(), [&] {
+		grid->MakeFocus(false);
+		grid->Invalidate();
+	});
 	GridPixels eight(grid->Window(), grid);
 	GLOBAL_ACCURACY = 1;
 	Locked(grid->Window(), [&] { grid->Invalidate(); });
@@ -194,4 +197,4 @@ TEST_F(GridDrawing, NumbersAreCutToTheChosenDecimals)
 	GLOBAL_ACCURACY = 4;
 }
 
-}  // namespace
+} // namespace

@@ -2,10 +2,10 @@
 // dragging their bars (also on a scrolled grid), refusing a drop from another window, the
 // mirrors and clearing.
 #include <AlertView.h>
+#include <CustomScroll.h>
 #include <InterfaceDefs.h>
 #include <KivrelDefs.h>
 #include <alScrollControl.h>
-#include <CustomScroll.h>
 
 #include <string>
 
@@ -26,8 +26,7 @@ const char kEnter[] = {B_ENTER, 0};
 
 TEST_F(GridEditing, TypingEditsTheBufferAndEnterStoresIt)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		BPoint click;
 		int backspaces;
@@ -37,13 +36,12 @@ TEST_F(GridEditing, TypingEditsTheBufferAndEnterStoresIt)
 		float stored;
 	};
 	const Case cases[] = {
-		{"digits appended to the coefficient", BPoint(150, 30), 0, "2", "1.00002", true,
-			1.00002f},
-		{"a new number for row 1, column 2", BPoint(350, 190), 6, "-2.5", "-2.5", false, -2.5f},
-		{"backspace on an empty buffer", BPoint(150, 190), 9, "", "", false, 0},
-		{"a lone minus", BPoint(150, 190), 6, "-", "-", false, 0},
-		{"text after a complete number", BPoint(250, 90), 6, "1.50-2", "1.50-2", false, 1.5f},
-		{"keys that are not part of a number", BPoint(250, 90), 6, "3a x", "3", false, 3},
+	    {"digits appended to the coefficient", BPoint(150, 30), 0, "2", "1.00002", true, 1.00002f},
+	    {"a new number for row 1, column 2", BPoint(350, 190), 6, "-2.5", "-2.5", false, -2.5f},
+	    {"backspace on an empty buffer", BPoint(150, 190), 9, "", "", false, 0},
+	    {"a lone minus", BPoint(150, 190), 6, "-", "-", false, 0},
+	    {"text after a complete number", BPoint(250, 90), 6, "1.50-2", "1.50-2", false, 1.5f},
+	    {"keys that are not part of a number", BPoint(250, 90), 6, "3a x", "3", false, 3},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -99,8 +97,7 @@ BPoint Middle(BRect bar)
 
 TEST_F(GridEditing, DraggingABarOntoAnotherExchangesTheRowsOrColumns)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		bool fromRow;
 		int from;
@@ -110,10 +107,10 @@ TEST_F(GridEditing, DraggingABarOntoAnotherExchangesTheRowsOrColumns)
 		float koeffizient;
 	};
 	const Case cases[] = {
-		{"row 1 onto row 0", true, 1, true, 0, {{3, 4}, {1, 2}}, -1},
-		{"column 0 onto column 1", false, 0, false, 1, {{2, 1}, {4, 3}}, -1},
-		{"row 0 onto its own bar", true, 0, true, 0, {{1, 2}, {3, 4}}, 1},
-		{"row 1 onto a column bar", true, 1, false, 1, {{1, 2}, {3, 4}}, 1},
+	    {"row 1 onto row 0", true, 1, true, 0, {{3, 4}, {1, 2}}, -1},
+	    {"column 0 onto column 1", false, 0, false, 1, {{2, 1}, {4, 3}}, -1},
+	    {"row 0 onto its own bar", true, 0, true, 0, {{1, 2}, {3, 4}}, 1},
+	    {"row 1 onto a column bar", true, 1, false, 1, {{1, 2}, {3, 4}}, 1},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -210,16 +207,15 @@ TEST_F(GridEditing, ADropFromAnotherWindowsGridIsRefusedWithABox)
 
 TEST(GridOperations, MirrorsAndClearingKeepTheCoefficient)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		void (MatrixControl::*operation)();
 		Matrix expected;
 	};
 	const Case cases[] = {
-		{"main diagonal", &MatrixControl::SpiegelnHaupt, {{1, 3}, {2, 4}}},
-		{"minor diagonal", &MatrixControl::SpiegelnNeben, {{4, 2}, {3, 1}}},
-		{"cleared", &MatrixControl::ClearMatrix, {{0, 0}, {0, 0}}},
+	    {"main diagonal", &MatrixControl::SpiegelnHaupt, {{1, 3}, {2, 4}}},
+	    {"minor diagonal", &MatrixControl::SpiegelnNeben, {{4, 2}, {3, 1}}},
+	    {"cleared", &MatrixControl::ClearMatrix, {{0, 0}, {0, 0}}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -234,4 +230,4 @@ TEST(GridOperations, MirrorsAndClearingKeepTheCoefficient)
 	EXPECT_EQ(Rows(*grid), (Matrix{{9, 6, 3}, {8, 5, 2}, {7, 4, 1}}));
 }
 
-}  // namespace
+} // namespace

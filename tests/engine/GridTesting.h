@@ -61,7 +61,6 @@ private:
 	}
 
 public:
-
 private:
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
@@ -72,10 +71,11 @@ class GridTest : public control_testing::ControlTest {
 protected:
 	// A window at `leftTop` on the screen holding a new grid; blinking is left to the test.
 	MatrixControl* AddGrid(int elements, int size, BPoint leftTop = BPoint(100, 100),
-		CommandWindow** made = nullptr)
+	                       CommandWindow** made = nullptr)
 	{
-		auto* window = new CommandWindow(BRect(leftTop.x, leftTop.y, leftTop.x + 499,
-			leftTop.y + 399), leftTop.x < 300 ? "grid" : "other grid");
+		auto* window =
+		    new CommandWindow(BRect(leftTop.x, leftTop.y, leftTop.x + 499, leftTop.y + 399),
+		                      leftTop.x < 300 ? "grid" : "other grid");
 		auto* grid = new MatrixControl(elements, size);
 		window->AddChild(grid);
 		window->SetPulseRate(0);
@@ -116,4 +116,4 @@ protected:
 	std::vector<BWindow*> windows;
 };
 
-}  // namespace grid_testing
+} // namespace grid_testing

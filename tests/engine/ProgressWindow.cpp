@@ -19,8 +19,7 @@
 namespace {
 
 // What the main windows' shared handler has been handed, with the window each notice named.
-struct Notices
-{
+struct Notices {
 	std::mutex lock;
 	std::vector<void*> doneWindows;
 };
@@ -191,9 +190,8 @@ TEST_F(ProgressWindow, ClosingTheMainWindowWhileItsCalculationRunsEndsItCleanly)
 	ASSERT_TRUE(main->Lock());
 	main->Quit();
 	main = nullptr;
-	ASSERT_TRUE(kivrel_test::WaitUntil([] {
-		return TestDriver::FindWindow("Progress 13x13") == nullptr && !oneisrunning;
-	}));
+	ASSERT_TRUE(kivrel_test::WaitUntil(
+	    [] { return TestDriver::FindWindow("Progress 13x13") == nullptr && !oneisrunning; }));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	// The notice went nowhere: its window had gone.
 	EXPECT_TRUE(DoneWindows().empty());
@@ -201,17 +199,16 @@ TEST_F(ProgressWindow, ClosingTheMainWindowWhileItsCalculationRunsEndsItCleanly)
 
 TEST_F(ProgressWindow, ChangingTheMatrixWhileItIsCalculatedEndsTheCalculationFirst)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		std::function<void(MatrixControl*)> change;
 	};
 	const Case cases[] = {
-		{"main mirror", [](MatrixControl* grid) { grid->SpiegelnHaupt(); }},
-		{"minor mirror", [](MatrixControl* grid) { grid->SpiegelnNeben(); }},
-		{"clearing", [](MatrixControl* grid) { grid->ClearMatrix(); }},
-		{"a row exchange", [](MatrixControl* grid) { grid->SwitchRows(0, 1); }},
-		{"a stored edit", [](MatrixControl* grid) { grid->KeyDown("\n", 1); }},
+	    {"main mirror", [](MatrixControl* grid) { grid->SpiegelnHaupt(); }},
+	    {"minor mirror", [](MatrixControl* grid) { grid->SpiegelnNeben(); }},
+	    {"clearing", [](MatrixControl* grid) { grid->ClearMatrix(); }},
+	    {"a row exchange", [](MatrixControl* grid) { grid->SwitchRows(0, 1); }},
+	    {"a stored edit", [](MatrixControl* grid) { grid->KeyDown("\n", 1); }},
 	};
 	size_t notices = 0;
 	for (const Case& c : cases) {
@@ -233,9 +230,8 @@ TEST_F(ProgressWindow, ChangingTheMatrixWhileItIsCalculatedEndsTheCalculationFir
 		main->Unlock();
 		notices++;
 		ASSERT_TRUE(kivrel_test::WaitUntil([&] { return DoneWindows().size() == notices; }));
-		ASSERT_TRUE(kivrel_test::WaitUntil([] {
-			return TestDriver::FindWindow("Progress 13x13") == nullptr && !oneisrunning;
-		}));
+		ASSERT_TRUE(kivrel_test::WaitUntil(
+		    [] { return TestDriver::FindWindow("Progress 13x13") == nullptr && !oneisrunning; }));
 		ASSERT_TRUE(main->Lock());
 		float result = 0;
 		EXPECT_FALSE(grid->CompleteResult(&result));
@@ -244,4 +240,4 @@ TEST_F(ProgressWindow, ChangingTheMatrixWhileItIsCalculatedEndsTheCalculationFir
 	}
 }
 
-}  // namespace
+} // namespace
