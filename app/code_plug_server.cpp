@@ -118,8 +118,8 @@ void NewMainWindow()
 {
 	auto* window = new KivrelWin();
 	window->mxCon->Invalidate();
-	window->Show();
 	OpenWindows++;
+	window->Show();
 }
 
 void AskAndMirror(KivrelWin* win)

@@ -110,8 +110,11 @@ protected:
 			prog->Run();
 			ended = true;
 		});
-		ASSERT_TRUE(kivrel_test::WaitUntil([] { return SavePanel != nullptr; }));
+		// The first main window is shown in the middle of the start-up, which then runs on.
+		ASSERT_TRUE(
+			kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Kivrel") != nullptr; }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		ASSERT_NE(SavePanel, nullptr);
 	}
 
 	void TearDown() override
