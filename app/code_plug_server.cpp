@@ -32,6 +32,10 @@ bool RefOnStart = false;
 namespace {
 
 constexpr uint32 kSaveMessage = 'SAVE';
+// The panels are made on the application's thread, which holds their windows until they are
+// first shown; so the windows' threads hand their panel requests over to it.
+constexpr uint32 kShowOpenPanel = 'KOpn';
+constexpr uint32 kShowSavePanel = 'KSav';
 constexpr int kResizedCellSize = 70;
 
 // Seen released before the command's work begins.
@@ -90,10 +94,6 @@ void StartUp()
 		nullptr, true, true);
 	SavePanel = new BFilePanel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr,
 		nullptr, true, true);
-	// Every main window's thread uses the panels: their windows run, hidden, from here on, so
-	// that this thread holds no creation lock on them.
-	for (BFilePanel* panel : {OpenPanel, SavePanel})
-		panel->Window()->Run();
 	prog->CursorArrow();
 }
 
@@ -190,20 +190,33 @@ void CalculationDone(BMessage* message, alHandler* thisone)
 	prog->CursorArrow();
 }
 
-void ShowSavePanel(KivrelWin* win)
+void AskForSave(KivrelWin* win)
 {
 	Release(win->TCBb5);
-	if (SavePanel == nullptr)
+	BMessage request(kShowSavePanel);
+	request.AddPointer("MatrixControl", win->mxCon);
+	prog->PostMessage(&request);
+}
+
+void AskForOpen(KivrelWin* win)
+{
+	Release(win->TCBb4);
+	prog->PostMessage(kShowOpenPanel);
+}
+
+void ShowSavePanel(BMessage* request)
+{
+	void* grid = nullptr;
+	if (SavePanel == nullptr || request->FindPointer("MatrixControl", &grid) != B_OK)
 		return;
 	BMessage save(kSaveMessage);
-	save.AddPointer("MatrixControl", win->mxCon);
+	save.AddPointer("MatrixControl", grid);
 	SavePanel->SetMessage(&save);
 	SavePanel->Show();
 }
 
-void ShowOpenPanel(KivrelWin* win)
+void ShowOpenPanel()
 {
-	Release(win->TCBb4);
 	if (OpenPanel != nullptr)
 		OpenPanel->Show();
 }
@@ -245,10 +258,10 @@ bool ActOnFrontWindow(uint32 code, KivrelWin* win)
 			win->mxCon->SwitchMode();
 			return true;
 		case CONST_OpenMatrixFiles:
-			ShowOpenPanel(win);
+			AskForOpen(win);
 			return true;
 		case CONST_SaveMatrixToFile:
-			ShowSavePanel(win);
+			AskForSave(win);
 			return true;
 		case CONST_Clear:
 			win->mxCon->ClearMatrix();
@@ -294,6 +307,12 @@ void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
 			return;
 		case kSaveMessage:
 			SaveMatrixToFile(message);
+			return;
+		case kShowOpenPanel:
+			ShowOpenPanel();
+			return;
+		case kShowSavePanel:
+			ShowSavePanel(message);
 			return;
 		case B_REFS_RECEIVED:
 			ReceiveRefs(message);
