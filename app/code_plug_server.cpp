@@ -1,5 +1,4 @@
 #include "code_plug_server.h"
-#include "ZentilCodes.h"
 
 #include <AppDefs.h>
 #include <FilePanel.h>
@@ -16,6 +15,7 @@
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
+#include "ZentilCodes.h"
 #include "alBitmapButton.h"
 #include "alHandler.h"
 #include "alQuickApp.h"
