@@ -62,7 +62,8 @@ void QuitApplication()
 		answer = zentil::YesNoBox("Do you really want to quit?");
 		prog->CheckCursor();
 	}
-	if (answer >= 1)
+	// Only "Yes" quits: a box closed without an answer leaves everything as it was.
+	if (answer != 0)
 		return;
 	QuitPanel(OpenPanel);
 	QuitPanel(SavePanel);
