@@ -1,6 +1,7 @@
 #include <Window.h>
 
 #include <AppDefs.h>
+#include <Autolock.h>
 #include <Message.h>
 #include <OS.h>
 #include <Screen.h>
@@ -277,6 +278,10 @@ void BWindow::Zoom(BPoint origin, float width, float height)
 
 void BWindow::MoveTo(BPoint leftTop)
 {
+	// A caller on another thread may not hold the lock; the frame is the window thread's too.
+	BAutolock lock(this);
+	if (!lock.IsLocked())
+		return;
 	leftTop = BPoint(std::round(leftTop.x), std::round(leftTop.y));
 	if (leftTop == fFrame.LeftTop())
 		return;
@@ -292,6 +297,10 @@ void BWindow::MoveBy(float dx, float dy)
 
 void BWindow::ResizeTo(float width, float height)
 {
+	// Resizing replaces the framebuffer the window thread draws into: never without the lock.
+	BAutolock lock(this);
+	if (!lock.IsLocked())
+		return;
 	width = std::max(0.0f, std::round(width));
 	height = std::max(0.0f, std::round(height));
 	if (width == fFrame.Width() && height == fFrame.Height())

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <memory>
 
 #include "server/backend/memory/MemoryBackend.h"
 #include "server/backend/sdl/SdlBackend.h"
@@ -188,11 +189,14 @@ void DisplayServer::RemoveWindow(server_window_id id)
 	if (window == nullptr)
 		return;
 	fStack.Remove(window);
+	// The server thread may be presenting this window's pixels outside the lock: the window
+	// is freed there, after the work queued before its removal.
+	std::shared_ptr<ServerWindow> retired(std::move(fWindows[id]));
 	fWindows.erase(id);
 	fRouter.Forget(id);
 	if (fKeyboardGrab == id)
 		fKeyboardGrab = 0;
-	Enqueue([this, id] { fBackend->DestroyWindow(id); });
+	Enqueue([this, id, retired] { fBackend->DestroyWindow(id); });
 	if (fActive == id) {
 		fActive = 0;
 		ActivateFrontmost();
@@ -404,7 +408,7 @@ void DisplayServer::Flush(server_window_id id)
 			return;
 	}
 	// Only this thread writes `composed`, so it may be read here without the lock; a removal
-	// would be queued behind this call.
+	// leaves the window to be freed on this thread, behind this call.
 	fBackend->Present(id, pixels, width, height, width, changed);
 }
 

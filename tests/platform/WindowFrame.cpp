@@ -89,6 +89,38 @@ TEST_F(WindowFrame, ChildViewsFollowTheResizeByTheirResizingModes)
 	EXPECT_TRUE(views[0]->resizes.empty());
 }
 
+// Records whether the resizing thread held the window's lock while the view followed it.
+class LockWitnessView : public BView {
+public:
+	LockWitnessView()
+		: BView(BRect(0, 0, 9, 9), "witness", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS)
+	{
+	}
+	void FrameResized(float, float) override
+	{
+		if (find_thread(nullptr) != Window()->Thread())
+			heldByResizer = Window()->IsLocked();
+	}
+
+	std::atomic<bool> heldByResizer{false};
+};
+
+TEST_F(WindowFrame, AResizeFromAThreadWithoutTheLockTakesTheLockItself)
+{
+	auto* window = new BWindow(BRect(0, 0, 199, 99), "unlocked resize", B_TITLED_WINDOW, 0);
+	auto* witness = new LockWitnessView;
+	window->AddChild(witness);
+	ShowAndSettle(window);
+	window->ResizeTo(300, 200);
+	EXPECT_TRUE(witness->heldByResizer.load());
+	EXPECT_FALSE(window->IsLocked());
+	ASSERT_TRUE(window->Lock());
+	EXPECT_EQ(window->Bounds(), BRect(0, 0, 300, 200));
+	EXPECT_EQ(witness->Frame(), BRect(0, 0, 110, 110));
+	window->Unlock();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+}
+
 TEST_F(WindowFrame, PulseReachesTheViewsThatAskForItAtTheWindowsRate)
 {
 	auto* window = new BWindow(BRect(0, 0, 99, 99), "pulse", B_TITLED_WINDOW, 0);
