@@ -21,14 +21,16 @@ constexpr uint32 kMainWindowFlags = 0x10000000;
 struct MenuEntry
 {
 	const char* label;
-	int code;  // 0: the item carries no message
+	int code;
 };
 
 constexpr MenuEntry kMatrixMenu[] = {
 	{"New", CONST_NewMatrix},
 	{"Clear", CONST_Clear},
 	{"Open", CONST_OpenMatrixFiles},
-	{"Save", 0},
+	// The window keeps no file name, so "Save" asks for one as "Save As" does; a save never
+	// replaces an existing file either way.
+	{"Save", CONST_SaveMatrixToFile},
 	{"Save As", CONST_SaveMatrixToFile},
 	{"Mirror along major axis", CONST_MirrorMajor},
 	{"Mirror along minor axis", CONST_MirrorMinor},
@@ -76,10 +78,8 @@ KivrelWin::KivrelWin()
 void KivrelWin::BuildMenus()
 {
 	BMenu* matrix = AddMenuToFrame("Matrix");
-	for (const MenuEntry& entry : kMatrixMenu) {
-		AddItemToMenu(entry.label,
-			entry.code != 0 ? new BMessage(entry.code) : nullptr, matrix);
-	}
+	for (const MenuEntry& entry : kMatrixMenu)
+		AddItemToMenu(entry.label, new BMessage(entry.code), matrix);
 	BMenu* precision = AddMenuToFrame("Precision");
 	for (const MenuEntry& entry : kPrecisionMenu)
 		AddItemToMenu(entry.label, new BMessage(entry.code), precision);

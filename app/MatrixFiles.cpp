@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -182,8 +181,9 @@ void OpenOneFile(const entry_ref& ref)
 	auto* win = new KivrelWin();
 	Reader reader{&file};
 	win->ReplaceGrid(dimension, 70, FillFromFile, &reader);
-	win->Show();
+	// Counted before it can be closed, so that its end never meets a count without it.
 	OpenWindows++;
+	win->Show();
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "code_plug_server.h"
-#include "ZentilCodes.h"
 
 #include <AppDefs.h>
 #include <FilePanel.h>
@@ -16,6 +15,7 @@
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
+#include "ZentilCodes.h"
 #include "alBitmapButton.h"
 #include "alHandler.h"
 #include "alQuickApp.h"
@@ -32,6 +32,10 @@ bool RefOnStart = false;
 namespace {
 
 constexpr uint32 kSaveMessage = 'SAVE';
+// The panels are made on the application's thread, which holds their windows until they are
+// first shown; so the windows' threads hand their panel requests over to it.
+constexpr uint32 kShowOpenPanel = 'KOpn';
+constexpr uint32 kShowSavePanel = 'KSav';
 constexpr int kResizedCellSize = 70;
 
 // Seen released before the command's work begins.
@@ -58,7 +62,8 @@ void QuitApplication()
 		answer = zentil::YesNoBox("Do you really want to quit?");
 		prog->CheckCursor();
 	}
-	if (answer >= 1)
+	// Only "Yes" quits: a box closed without an answer leaves everything as it was.
+	if (answer != 0)
 		return;
 	QuitPanel(OpenPanel);
 	QuitPanel(SavePanel);
@@ -114,8 +119,8 @@ void NewMainWindow()
 {
 	auto* window = new KivrelWin();
 	window->mxCon->Invalidate();
-	window->Show();
 	OpenWindows++;
+	window->Show();
 }
 
 void AskAndMirror(KivrelWin* win)
@@ -163,14 +168,15 @@ void StartCalculation(KivrelWin* win)
 		return;
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
-	win->TCBb6->SetEnabled(true);
+	win->mxCon->Run(win);
 	prog->CursorBusy();
 }
 
 // The main window may have been closed while its calculation ran; then only the cursor changes.
-void CalculationDone(alHandler* thisone)
+void CalculationDone(BMessage* message, alHandler* thisone)
 {
 	void* window = thisone != nullptr ? thisone->Parent : nullptr;
+	message->FindPointer("window", &window);
 	if (window != nullptr && IsOpenWindow(window)) {
 		auto* done = dynamic_cast<KivrelWin*>(static_cast<alNormalWindow*>(window));
 		if (done == nullptr) {
@@ -185,20 +191,33 @@ void CalculationDone(alHandler* thisone)
 	prog->CursorArrow();
 }
 
-void ShowSavePanel(KivrelWin* win)
+void AskForSave(KivrelWin* win)
 {
 	Release(win->TCBb5);
-	if (SavePanel == nullptr)
+	BMessage request(kShowSavePanel);
+	request.AddPointer("MatrixControl", win->mxCon);
+	prog->PostMessage(&request);
+}
+
+void AskForOpen(KivrelWin* win)
+{
+	Release(win->TCBb4);
+	prog->PostMessage(kShowOpenPanel);
+}
+
+void ShowSavePanel(BMessage* request)
+{
+	void* grid = nullptr;
+	if (SavePanel == nullptr || request->FindPointer("MatrixControl", &grid) != B_OK)
 		return;
 	BMessage save(kSaveMessage);
-	save.AddPointer("MatrixControl", win->mxCon);
+	save.AddPointer("MatrixControl", grid);
 	SavePanel->SetMessage(&save);
 	SavePanel->Show();
 }
 
-void ShowOpenPanel(KivrelWin* win)
+void ShowOpenPanel()
 {
-	Release(win->TCBb4);
 	if (OpenPanel != nullptr)
 		OpenPanel->Show();
 }
@@ -240,10 +259,10 @@ bool ActOnFrontWindow(uint32 code, KivrelWin* win)
 			win->mxCon->SwitchMode();
 			return true;
 		case CONST_OpenMatrixFiles:
-			ShowOpenPanel(win);
+			AskForOpen(win);
 			return true;
 		case CONST_SaveMatrixToFile:
-			ShowSavePanel(win);
+			AskForSave(win);
 			return true;
 		case CONST_Clear:
 			win->mxCon->ClearMatrix();
@@ -279,7 +298,7 @@ void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
 			ResizeFromKeypad(message);
 			return;
 		case CONST_EXECDone:
-			CalculationDone(thisone);
+			CalculationDone(message, thisone);
 			return;
 		case CONST_AppReadyToRun:
 			StartUp();
@@ -289,6 +308,12 @@ void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
 			return;
 		case kSaveMessage:
 			SaveMatrixToFile(message);
+			return;
+		case kShowOpenPanel:
+			ShowOpenPanel();
+			return;
+		case kShowSavePanel:
+			ShowSavePanel(message);
 			return;
 		case B_REFS_RECEIVED:
 			ReceiveRefs(message);

@@ -4,6 +4,7 @@
 #include <Cursor.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <OS.h>
 #include <Window.h>
 
 #include <sys/stat.h>
@@ -124,6 +125,10 @@ thread_id BApplication::Run()
 	thread_id caller = find_thread(nullptr);
 	PostLaunchMessages();
 	RunOnCallingThread();
+	// Windows told to quit end on their own threads; give them a moment to finish before the
+	// caller goes on to end the process.
+	for (int wait = 0; wait < 200 && BWindow::AnyWindowEnding(); wait++)
+		snooze(10000);
 	return caller;
 }
 

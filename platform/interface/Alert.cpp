@@ -151,8 +151,21 @@ float BAlert::LayOutButtons(float width, button_width widthMode, button_spacing 
 
 void BAlert::SetShortcut(int32 index, char key)
 {
-	if (index >= 0 && index < fButtonCount)
-		fShortcuts[index] = key;
+	if (index < 0 || index >= fButtonCount)
+		return;
+	fShortcuts[index] = key;
+	if (key != B_ENTER)
+		return;
+	// The button Enter answers is the one drawn as the default, and it takes the focus from the
+	// button that had it, so that Space and Enter agree.
+	bool focusMoves = false;
+	for (int32 i = 0; i < fButtonCount; i++) {
+		if (i != index && fButtons[i]->IsFocus())
+			focusMoves = true;
+		fButtons[i]->MakeDefault(i == index);
+	}
+	if (focusMoves)
+		fButtons[index]->MakeFocus(true);
 }
 
 char BAlert::Shortcut(int32 index) const

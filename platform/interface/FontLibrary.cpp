@@ -11,11 +11,12 @@
 #include "FontStrike.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// fontconfig loses a few bytes while parsing its configuration, once per process; nothing of
-// ours is hidden by leaving its allocations out of the leak report.
+// fontconfig loses a few bytes while parsing its configuration, and D-Bus (which SDL opens on a
+// real display) keeps a buffer to the end, once per process each; nothing of ours is hidden by
+// leaving their allocations out of the leak report. Every program that draws text links this file.
 extern "C" const char* __lsan_default_suppressions()
 {
-	return "leak:libfontconfig.so\n";
+	return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 

@@ -17,8 +17,10 @@
 
 namespace {
 
-std::mutex sWindowsLock;
-std::vector<BWindow*> sWindows;
+// The list of windows is never destroyed: a window's thread may still be ending while the
+// process exits and runs the static destructors.
+std::mutex& sWindowsLock = *new std::mutex;
+std::vector<BWindow*>& sWindows = *new std::vector<BWindow*>;
 std::atomic<int32> sWindowsEnding{0};
 
 constexpr rgb_color kWindowBackground = {216, 216, 216, 255};

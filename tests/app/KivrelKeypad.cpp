@@ -108,8 +108,10 @@ TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
 		SCOPED_TRACE(testing::PrintToString(c.keys));
 		IntegerInput* dialog = OpenKeypad();
 		ASSERT_NE(dialog, nullptr);
+		window->Lock();
 		window->ResizeTo(600, 450);
 		int32 slider = window->matrixcontrol->Value();
+		window->Unlock();
 		ASSERT_TRUE(Type(dialog, c.keys));
 		ASSERT_TRUE(WaitUntilClosed());
 		EXPECT_EQ(masterinput.load(), nullptr);

@@ -90,6 +90,28 @@ TEST_F(KivrelMatrixFiles, SavingTheGridOneToNineWritesExactlyItsFortyFourBytesAn
 	EXPECT_STREQ(app, "Application/Kivrel");
 }
 
+TEST_F(KivrelMatrixFiles, TheToolbarsSaveAndOpenButtonsGoThroughThePanels)
+{
+	KivrelWin* window = Front();
+	FillOneToNine(window->mxCon);
+	ASSERT_TRUE(Press(window->TCBb5));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return SavePanel->IsShowing(); }));
+	SavePanel->SetPanelDirectory(scratch.path.c_str());
+	SavePanel->SetSaveText("through the panel");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	Screenshot(SavePanel->Window(), "save-panel");
+	const char enter[] = {B_ENTER, 0};
+	ASSERT_TRUE(TestDriver::TypeKey(enter));
+	ASSERT_TRUE(kivrel_test::WaitUntil(
+		[&] { return ReadAll(scratch / "through the panel") == kOneToNine; }));
+
+	ASSERT_TRUE(Press(window->TCBb4));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return OpenPanel->IsShowing(); }));
+	EXPECT_EQ(window->TCBb4->Value(), 0);
+	EXPECT_EQ(window->TCBb5->Value(), 0);
+	OpenPanel->Hide();
+}
+
 TEST_F(KivrelMatrixFiles, OpeningASavedFileGivesBackItsMatrixInANewWindow)
 {
 	KivrelWin* window = Front();

@@ -9,6 +9,9 @@
 #include <Button.h>
 #include <EntryRef.h>
 #include <FilePanel.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Slider.h>
 #include <Window.h>
@@ -107,8 +110,11 @@ protected:
 			prog->Run();
 			ended = true;
 		});
-		ASSERT_TRUE(kivrel_test::WaitUntil([] { return SavePanel != nullptr; }));
+		// The first main window is shown in the middle of the start-up, which then runs on.
+		ASSERT_TRUE(
+			kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Kivrel") != nullptr; }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		ASSERT_NE(SavePanel, nullptr);
 	}
 
 	void TearDown() override

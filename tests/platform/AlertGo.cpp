@@ -170,6 +170,17 @@ TEST_F(AlertGo, ButtonsStandInIndexOrderAndTheOffsetSpacingSetsTheFirstApart)
 	delete offset;
 }
 
+TEST_F(AlertGo, TheButtonEnterAnswersIsTheOneDrawnAsDefault)
+{
+	auto* alert = new BAlert("question", "Sure?", "Yes", "No", nullptr, B_WIDTH_AS_USUAL,
+	                         B_WARNING_ALERT);
+	EXPECT_TRUE(alert->ButtonAt(1)->IsDefault());
+	alert->SetShortcut(0, B_ENTER);
+	EXPECT_TRUE(alert->ButtonAt(0)->IsDefault());
+	EXPECT_FALSE(alert->ButtonAt(1)->IsDefault());
+	delete alert;
+}
+
 TEST_F(AlertGo, TheButtonWidthModes)
 {
 	auto* usual = new BAlert("u", "", "A", "Much longer label", nullptr, B_WIDTH_AS_USUAL);

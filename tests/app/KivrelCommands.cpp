@@ -1,0 +1,204 @@
+// The main window's commands: a calculation from the toolbar and its result, one calculation in
+// the whole process, the mirror question, precision, the cell size, and late messages for
+// dialogs and windows that are gone.
+#include "KivrelTesting.h"
+
+using namespace kivrel_app_test;
+
+namespace {
+
+class KivrelCommands : public KivrelApp
+{
+protected:
+	void SetUp() override { Launch(); }
+
+	static void SetMatrix(KivrelWin* window, int n, const std::vector<float>& entries)
+	{
+		struct Values
+		{
+			const std::vector<float>* entries;
+		} values{&entries};
+		window->ReplaceGrid(n, 70, [](MatrixControl* grid, void* data) {
+			const auto& wanted = *static_cast<Values*>(data)->entries;
+			for (size_t i = 0; i < wanted.size(); i++)
+				grid->float_matrix[i] = wanted[i];
+		}, &values);
+	}
+
+	static int ProgressWindows()
+	{
+		int count = 0;
+		for (int32 i = 0; i < prog->CountWindows(); i++) {
+			if (std::string(prog->WindowAt(i)->Title()).rfind("Progress", 0) == 0)
+				count++;
+		}
+		return count;
+	}
+
+	static bool Enabled(BControl* control)
+	{
+		control->LockLooper();
+		bool enabled = control->IsEnabled();
+		control->UnlockLooper();
+		return enabled;
+	}
+};
+
+TEST_F(KivrelCommands, TheExecButtonShowsTheResultWithThreeDecimals)
+{
+	KivrelWin* window = Front();
+	SetMatrix(window, 2, {1, 2, 3, 4});
+	ASSERT_TRUE(Press(window->TCBb6));
+	BAlert* box = WaitForBox("OKBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(BoxText(box), "-2.000");
+	Screenshot(box, "result-box");
+	ASSERT_TRUE(Answer(box, "OK", "OKBox"));
+	EXPECT_TRUE(Enabled(window->TCBb6));
+	EXPECT_FALSE(oneisrunning);
+}
+
+TEST_F(KivrelCommands, OnlyOneCalculationRunsAndAnAbandonedOneShowsNothing)
+{
+	KivrelWin* first = Front();
+	std::vector<float> dense(14 * 14);
+	for (size_t i = 0; i < dense.size(); i++)
+		dense[i] = static_cast<float>(i % 7 + 1);
+	SetMatrix(first, 14, dense);
+	ASSERT_TRUE(Press(first->TCBb6));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return ProgressWindows() == 1; }));
+	EXPECT_FALSE(Enabled(first->TCBb6));
+
+	first->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	KivrelWin* second = nullptr;
+	for (KivrelWin* window : MainWindows()) {
+		if (window != first)
+			second = window;
+	}
+	ASSERT_NE(second, nullptr);
+	ASSERT_TRUE(Press(second->TCBb6));
+	EXPECT_EQ(ProgressWindows(), 1);
+	EXPECT_TRUE(Enabled(second->TCBb6));
+
+	BWindow* progress = nullptr;
+	for (int32 i = 0; i < prog->CountWindows(); i++) {
+		if (std::string(prog->WindowAt(i)->Title()).rfind("Progress", 0) == 0)
+			progress = prog->WindowAt(i);
+	}
+	ASSERT_TRUE(TestDriver::PressCloseBox(progress));
+	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return Enabled(first->TCBb6); }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(TestDriver::FindWindow("OKBox"), nullptr);
+	EXPECT_EQ(ProgressWindows(), 0);
+}
+
+TEST_F(KivrelCommands, TheMirrorButtonAsksForTheAxisAndTheMenuItemsMirrorAtOnce)
+{
+	KivrelWin* window = Front();
+	const std::vector<float> start = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+	const std::vector<float> major = {0, 3, 6, 1, 4, 7, 2, 5, 8};
+	const std::vector<float> minor = {8, 5, 2, 7, 4, 1, 6, 3, 0};
+	auto entries = [&] {
+		return std::vector<float>(window->mxCon->float_matrix, window->mxCon->float_matrix + 9);
+	};
+	struct Case
+	{
+		const char* button;
+		const std::vector<float>* expected;
+	};
+	for (const Case& c : {Case{"Major axis", &major}, Case{"Minor axis", &minor}}) {
+		SCOPED_TRACE(c.button);
+		SetMatrix(window, 3, start);
+		ASSERT_TRUE(Press(window->TCBb2));
+		BAlert* box = WaitForBox("SelectFrom2Box");
+		ASSERT_NE(box, nullptr);
+		EXPECT_EQ(BoxText(box), "Select one of these options!");
+		ASSERT_EQ(box->CountButtons(), 2);
+		EXPECT_STREQ(box->ButtonAt(0)->Label(), "Major axis");
+		EXPECT_STREQ(box->ButtonAt(1)->Label(), "Minor axis");
+		ASSERT_TRUE(Answer(box, c.button, "SelectFrom2Box"));
+		EXPECT_EQ(entries(), *c.expected);
+	}
+	SetMatrix(window, 3, start);
+	window->PostMessage(CONST_MirrorMajor);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(TestDriver::FindWindow("SelectFrom2Box"), nullptr);
+	EXPECT_EQ(entries(), major);
+	window->PostMessage(CONST_Clear);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(entries(), std::vector<float>(9, 0));
+}
+
+TEST_F(KivrelCommands, PrecisionIsSharedAndTheSliderSetsTheCellSize)
+{
+	KivrelWin* window = Front();
+	for (int code = CONST_A1; code <= CONST_A8; code++) {
+		window->PostMessage(code);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		EXPECT_EQ(GLOBAL_ACCURACY.load(), code - 17);
+	}
+	window->PostMessage(CONST_A4);
+	window->Lock();
+	window->matrixcontrol->SetValue(42);
+	window->Unlock();
+	window->PostMessage(CONST_FieldResize);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(window->mxCon->square_size, 42);
+}
+
+TEST_F(KivrelCommands, LateMessagesForADialogOrWindowThatIsGoneDoNothing)
+{
+	KivrelWin* window = Front();
+	window->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	KivrelWin* closing = Front();
+	ASSERT_NE(closing, window);
+	ASSERT_TRUE(TestDriver::PressCloseBox(closing));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+
+	// A second "OK" after the dialog has closed, and a calculation's end for the closed window.
+	BMessage resize(CONST_ResizeMatrixOK);
+	resize.AddInt32("parameter", 4);
+	window->PostMessage(&resize);
+	BMessage done(CONST_EXECDone);
+	done.AddPointer("window", closing);
+	window->PostMessage(&done);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(window->mxCon->matrix_dimension, 3);
+	EXPECT_EQ(TestDriver::FindWindow("OKBox"), nullptr);
+	EXPECT_EQ(MainWindows().size(), 1u);
+	EXPECT_EQ(OpenWindows.load(), 1);
+}
+
+TEST_F(KivrelCommands, NewOpensAFurtherWindowWithTheStartGrid)
+{
+	Front()->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_EQ(MainWindows().size(), 2u);
+	EXPECT_EQ(OpenWindows.load(), 2);
+	KivrelWin* added = Front();
+	EXPECT_EQ(added->mxCon->matrix_dimension, 3);
+	EXPECT_EQ(added->mxCon->square_size, 100);
+	Screenshot(added, "main-window");
+}
+
+TEST_F(KivrelCommands, SaveAndSaveAsBothAskForANameInTheSavePanel)
+{
+	KivrelWin* window = Front();
+	BMenu* matrix = window->MainFrameMenu->ItemAt(0)->Submenu();
+	ASSERT_NE(matrix, nullptr);
+	for (const char* label : {"Save", "Save As"}) {
+		SCOPED_TRACE(label);
+		BMenuItem* item = matrix->FindItem(label);
+		ASSERT_NE(item, nullptr);
+		ASSERT_NE(item->Message(), nullptr);
+		window->PostMessage(item->Message());
+		ASSERT_TRUE(kivrel_test::WaitUntil([] { return SavePanel->IsShowing(); }));
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		SavePanel->Hide();
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	}
+}
+
+}  // namespace
