@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -54,8 +55,10 @@ TEST(ApplicationLaunchChild, ReportWhatArrives)
 
 TEST(ApplicationLaunch, LaunchFilesArriveAsOneRefsMessageBeforeReadyToRun)
 {
-	std::string file = ArtifactPath("launch-file.txt");
-	std::string output = ArtifactPath("launch-output.txt");
+	// Named by process: two runs of the suite at once must not share them.
+	std::string suffix = "-" + std::to_string(getpid()) + ".txt";
+	std::string file = ArtifactPath(("launch-file" + suffix).c_str());
+	std::string output = ArtifactPath(("launch-output" + suffix).c_str());
 	std::ofstream(file) << "x";
 	char executable[4096];
 	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
@@ -91,6 +94,8 @@ TEST(ApplicationLaunch, LaunchFilesArriveAsOneRefsMessageBeforeReadyToRun)
 	ASSERT_NE(realpath(file.c_str(), resolved), nullptr);
 	EXPECT_EQ(reported, "launching=1 ref=" + std::string(resolved) +
 			"\nready\nafter ready: launching=0\n");
+	std::filesystem::remove(file);
+	std::filesystem::remove(output);
 }
 
 using ApplicationWindows = HeadlessApplication;
