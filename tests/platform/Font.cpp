@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -165,7 +167,9 @@ TEST(FontDeathTest, WithoutFontsTextIsSimplyNotDrawn)
 {
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
-	std::string config = std::string(KIVREL_TEST_ARTIFACTS) + "/no-fonts.conf";
+	// Named by process: two runs of the suite at once must not share it.
+	std::string config = std::string(KIVREL_TEST_ARTIFACTS) + "/no-fonts-" +
+		std::to_string(getpid()) + ".conf";
 	std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
 	auto withoutFonts = [&config] {
 		setenv("FONTCONFIG_FILE", config.c_str(), 1);
@@ -179,7 +183,9 @@ TEST(FontDeathTest, WithoutFontsTextIsSimplyNotDrawn)
 			be_bold_font->StringWidth("-123.4567") == 0;
 		font_height height;
 		be_plain_font->GetHeight(&height);
+		std::filesystem::remove(config);
 		std::exit(nothing && height.ascent == 0 ? 0 : 1);
 	};
 	EXPECT_EXIT(withoutFonts(), testing::ExitedWithCode(0), "cannot load the font");
+	std::filesystem::remove(config);
 }
