@@ -1,6 +1,8 @@
 // Renders one image with every primitive to a PNG among the test artefacts, for a person to look
 // at, and checks that the PNG holds the image.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -111,7 +113,10 @@ TEST(Artefact, EveryPrimitiveRendersToAPng)
 
 	std::filesystem::path folder(KIVREL_TEST_ARTIFACTS);
 	std::filesystem::create_directories(folder);
-	std::string path = (folder / "raster-primitives.png").string();
+	// Written under a name of this process and renamed when read back: two runs of the suite at
+	// once never read each other's half-written file.
+	std::string written = "raster-primitives-" + std::to_string(getpid()) + ".png";
+	std::string path = (folder / written).string();
 	SDL_Surface* surface =
 	    SDL_CreateRGBSurfaceWithFormatFrom(image.Bits(), image.GetWidth(), image.GetHeight(), 32,
 	                                       image.GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -132,6 +137,7 @@ TEST(Artefact, EveryPrimitiveRendersToAPng)
 	    static_cast<const unsigned char*>(converted->pixels) + 120 * converted->pitch);
 	EXPECT_EQ(centre[220], image.GetPixel(220, 120));
 	SDL_FreeSurface(converted);
+	std::filesystem::rename(path, folder / "raster-primitives.png");
 }
 
 } // namespace
