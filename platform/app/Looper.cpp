@@ -251,7 +251,7 @@ bool BLooper::DispatchQueuedMessage(bigtime_t timeout, bool (*accept)(const BMes
 	bool waitingModally = port->ExchangeWaitingModally(false);
 	DispatchTaken(entry.message.release(), entry.handlerToken);
 	port->NoteNestedDispatch();
-	port->SetWaitingModally(waitingModally);
+	port->RestoreWaitingModally(waitingModally);
 	return true;
 }
 

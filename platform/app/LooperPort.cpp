@@ -148,6 +148,20 @@ void LooperPort::SetWaitingModally(bool waiting)
 {
 	std::lock_guard<std::mutex> lock(fMutex);
 	fWaitingModally = waiting;
+	fModalWaitAnswered = false;
+}
+
+void LooperPort::RestoreWaitingModally(bool waiting)
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	fWaitingModally = waiting && !fModalWaitAnswered;
+}
+
+void LooperPort::NoteModalWaitAnswered()
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	fWaitingModally = false;
+	fModalWaitAnswered = true;
 }
 
 bool LooperPort::ExchangeWaitingModally(bool waiting)

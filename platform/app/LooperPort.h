@@ -65,6 +65,10 @@ public:
 	void SetWaitingModally(bool waiting);
 	// Sets the flag and returns what it was.
 	bool ExchangeWaitingModally(bool waiting);
+	// Puts back what ExchangeWaitingModally returned, unless the wait was answered meanwhile.
+	void RestoreWaitingModally(bool waiting);
+	// The modal wait is over although its thread has not resumed yet: the looper is busy again.
+	void NoteModalWaitAnswered();
 	bool IsIdle() const;
 
 	// The looper's lock; it fails for everyone once the port is closed.
@@ -95,6 +99,7 @@ private:
 	bool fClosed = false;
 	bool fDispatching = false;
 	bool fWaitingModally = false;
+	bool fModalWaitAnswered = false;
 	thread_id fLoopThread = -1;
 	bool fLoopRunning = false;
 	bool fQuitRequested = false;

@@ -127,3 +127,11 @@ void LooperRegistry::EndModalWait()
 	if (std::shared_ptr<LooperPort> port = PortOfCallingThread())
 		port->SetWaitingModally(false);
 }
+
+void LooperRegistry::ModalWaitAnswered(thread_id waiter)
+{
+	Registry& registry = TheRegistry();
+	std::lock_guard<std::mutex> lock(registry.mutex);
+	if (const Entry* entry = EntryForThread(registry, waiter))
+		entry->port->NoteModalWaitAnswered();
+}

@@ -34,4 +34,7 @@ public:
 	// looper counts as idle.
 	static void BeginModalWait();
 	static void EndModalWait();
+	// Called by whoever ends the wait on `waiter`, before waking it: from then on the looper
+	// counts as busy, so nobody sees it idle before it has resumed.
+	static void ModalWaitAnswered(thread_id waiter);
 };

@@ -21,6 +21,7 @@ struct AlertAnswer
 	std::atomic<bool> given{false};
 	// Set by Go() before the alert is shown; without it nobody waits on `done`.
 	std::atomic<bool> awaited{false};
+	std::atomic<thread_id> waiter{-1};
 	sem_id done = -1;
 };
 
@@ -73,8 +74,10 @@ BAlert::~BAlert()
 		return;
 	}
 	// Closed without an answer (the application quitting): the caller still returns.
-	if (!fAnswer->given.exchange(true))
+	if (!fAnswer->given.exchange(true)) {
+		LooperRegistry::ModalWaitAnswered(fAnswer->waiter);
 		release_sem(fAnswer->done);
+	}
 }
 
 void BAlert::Build(const char* text, const char* const labels[3], button_width width,
@@ -214,6 +217,8 @@ void BAlert::Answer(int32 index)
 	if (fAnswer->given.exchange(true))
 		return;
 	fAnswer->index = index;
+	if (fAnswer->awaited)
+		LooperRegistry::ModalWaitAnswered(fAnswer->waiter);
 	release_sem(fAnswer->done);
 	Quit();
 }
@@ -223,6 +228,7 @@ int32 BAlert::Go()
 	std::shared_ptr<AlertAnswer> answer = fAnswer;
 	BLooper* caller = BLooper::LooperForThread(find_thread(nullptr));
 	auto* callingWindow = dynamic_cast<BWindow*>(caller);
+	answer->waiter = find_thread(nullptr);
 	answer->awaited = true;
 	Show();
 	if (caller != nullptr)

@@ -112,6 +112,7 @@ void DisplayServer::Run()
 		if (fBackend->WaitEvent(&event, kIdleWaitMs)) {
 			fPendingWork++;
 			HandleBackendEvent(event);
+			fFinishedWork++;
 			fPendingWork--;
 		}
 		RunQueuedWork();
@@ -148,6 +149,7 @@ void DisplayServer::RunQueuedWork()
 			fWork.pop_front();
 		}
 		work();
+		fFinishedWork++;
 		fPendingWork--;
 	}
 }

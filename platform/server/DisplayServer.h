@@ -82,6 +82,9 @@ public:
 	void Inject(const BackendEvent& event);
 	// No queued work and no event being handled.
 	bool IsIdle();
+	// Grows with every event handled and every job run: an idle check that sees it move knows
+	// that work went by between its looks.
+	uint64 FinishedWork() const { return fFinishedWork; }
 	// What the window shows on screen (its content with the drag outline over it).
 	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
 		int32* height);
@@ -122,6 +125,7 @@ private:
 	std::mutex fWorkLock;
 	std::deque<std::function<void()>> fWork;
 	std::atomic<int32> fPendingWork{0};
+	std::atomic<uint64> fFinishedWork{0};
 
 	std::mutex fLock;
 	std::map<server_window_id, std::unique_ptr<ServerWindow>> fWindows;

@@ -184,11 +184,20 @@ bool TestDriver::WaitUntilIdle(std::chrono::milliseconds limit)
 {
 	auto deadline = std::chrono::steady_clock::now() + limit;
 	int32 quietRounds = 0;
+	uint64 lastActivity = 0;
 	while (std::chrono::steady_clock::now() < deadline) {
 		DisplayServer* server = Server();
+		uint64 activity = LooperRegistry::DispatchedMessageCount() +
+			(server != nullptr ? server->FinishedWork() : 0);
 		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle() &&
 			!BWindow::AnyWindowEnding();
-		quietRounds = quiet ? quietRounds + 1 : 0;
+		// One round looks at the server and the loopers one after the other, so work handed on
+		// between its looks can hide from it; work finished between two rounds cannot.
+		if (!quiet)
+			quietRounds = 0;
+		else
+			quietRounds = (quietRounds > 0 && activity == lastActivity) ? quietRounds + 1 : 1;
+		lastActivity = activity;
 		if (quietRounds >= 2)
 			return true;
 		std::this_thread::sleep_for(std::chrono::milliseconds(1));

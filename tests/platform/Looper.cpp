@@ -394,12 +394,17 @@ public:
 	~BlockingLooper() override { delete_sem(release); }
 	void MessageReceived(BMessage*) override
 	{
+		if (modal)
+			LooperRegistry::BeginModalWait();
 		inside = true;
 		acquire_sem(release);
 		inside = false;
+		if (modal)
+			LooperRegistry::EndModalWait();
 	}
 	sem_id release;
 	std::atomic<bool> inside{false};
+	bool modal = false;
 };
 
 } // namespace
@@ -503,4 +508,21 @@ TEST(Looper, ALoopOnABorrowedThreadEndsOnQuitWithoutDeletingTheLooper)
 		EXPECT_EQ(LooperRegistry::LooperForThread(loopThread), nullptr);
 		delete looper;
 	}
+}
+
+TEST(Looper, AModalWaitCountsAsIdleUntilItIsAnsweredNotUntilItsThreadGoesOn)
+{
+	auto* looper = new BlockingLooper;
+	looper->modal = true;
+	looper->Run();
+	looper->PostMessage('MODL');
+	ASSERT_TRUE(WaitUntil([&] { return looper->inside.load(); }));
+	EXPECT_TRUE(WaitUntil([] { return LooperRegistry::AllLoopersIdle(); }));
+	// The thread still waits; whoever answered has made it busy before waking it.
+	LooperRegistry::ModalWaitAnswered(looper->Thread());
+	EXPECT_FALSE(LooperRegistry::AllLoopersIdle());
+	release_sem(looper->release);
+	EXPECT_TRUE(WaitUntil([] { return LooperRegistry::AllLoopersIdle(); }));
+	looper->Lock();
+	looper->Quit();
 }
