@@ -4,6 +4,8 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "InvokeTarget.h"
+
 #include <vector>
 
 #include "ControlLook.h"
@@ -72,18 +74,7 @@ uint32 BControl::Command() const
 
 status_t BControl::SetTarget(const BHandler* handler, const BLooper* looper)
 {
-	if (handler == nullptr && looper == nullptr) {
-		fHasTarget = false;
-		fTarget = BMessenger();
-		return B_OK;
-	}
-	status_t result = B_OK;
-	BMessenger target(handler, looper, &result);
-	if (result != B_OK)
-		return result;
-	fTarget = target;
-	fHasTarget = true;
-	return B_OK;
+	return SetInvokeTarget(handler, looper, &fTarget, &fHasTarget);
 }
 
 status_t BControl::SetTarget(BMessenger messenger)

@@ -5,6 +5,8 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "InvokeTarget.h"
+
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
     : fLabel(label != nullptr ? label : ""), fMessage(message), fShortcut(shortcut),
       fModifiers(modifiers)
@@ -86,18 +88,7 @@ BRect BMenuItem::Frame() const
 
 status_t BMenuItem::SetTarget(const BHandler* handler, const BLooper* looper)
 {
-	if (handler == nullptr && looper == nullptr) {
-		fHasTarget = false;
-		fTarget = BMessenger();
-		return B_OK;
-	}
-	status_t result = B_OK;
-	BMessenger target(handler, looper, &result);
-	if (result != B_OK)
-		return result;
-	fTarget = target;
-	fHasTarget = true;
-	return B_OK;
+	return SetInvokeTarget(handler, looper, &fTarget, &fHasTarget);
 }
 
 status_t BMenuItem::Invoke(BMessage* message)
