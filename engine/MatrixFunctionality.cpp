@@ -28,6 +28,7 @@ void MatrixControl::SwitchRows(int source, int target)
 	for (int32 c = 0; c < n; c++)
 		std::swap(float_matrix[c + source * n], float_matrix[c + target * n]);
 	Koeffizient = -Koeffizient;
+	ReloadBuffer();
 }
 
 void MatrixControl::SwitchColumns(int source, int target)
@@ -37,6 +38,7 @@ void MatrixControl::SwitchColumns(int source, int target)
 	for (int32 r = 0; r < n; r++)
 		std::swap(float_matrix[source + r * n], float_matrix[target + r * n]);
 	Koeffizient = -Koeffizient;
+	ReloadBuffer();
 }
 
 void MatrixControl::Run(alNormalWindow* win)

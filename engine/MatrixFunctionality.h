@@ -50,8 +50,11 @@ public:
 	// The mirrors on the main and on the minor diagonal; both keep Koeffizient and draw at once.
 	void SpiegelnHaupt();
 	void SpiegelnNeben();
-	// Every element becomes 0; the coefficient, the cursor and the buffer stay.
+	// Every element becomes 0; the coefficient and the cursor stay, the buffer follows the cell.
 	void ClearMatrix();
+	// The edit buffer takes the stored text of the cursor cell or the coefficient again. Whatever
+	// changes them by other means than typing calls it, so that no stale text is shown or stored.
+	void ReloadBuffer();
 
 	// The bars that move mode draws and drags, in content coordinates.
 	BRect ColumnBar(int column) const;
@@ -99,9 +102,22 @@ public:
 private:
 	void ResetResult();
 	void UpdateRanges(float width, float height);
-	void DrawCoefficient();
-	void DrawWholeGrid();
-	void DrawCursorCell();
+	// An untyped buffer follows the stored value; any buffer follows a new number of decimals.
+	void KeepBufferCurrent();
+	// What the cursor cell or the coefficient holds, as the grid shows it.
+	BString StoredText() const;
+	// What the cursor shows: the buffer while the grid has the focus, else the stored value.
+	BString CursorText() const;
+	void StrokeBorder();
+	// Everything a full redraw draws, or only what meets `area` when one is given.
+	void DrawContent(const BRect* area);
+	void DrawCoefficient(const BRect* area);
+	void DrawBars(int index, const BRect* area);
+	void DrawElement(int row, int column, const BRect* area);
+	// The partial redraw: the cursor's area, widened to the text drawn there before, is cleared
+	// and drawn again, its neighbours' texts included.
+	void DrawCursorAlone();
+	BRect CursorArea();
 	void StartDrag(int32 what, const char* field, int index, BRect bar);
 	void PlaceCursor(BPoint content);
 	void StoreBuffer();
@@ -110,4 +126,10 @@ private:
 	void ReplaceMatrix(float* elements);
 
 	std::shared_ptr<MatrixCalculation> calculation;
+	// The buffer holds typed text, not the stored value; and the decimals it was filled with.
+	bool bufferTyped = false;
+	int bufferAccuracy = 0;
+	// The width of the text (and mark) last drawn for the cursor, which the next partial redraw
+	// must clear.
+	float cursorInk = 0;
 };

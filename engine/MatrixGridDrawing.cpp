@@ -4,8 +4,12 @@
 
 #include <Font.h>
 #include <KivrelDefs.h>
+#include <Region.h>
 #include <Window.h>
 #include <zentil.h>
+
+#include <cfloat>
+#include <cmath>
 
 namespace {
 
@@ -39,7 +43,8 @@ MatrixControl::MatrixControl(int elements, int size)
 	float_matrix = new float[count];
 	for (int32 i = 0; i < count; i++)
 		float_matrix[i] = static_cast<float>(i);
-	edit = new BString(zentil::fStringOutOf(float_matrix[0], GLOBAL_ACCURACY));
+	edit = new BString();
+	ReloadBuffer();
 }
 
 void MatrixControl::UpdateRanges(float width, float height)
@@ -97,66 +102,176 @@ void MatrixControl::Draw(BRect)
 	BWindow* window = Window();
 	if (window == nullptr || !window->Lock())
 		return;
-	float h = GetScrollX();
-	float v = GetScrollY();
-	SetHighColor(kBlack);
-	StrokeRect(BRect(h, v, h + Frame().Width(), v + Frame().Height()));
+	KeepBufferCurrent();
 	SetDrawingMode(B_OP_OVER);
 	SetFont(be_bold_font);
-	DrawCoefficient();
-	if (!DrawfromPulse)
-		DrawWholeGrid();
-	else if (!CursorOnKoeff)
-		DrawCursorCell();
+	if (!DrawfromPulse) {
+		StrokeBorder();
+		DrawContent(nullptr);
+	} else {
+		DrawCursorAlone();
+	}
 	window->Sync();
 	window->Unlock();
 }
 
-void MatrixControl::DrawCoefficient()
+void MatrixControl::KeepBufferCurrent()
 {
-	BPoint where(10, 20);
-	if (CursorOnKoeff) {
-		SetHighColor(cursoron ? kWhite : kBlack);
-		DrawString(edit->String(), where);
-	} else if (!DrawfromPulse) {
-		SetHighColor(kBlack);
-		DrawString(zentil::fStringOutOf(Koeffizient, GLOBAL_ACCURACY).String(), where);
-	}
+	if (!bufferTyped || bufferAccuracy != GLOBAL_ACCURACY)
+		ReloadBuffer();
 }
 
-void MatrixControl::DrawWholeGrid()
+void MatrixControl::ReloadBuffer()
 {
+	edit->SetTo(StoredText());
+	bufferTyped = false;
+	bufferAccuracy = GLOBAL_ACCURACY;
+}
+
+BString MatrixControl::StoredText() const
+{
+	float value = CursorOnKoeff ? Koeffizient : float_matrix[posx + posy * matrix_dimension];
+	return zentil::fStringOutOf(value, GLOBAL_ACCURACY);
+}
+
+BString MatrixControl::CursorText() const
+{
+	return IsFocus() ? *edit : StoredText();
+}
+
+void MatrixControl::StrokeBorder()
+{
+	float h = GetScrollX();
+	float v = GetScrollY();
+	SetHighColor(kBlack);
+	StrokeRect(BRect(h, v, h + Frame().Width(), v + Frame().Height()));
+}
+
+namespace {
+
+// The band that a line of text with its baseline at y may ink.
+BRect TextBox(BPoint start, float width, const font_height& height)
+{
+	return BRect(start.x - 2, start.y - std::ceil(height.ascent) - 1, start.x + width + 2,
+	             start.y + std::ceil(height.descent) + 1);
+}
+
+} // namespace
+
+void MatrixControl::DrawContent(const BRect* area)
+{
+	DrawCoefficient(area);
 	int32 n = matrix_dimension;
 	float s = static_cast<float>(square_size);
-	int accuracy = GLOBAL_ACCURACY;
+	font_height height;
+	GetFontHeight(&height);
+	// No element's text is wider than the longest number in the chosen decimals.
+	float widest =
+	    area != nullptr ? StringWidth(zentil::fStringOutOf(-FLT_MAX, GLOBAL_ACCURACY).String()) : 0;
 	for (int32 r = 0; r < n; r++) {
-		if (!DataEnterMode) {
-			SetHighColor(kColumnBar);
-			FillRect(ColumnBar(r));
-			SetHighColor(kRowBar);
-			FillRect(RowBar(r));
-			SetHighColor(kBlack);
-			StrokeRect(ColumnBar(r));
-			StrokeRect(RowBar(r));
+		if (!DataEnterMode)
+			DrawBars(r, area);
+		if (area != nullptr) {
+			BRect band = TextBox(BPoint(0, (r + 1) * s), 0, height);
+			if (band.top > area->bottom || band.bottom < area->top)
+				continue;
 		}
 		for (int32 c = 0; c < n; c++) {
-			BString text = zentil::fStringOutOf(GetAtPosition(c, r), accuracy);
-			bool cursorHere = showcursor && cursoron && c == posx && r == posy && !CursorOnKoeff;
-			SetHighColor(cursorHere ? kWhite : kElementText);
-			DrawString(text.String(), BPoint((c + 1) * s, (r + 1) * s));
+			float x = (c + 1) * s;
+			if (area != nullptr && (x - 2 > area->right || x + widest + 2 < area->left))
+				continue;
+			DrawElement(r, c, area);
 		}
 	}
 }
 
-void MatrixControl::DrawCursorCell()
+void MatrixControl::DrawBars(int index, const BRect* area)
+{
+	BRect column = ColumnBar(index);
+	BRect row = RowBar(index);
+	if (area == nullptr || column.Intersects(*area)) {
+		SetHighColor(kColumnBar);
+		FillRect(column);
+	}
+	if (area == nullptr || row.Intersects(*area)) {
+		SetHighColor(kRowBar);
+		FillRect(row);
+	}
+	SetHighColor(kBlack);
+	if (area == nullptr || column.Intersects(*area))
+		StrokeRect(column);
+	if (area == nullptr || row.Intersects(*area))
+		StrokeRect(row);
+}
+
+void MatrixControl::DrawCoefficient(const BRect* area)
+{
+	BPoint where(10, 20);
+	BString text =
+	    CursorOnKoeff ? CursorText() : zentil::fStringOutOf(Koeffizient, GLOBAL_ACCURACY);
+	float width = StringWidth(text.String());
+	if (area != nullptr) {
+		font_height height;
+		GetFontHeight(&height);
+		if (!TextBox(where, width, height).Intersects(*area))
+			return;
+	}
+	bool cursorHere = CursorOnKoeff && showcursor && cursoron;
+	SetHighColor(cursorHere ? kWhite : kBlack);
+	DrawString(text.String(), where);
+	if (CursorOnKoeff)
+		cursorInk = width;
+}
+
+void MatrixControl::DrawElement(int row, int column, const BRect* area)
 {
 	float s = static_cast<float>(square_size);
-	SetHighColor(kBackground);
-	FillRect(BRect((posx + 1) * s - 10, posy * s + 10, (posx + 2) * s - 10, (posy + 1) * s + 10));
-	SetHighColor(kElementText);
-	DrawString(edit->String(), BPoint((posx + 1) * s, (posy + 1) * s));
-	if (showcursor && cursoron) {
+	BPoint where((column + 1) * s, (row + 1) * s);
+	bool cursorCell = !CursorOnKoeff && column == posx && row == posy;
+	if (!cursorCell) {
+		SetHighColor(kElementText);
+		DrawString(zentil::fStringOutOf(GetAtPosition(column, row), GLOBAL_ACCURACY).String(),
+		           where);
+		return;
+	}
+	// The full redraw shows the stored value, the partial one what the cursor shows.
+	bool partial = area != nullptr;
+	BString text =
+	    partial ? CursorText() : zentil::fStringOutOf(GetAtPosition(column, row), GLOBAL_ACCURACY);
+	bool visible = showcursor && cursoron;
+	SetHighColor(visible && !partial ? kWhite : kElementText);
+	DrawString(text.String(), where);
+	if (partial && visible) {
 		SetHighColor(kWhite);
 		DrawString("|");
 	}
+	cursorInk = PenLocation().x - where.x;
+}
+
+BRect MatrixControl::CursorArea()
+{
+	font_height height;
+	GetFontHeight(&height);
+	float ink = StringWidth(CursorText().String()) + StringWidth("|");
+	if (ink < cursorInk)
+		ink = cursorInk;
+	if (CursorOnKoeff)
+		return TextBox(BPoint(10, 20), ink, height);
+	float s = static_cast<float>(square_size);
+	BPoint where((posx + 1) * s, (posy + 1) * s);
+	BRect area(where.x - 10, posy * s + 10, where.x + s - 10, where.y + 10);
+	return area | TextBox(where, ink, height);
+}
+
+void MatrixControl::DrawCursorAlone()
+{
+	BRect area = CursorArea();
+	PushState();
+	BRegion clipping(area);
+	ConstrainClippingRegion(&clipping);
+	SetHighColor(kBackground);
+	FillRect(area);
+	StrokeBorder();
+	DrawContent(&area);
+	PopState();
 }

@@ -73,26 +73,24 @@ void MatrixControl::PlaceCursor(BPoint content)
 		MakeFocus(false);
 		posy = 0;
 	}
-	if (content.y < 40) {
-		CursorOnKoeff = true;
-		edit->SetTo(zentil::fStringOutOf(Koeffizient, GLOBAL_ACCURACY));
-	} else {
-		CursorOnKoeff = false;
-		edit->SetTo(zentil::fStringOutOf(GetAtPosition(posx, posy), GLOBAL_ACCURACY));
-	}
+	CursorOnKoeff = content.y < 40;
+	ReloadBuffer();
 }
 
 void MatrixControl::KeyDown(const char* what, int32 numKeys)
 {
+	KeepBufferCurrent();
 	if (what != nullptr && numKeys > 0) {
 		signed char k = static_cast<signed char>(what[numKeys - 1]);
 		if (k == B_BACKSPACE) {
 			if (edit->Length() > 0)
 				edit->Truncate(edit->Length() - 1);
+			bufferTyped = true;
 		} else if (k == B_ENTER) {
 			StoreBuffer();
 		} else if (k == '-' || k == '.' || (k >= '0' && k <= '9')) {
 			*edit += static_cast<char>(k);
+			bufferTyped = true;
 		}
 	}
 	DrawfromPulse = true;
@@ -162,6 +160,7 @@ void MatrixControl::ReplaceMatrix(float* elements)
 	float* old = float_matrix;
 	float_matrix = elements;
 	delete[] old;
+	ReloadBuffer();
 }
 
 void MatrixControl::SpiegelnHaupt()
@@ -193,4 +192,5 @@ void MatrixControl::ClearMatrix()
 	int32 count = matrix_dimension * matrix_dimension;
 	for (int32 i = 0; i < count; i++)
 		float_matrix[i] = 0;
+	ReloadBuffer();
 }

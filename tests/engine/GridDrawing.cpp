@@ -1,6 +1,9 @@
 // What the grid shows: the coefficient, the elements on their baselines, the border, the bars of
 // move mode, the cursor in its two phases; its scroll ranges.
+#include <InterfaceDefs.h>
 #include <KivrelDefs.h>
+
+#include <string>
 
 #include "GridTesting.h"
 
@@ -159,6 +162,118 @@ TEST_F(GridDrawing, AGridThatLosesTheFocusStopsShowingTheCursor)
 	Locked(grid->Window(), [&] { EXPECT_FALSE(grid->showcursor); });
 	GridPixels unfocused(grid->Window(), grid);
 	EXPECT_EQ(unfocused.Count(BRect(0, 0, 469, 289), kWhite), 0);
+}
+
+TEST_F(GridDrawing, AGridWithoutTheFocusBlinksNothingAndShowsWhatItHolds)
+{
+	const char kBackspace[] = {B_BACKSPACE, 0};
+	struct Case {
+		const char* name;
+		BPoint click;
+		const char* typed;
+	};
+	const Case cases[] = {
+	    {"cell with typed text", BPoint(250, 90), "77"},
+	    {"coefficient", BPoint(150, 30), ""},
+	    {"coefficient with typed text", BPoint(150, 30), "77"},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		MatrixControl* grid = AddGrid(3, 100);
+		ASSERT_TRUE(TestDriver::Click(OnScreen(grid, c.click)));
+		if (*c.typed) {
+			for (int i = 0; i < 8; i++)
+				ASSERT_TRUE(TestDriver::TypeKey(kBackspace));
+			ASSERT_TRUE(TestDriver::TypeText(c.typed));
+		}
+		Locked(grid->Window(), [&] {
+			grid->MakeFocus(false);
+			grid->Invalidate();
+		});
+		GridPixels full(grid->Window(), grid);
+		BRect visible(0, 0, 469, 289);
+		EXPECT_EQ(full.Count(visible, kWhite), 0);
+		// Both phases of the blink leave the grid as the full redraw showed it.
+		for (int phase = 0; phase < 2; phase++) {
+			SCOPED_TRACE(phase);
+			Locked(grid->Window(), [&] { grid->Pulse(); });
+			GridPixels blinked(grid->Window(), grid);
+			EXPECT_EQ(blinked.Count(visible, kWhite), 0);
+			EXPECT_EQ(blinked.Differing(full, visible), 0);
+		}
+	}
+}
+
+TEST_F(GridDrawing, APartialRedrawClearsAllTheTextItReplaces)
+{
+	const char kBackspace[] = {B_BACKSPACE, 0};
+	struct Case {
+		const char* name;
+		int elements;
+		int size;
+		BPoint click;
+		int backspaces;
+		const char* typed;
+		const char* before;
+		const char* after;
+		BPoint start;
+	};
+	// In cells of the slider's smallest size, "3.0000" reaches past the cell's cleared square.
+	const Case cases[] = {
+	    {"a cell", 1, 30, BPoint(35, 42), 5, "", "3.0000", "3|", BPoint(30, 30)},
+	    {"the coefficient", 1, 100, BPoint(150, 30), 0, "22", "1.000022", "1.0000", BPoint(10, 20)},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		MatrixControl* grid = AddGrid(c.elements, c.size);
+		SetRows(grid, {{3}});
+		ASSERT_TRUE(TestDriver::Click(OnScreen(grid, c.click)));
+		for (int i = 0; i < c.backspaces; i++)
+			ASSERT_TRUE(TestDriver::TypeKey(kBackspace));
+		ASSERT_TRUE(TestDriver::TypeText(c.typed));
+		if (*c.typed) {
+			// The longer text, then a shorter one.
+			ASSERT_TRUE(TestDriver::TypeKey(kBackspace));
+			ASSERT_TRUE(TestDriver::TypeKey(kBackspace));
+		}
+		float shown = 0, old = 0;
+		Locked(grid->Window(), [&] {
+			shown = grid->StringWidth(c.after);
+			old = grid->StringWidth(c.before);
+		});
+		for (int phase = 0; phase < 2; phase++) {
+			SCOPED_TRACE(phase);
+			Locked(grid->Window(), [&] { grid->Pulse(); });
+			GridPixels pixels(grid->Window(), grid);
+			// The lower part of the digits' band: the coefficient above a cell of this size
+			// reaches into the upper rows.
+			BRect beyond(c.start.x + shown + 2, c.start.y - 8, c.start.x + old, c.start.y);
+			EXPECT_EQ(pixels.Count(beyond, kBackground),
+			          (beyond.IntegerWidth() + 1) * (beyond.IntegerHeight() + 1));
+		}
+		Screenshot(grid->Window(),
+		           std::string("grid-shorter-text-") + (c.backspaces ? "cell" : "coefficient"));
+	}
+}
+
+TEST_F(GridDrawing, APartialRedrawOfOverlappingTextsShowsWhatTheFullRedrawShows)
+{
+	GLOBAL_ACCURACY = 8;
+	MatrixControl* grid = AddGrid(2, 30);
+	SetRows(grid, {{-1.5f, 2.25f}, {3, 4}});
+	Locked(grid->Window(), [&] {
+		grid->MakeFocus(false);
+		grid->Invalidate();
+	});
+	GridPixels full(grid->Window(), grid);
+	for (int phase = 0; phase < 2; phase++) {
+		SCOPED_TRACE(phase);
+		Locked(grid->Window(), [&] { grid->Pulse(); });
+		GridPixels blinked(grid->Window(), grid);
+		EXPECT_EQ(blinked.Differing(full, BRect(0, 0, 469, 289)), 0);
+	}
+	Screenshot(grid->Window(), "grid-overlapping-texts");
+	GLOBAL_ACCURACY = 4;
 }
 
 TEST_F(GridDrawing, NumbersAreCutToTheChosenDecimals)

@@ -53,6 +53,16 @@ public:
 		return count;
 	}
 
+	// How many pixels of the content rectangle differ between two readings.
+	int Differing(const GridPixels& other, BRect content) const
+	{
+		int count = 0;
+		for (float y = content.top; y <= content.bottom; y++)
+			for (float x = content.left; x <= content.right; x++)
+				count += SameColor(At(BPoint(x, y)), other.At(BPoint(x, y))) ? 0 : 1;
+		return count;
+	}
+
 private:
 	static bool Near(rgb_color a, rgb_color b, int tolerance)
 	{
