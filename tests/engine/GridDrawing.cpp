@@ -276,6 +276,20 @@ TEST_F(GridDrawing, APartialRedrawOfOverlappingTextsShowsWhatTheFullRedrawShows)
 	GLOBAL_ACCURACY = 4;
 }
 
+TEST_F(GridDrawing, AKeyInMoveModeRedrawsTheCursorCellWithTheBarsAcrossIt)
+{
+	MatrixControl* grid = AddGrid(3, 100);
+	Locked(grid->Window(), [&] { grid->SwitchMode(); });
+	// Beside the bars: the click only takes the focus.
+	ASSERT_TRUE(TestDriver::Click(OnScreen(grid, BPoint(250, 250))));
+	GridPixels full(grid->Window(), grid);
+	ASSERT_TRUE(TestDriver::TypeKey(" "));
+	GridPixels keyed(grid->Window(), grid);
+	EXPECT_TRUE(SameColor(keyed.At(BPoint(92, 60)), kColumnBar));
+	EXPECT_TRUE(SameColor(keyed.At(BPoint(150, 107)), kRowBar));
+	EXPECT_EQ(keyed.Differing(full, BRect(0, 0, 469, 289)), 0);
+}
+
 TEST_F(GridDrawing, NumbersAreCutToTheChosenDecimals)
 {
 	MatrixControl* grid = AddGrid(3, 100);
