@@ -1,7 +1,9 @@
 // What the grid shows: the coefficient, the elements on their baselines, the border, the bars of
 // move mode, the cursor in its two phases; its scroll ranges.
+#include <CustomScroll.h>
 #include <InterfaceDefs.h>
 #include <KivrelDefs.h>
+#include <alScrollControl.h>
 
 #include <string>
 
@@ -258,21 +260,51 @@ TEST_F(GridDrawing, APartialRedrawClearsAllTheTextItReplaces)
 
 TEST_F(GridDrawing, APartialRedrawOfOverlappingTextsShowsWhatTheFullRedrawShows)
 {
+	struct Case {
+		const char* name;
+		int elements;
+		int column, row;
+		float scrollX, scrollY;
+	};
+	const Case cases[] = {
+	    {"the first cell", 2, 0, 0, 0, 0},
+	    {"a cell inside a scrolled grid", 16, 5, 6, 30, 60},
+	};
 	GLOBAL_ACCURACY = 8;
-	MatrixControl* grid = AddGrid(2, 30);
-	SetRows(grid, {{-1.5f, 2.25f}, {3, 4}});
-	Locked(grid->Window(), [&] {
-		grid->MakeFocus(false);
-		grid->Invalidate();
-	});
-	GridPixels full(grid->Window(), grid);
-	for (int phase = 0; phase < 2; phase++) {
-		SCOPED_TRACE(phase);
-		Locked(grid->Window(), [&] { grid->Pulse(); });
-		GridPixels blinked(grid->Window(), grid);
-		EXPECT_EQ(blinked.Differing(full, BRect(0, 0, 469, 289)), 0);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		MatrixControl* grid = AddGrid(c.elements, 30);
+		std::vector<std::vector<float>> rows(c.elements, std::vector<float>(c.elements));
+		for (int r = 0; r < c.elements; r++)
+			for (int k = 0; k < c.elements; k++)
+				rows[r][k] = (r - k) * 1.25f;
+		SetRows(grid, rows);
+		alScrollControl* pair = new alScrollControl(grid, true, true);
+		Locked(grid->Window(), [&] {
+			pair->hBar->SetValue(c.scrollX);
+			pair->vBar->SetValue(c.scrollY);
+			grid->posx = c.column;
+			grid->posy = c.row;
+			grid->MakeFocus(false);
+			grid->Invalidate();
+		});
+		BRect visible(0, 0, 0, 0);
+		Locked(grid->Window(), [&] {
+			EXPECT_EQ(grid->GetScrollX(), c.scrollX);
+			EXPECT_EQ(grid->GetScrollY(), c.scrollY);
+			visible = grid->Bounds().OffsetToCopy(c.scrollX, c.scrollY);
+		});
+		GridPixels full(grid->Window(), grid);
+		for (int phase = 0; phase < 2; phase++) {
+			SCOPED_TRACE(phase);
+			Locked(grid->Window(), [&] { grid->Pulse(); });
+			GridPixels blinked(grid->Window(), grid);
+			EXPECT_EQ(blinked.Differing(full, visible), 0);
+		}
+		Screenshot(grid->Window(),
+		           std::string("grid-overlapping-texts-") + std::to_string(c.elements));
+		Locked(grid->Window(), [&] { delete pair; });
 	}
-	Screenshot(grid->Window(), "grid-overlapping-texts");
 	GLOBAL_ACCURACY = 4;
 }
 
