@@ -1,5 +1,6 @@
 #include <ScrollBar.h>
 
+#include <Message.h>
 #include <Window.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@ constexpr float kMinimumThumb = 12;
 // Steps when none were set: an arrow moves a line of text, a page the target's visible part.
 constexpr float kDefaultSmallStep = 16;
 constexpr float kDefaultLargeFraction = 0.9f;
+// One wheel notch moves three small steps, as desktop toolkits do.
+constexpr float kSmallStepsPerNotch = 3;
 
 bool Contains(const BView* view, const BView* wanted)
 {
@@ -306,4 +309,38 @@ void BScrollBar::MouseUp(BPoint)
 		fDragging = false;
 		Invalidate();
 	}
+}
+
+void BScrollBar::MessageReceived(BMessage* message)
+{
+	if (message->what != B_MOUSE_WHEEL_CHANGED) {
+		BView::MessageReceived(message);
+		return;
+	}
+	float dx = 0, dy = 0;
+	message->FindFloat("be:wheel_delta_x", &dx);
+	message->FindFloat("be:wheel_delta_y", &dy);
+	float along = fOrientation == B_HORIZONTAL ? dx : dy;
+	float across = fOrientation == B_HORIZONTAL ? dy : dx;
+	ScrollByWheel(along != 0 ? along : across);
+}
+
+void BScrollBar::ScrollByWheel(float notches)
+{
+	if (notches == 0 || !std::isfinite(notches) || !CanMove())
+		return;
+	// A turn the other way starts afresh instead of first paying back the old fraction.
+	if (fWheelRemainder * notches < 0)
+		fWheelRemainder = 0;
+	float small = 0;
+	GetSteps(&small, nullptr);
+	float wanted = fWheelRemainder + notches * kSmallStepsPerNotch * small;
+	float whole = std::trunc(wanted);
+	fWheelRemainder = wanted - whole;
+	if (whole == 0)
+		return;
+	float before = fValue;
+	SetValue(fValue + whole);
+	if (fValue == before)
+		fWheelRemainder = 0;  // at an end nothing is saved up for the way back
 }

@@ -42,6 +42,12 @@ public:
 	void MouseUp(BPoint where) override;
 	void AttachedToWindow() override;
 	void DetachedFromWindow() override;
+	// The wheel over the bar moves it along its own direction.
+	void MessageReceived(BMessage* message) override;
+
+	// Platform-internal: moves the value by wheel notches, a few small steps each. A trackpad's
+	// fractions add up until they make whole pixels, so the target always moves by whole ones.
+	void ScrollByWheel(float notches);
 
 private:
 	float Along(BPoint point) const { return fOrientation == B_HORIZONTAL ? point.x : point.y; }
@@ -62,4 +68,5 @@ private:
 	float fLargeStep = 0;
 	bool fDragging = false;
 	float fGrab = 0;
+	float fWheelRemainder = 0;
 };

@@ -25,6 +25,14 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 			HandleMouseMoved(message, where);
 			break;
 		}
+		case B_MOUSE_WHEEL_CHANGED: {
+			// The view under the pointer scrolls; it passes what it does not use to its parents.
+			BPoint where;
+			message->FindPoint("where", &where);
+			BView* view = FindView(where);
+			BLooper::DispatchMessage(message, view != nullptr ? view : fTopView);
+			break;
+		}
 		case B_KEY_DOWN:
 		case B_KEY_UP:
 			HandleKey(message);

@@ -117,6 +117,17 @@ bool TestDriver::Drag(BPoint from, BPoint to, int32 steps)
 	return ReleaseMouse(to);
 }
 
+bool TestDriver::TurnWheel(BPoint screenPoint, float dx, float dy, uint32 modifiers)
+{
+	ServerInput input;
+	input.kind = ServerInputKind::WheelTurned;
+	input.point = screenPoint;
+	input.wheelX = dx;
+	input.wheelY = dy;
+	input.modifiers = modifiers;
+	return InjectInput(input);
+}
+
 bool TestDriver::TypeKey(const char* bytes, uint32 modifiers)
 {
 	ServerInput input;

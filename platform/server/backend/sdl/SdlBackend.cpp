@@ -504,6 +504,18 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 			input.modifiers = ModifiersFrom(SDL_GetModState());
 			return input.window != 0 && input.button != 0;
 		}
+		case SDL_MOUSEWHEEL:
+			// SDL counts up for a turn away from the user; the platform's deltas grow towards
+			// the end of the content. A flipped (natural) direction is already applied.
+			event->kind = BackendEvent::Input;
+			input.kind = ServerInputKind::WheelTurned;
+			input.window = IdOf(sdl.wheel.windowID);
+			input.point = BPoint(sdl.wheel.mouseX, sdl.wheel.mouseY);
+			input.wheelX = sdl.wheel.preciseX;
+			input.wheelY = -sdl.wheel.preciseY;
+			input.buttons = fButtons;
+			input.modifiers = ModifiersFrom(SDL_GetModState());
+			return input.window != 0 && (input.wheelX != 0 || input.wheelY != 0);
 		case SDL_KEYDOWN:
 		case SDL_KEYUP:
 			return TranslateKey(sdl.key, event);
