@@ -29,6 +29,9 @@ public:
 	int32 OpenTitle() const { return fOpenTitle; }
 	std::vector<BMenu*> OpenMenus() const;
 	void CloseMenus();
+	// Platform-internal, for the window's F10: opens the first menu with its first item
+	// highlighted, or closes the open ones.
+	void ToggleFromKeyboard();
 
 	void AttachedToWindow() override;
 	void DetachedFromWindow() override;

@@ -1,11 +1,26 @@
 #include <MenuItem.h>
 
+#include <InterfaceDefs.h>
 #include <Looper.h>
 #include <Menu.h>
 #include <Message.h>
 #include <Window.h>
 
 #include "InvokeTarget.h"
+
+#include <cctype>
+
+namespace {
+
+// The modifiers that must be held as the shortcut says; locks and the rest do not count.
+constexpr uint32 kShortcutModifiers = B_SHIFT_KEY | B_CONTROL_KEY;
+
+char Lower(char key)
+{
+	return static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+}
+
+} // namespace
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
     : fLabel(label != nullptr ? label : ""), fMessage(message), fShortcut(shortcut),
@@ -77,6 +92,26 @@ char BMenuItem::Shortcut(uint32* modifiers) const
 	if (modifiers != nullptr)
 		*modifiers = fModifiers;
 	return fShortcut;
+}
+
+std::string BMenuItem::ShortcutLabel() const
+{
+	if (fShortcut == 0)
+		return "";
+	std::string text;
+	if (fModifiers & B_CONTROL_KEY)
+		text += "Ctrl+";
+	if (fModifiers & B_SHIFT_KEY)
+		text += "Shift+";
+	text += "Alt+";
+	text += static_cast<char>(std::toupper(static_cast<unsigned char>(fShortcut)));
+	return text;
+}
+
+bool BMenuItem::MatchesShortcut(char key, uint32 modifiers) const
+{
+	return fShortcut != 0 && Lower(key) == Lower(fShortcut) && (modifiers & B_COMMAND_KEY) != 0 &&
+	       (modifiers & kShortcutModifiers) == (fModifiers & kShortcutModifiers);
 }
 
 BRect BMenuItem::Frame() const

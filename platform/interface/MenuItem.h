@@ -39,6 +39,11 @@ public:
 	bool IsMarked() const { return fMarked; }
 	virtual void SetShortcut(char shortcut, uint32 modifiers);
 	char Shortcut(uint32* modifiers = nullptr) const;
+	// Platform-internal: the shortcut as the menu shows it ("Shift+Alt+S"), empty without one.
+	// Alt is the command key, so the keys that choose the item are the ones written.
+	std::string ShortcutLabel() const;
+	// Platform-internal: whether a key typed with these modifiers is the item's shortcut.
+	bool MatchesShortcut(char key, uint32 modifiers) const;
 	// In the coordinates of its menu.
 	BRect Frame() const;
 

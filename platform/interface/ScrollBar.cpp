@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ControlLook.h"
+#include "PressRepeater.h"
 
 namespace {
 
@@ -16,6 +17,10 @@ constexpr float kDefaultSmallStep = 16;
 constexpr float kDefaultLargeFraction = 0.9f;
 // One wheel notch moves three small steps, as desktop toolkits do.
 constexpr float kSmallStepsPerNotch = 3;
+// A held arrow or trough repeats after a pause, then quickly, as desktop toolkits do.
+constexpr bigtime_t kRepeatDelay = 300000;
+constexpr bigtime_t kRepeatInterval = 50000;
+constexpr uint32 kRepeatPress = 'sbRp';
 
 bool Contains(const BView* view, const BView* wanted)
 {
@@ -44,6 +49,7 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, 
 
 BScrollBar::~BScrollBar()
 {
+	StopRepeating();
 	if (Window() != nullptr && TargetInWindow())
 		Register(false);
 }
@@ -80,6 +86,7 @@ void BScrollBar::AttachedToWindow()
 
 void BScrollBar::DetachedFromWindow()
 {
+	StopRepeating();
 	if (TargetInWindow())
 		Register(false);
 	BView::DetachedFromWindow();
@@ -262,33 +269,79 @@ void BScrollBar::Draw(BRect)
 		ControlLook::DrawFace(this, thumb, fDragging, true);
 }
 
+BScrollBar::Part BScrollBar::PartAt(BPoint point) const
+{
+	BRect trough = TroughFrame();
+	BRect thumb = ThumbFrame();
+	float at = Along(point);
+	float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
+	float troughEnd = fOrientation == B_HORIZONTAL ? trough.right : trough.bottom;
+	if (!Bounds().Contains(point))
+		return Part::None;
+	if (at < troughStart)
+		return Part::StartArrow;
+	if (at > troughEnd)
+		return Part::EndArrow;
+	if (thumb.Contains(point))
+		return Part::Thumb;
+	float thumbStart = fOrientation == B_HORIZONTAL ? thumb.left : thumb.top;
+	return at < thumbStart ? Part::TroughBefore : Part::TroughAfter;
+}
+
+void BScrollBar::Press(Part part)
+{
+	float small = 0, large = 0;
+	GetSteps(&small, &large);
+	switch (part) {
+	case Part::StartArrow:
+		SetValue(fValue - small);
+		break;
+	case Part::EndArrow:
+		SetValue(fValue + small);
+		break;
+	case Part::TroughBefore:
+		SetValue(fValue - large);
+		break;
+	case Part::TroughAfter:
+		SetValue(fValue + large);
+		break;
+	default:
+		break;
+	}
+}
+
 void BScrollBar::MouseDown(BPoint where)
 {
 	if (!CanMove())
 		return;
-	float small = 0, large = 0;
-	GetSteps(&small, &large);
-	BRect thumb = ThumbFrame();
-	BRect trough = TroughFrame();
-	float at = Along(where);
-	float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
-	float troughEnd = fOrientation == B_HORIZONTAL ? trough.right : trough.bottom;
-	if (at < troughStart) {
-		SetValue(fValue - small);
-	} else if (at > troughEnd) {
-		SetValue(fValue + small);
-	} else if (thumb.Contains(where)) {
+	Part part = PartAt(where);
+	if (part == Part::Thumb) {
+		BRect thumb = ThumbFrame();
 		fDragging = true;
-		fGrab = at - (fOrientation == B_HORIZONTAL ? thumb.left : thumb.top);
+		fGrab = Along(where) - (fOrientation == B_HORIZONTAL ? thumb.left : thumb.top);
 		Invalidate();
-	} else {
-		float thumbStart = fOrientation == B_HORIZONTAL ? thumb.left : thumb.top;
-		SetValue(at < thumbStart ? fValue - large : fValue + large);
+		return;
 	}
+	Press(part);
+	if (part == Part::None || Window() == nullptr)
+		return;
+	fHeld = part;
+	fPointer = where;
+	if (fRepeater == nullptr)
+		fRepeater = std::make_unique<PressRepeater>();
+	fRepeater->Start(BMessenger(this), BMessage(kRepeatPress), kRepeatDelay, kRepeatInterval);
+}
+
+void BScrollBar::StopRepeating()
+{
+	fHeld = Part::None;
+	if (fRepeater != nullptr)
+		fRepeater->Stop();
 }
 
 void BScrollBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
+	fPointer = where;
 	if (fDragging) {
 		BRect trough = TroughFrame();
 		float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
@@ -305,6 +358,7 @@ void BScrollBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMe
 
 void BScrollBar::MouseUp(BPoint)
 {
+	StopRepeating();
 	if (fDragging) {
 		fDragging = false;
 		Invalidate();
@@ -313,6 +367,13 @@ void BScrollBar::MouseUp(BPoint)
 
 void BScrollBar::MessageReceived(BMessage* message)
 {
+	if (message->what == kRepeatPress) {
+		// The pointer held off the pressed part pauses the repeat; paging stops where the
+		// thumb reaches the pointer.
+		if (fHeld != Part::None && PartAt(fPointer) == fHeld)
+			Press(fHeld);
+		return;
+	}
 	if (message->what != B_MOUSE_WHEEL_CHANGED) {
 		BView::MessageReceived(message);
 		return;

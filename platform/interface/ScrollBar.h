@@ -7,7 +7,11 @@
 //
 // The bar tells its target about itself, so BView::ScrollBar finds it wherever it stands.
 
+#include <memory>
+
 #include <View.h>
+
+class PressRepeater;
 
 class BScrollBar : public BView
 {
@@ -50,6 +54,11 @@ public:
 	void ScrollByWheel(float notches);
 
 private:
+	enum class Part { None, StartArrow, EndArrow, TroughBefore, TroughAfter, Thumb };
+
+	Part PartAt(BPoint point) const;
+	void Press(Part part);
+	void StopRepeating();
 	float Along(BPoint point) const { return fOrientation == B_HORIZONTAL ? point.x : point.y; }
 	float Thickness() const;
 	float ThumbLength() const;
@@ -69,4 +78,7 @@ private:
 	bool fDragging = false;
 	float fGrab = 0;
 	float fWheelRemainder = 0;
+	Part fHeld = Part::None;
+	BPoint fPointer;  // where the pointer is while a press repeats
+	std::unique_ptr<PressRepeater> fRepeater;
 };

@@ -128,10 +128,11 @@ bool TestDriver::TurnWheel(BPoint screenPoint, float dx, float dy, uint32 modifi
 	return InjectInput(input);
 }
 
-bool TestDriver::TypeKey(const char* bytes, uint32 modifiers)
+bool TestDriver::TypeKey(const char* bytes, uint32 modifiers, int32 key)
 {
 	ServerInput input;
 	input.kind = ServerInputKind::KeyPressed;
+	input.key = key;
 	input.bytes = bytes != nullptr ? bytes : "";
 	input.rawChar = input.bytes.empty() ? 0 : static_cast<uint8>(input.bytes[0]);
 	input.modifiers = modifiers;

@@ -97,7 +97,7 @@ char ControlByteFor(SDL_Keycode key)
 		case SDLK_INSERT:
 			return B_INSERT;
 		default:
-			return 0;
+			return key >= SDLK_F1 && key <= SDLK_F12 ? B_FUNCTION_KEY : 0;
 	}
 }
 
@@ -465,7 +465,8 @@ bool SdlBackend::TranslateKey(const SDL_KeyboardEvent& sdl, BackendEvent* event)
 	event->window = IdOf(sdl.windowID);
 	event->input.kind = pressed ? ServerInputKind::KeyPressed : ServerInputKind::KeyReleased;
 	event->input.bytes = std::string(1, byte);
-	event->input.key = sdl.keysym.scancode;
+	event->input.key = byte == B_FUNCTION_KEY ? B_F1_KEY + (sdl.keysym.sym - SDLK_F1)
+											  : sdl.keysym.scancode;
 	event->input.rawChar = static_cast<uint8>(byte);
 	event->input.modifiers = modifiers;
 	return true;
@@ -520,6 +521,9 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 		case SDL_KEYUP:
 			return TranslateKey(sdl.key, event);
 		case SDL_TEXTINPUT:
+			// With Alt or Ctrl held the key event already carried the character, as a chord.
+			if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))
+				return false;
 			event->kind = BackendEvent::Input;
 			input.kind = ServerInputKind::KeyPressed;
 			input.window = IdOf(sdl.text.windowID);
