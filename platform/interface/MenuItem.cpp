@@ -6,8 +6,6 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "InvokeTarget.h"
-
 #include <cctype>
 
 namespace {
@@ -23,14 +21,15 @@ char Lower(char key)
 } // namespace
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : fLabel(label != nullptr ? label : ""), fMessage(message), fShortcut(shortcut),
+    : BInvoker(message, nullptr), fLabel(label != nullptr ? label : ""), fShortcut(shortcut),
       fModifiers(modifiers)
 {
 }
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : fLabel(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : ""),
-      fMessage(message), fSubmenu(submenu)
+    : BInvoker(message, nullptr),
+      fLabel(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : ""),
+      fSubmenu(submenu)
 {
 	if (submenu != nullptr)
 		submenu->fSuperitem = this;
@@ -46,16 +45,6 @@ void BMenuItem::SetLabel(const char* label)
 	fLabel = label != nullptr ? label : "";
 	if (fMenu != nullptr)
 		fMenu->ItemsChanged();
-}
-
-void BMenuItem::SetMessage(BMessage* message)
-{
-	fMessage.reset(message);
-}
-
-uint32 BMenuItem::Command() const
-{
-	return fMessage != nullptr ? fMessage->what : 0;
 }
 
 void BMenuItem::SetEnabled(bool enabled)
@@ -121,26 +110,12 @@ BRect BMenuItem::Frame() const
 	return fMenu->ItemFrame(fMenu->IndexOf(const_cast<BMenuItem*>(this)));
 }
 
-status_t BMenuItem::SetTarget(const BHandler* handler, const BLooper* looper)
+BLooper* BMenuItem::DefaultLooper() const
 {
-	return SetInvokeTarget(handler, looper, &fTarget, &fHasTarget);
-}
-
-status_t BMenuItem::Invoke(BMessage* message)
-{
-	if (message == nullptr)
-		message = fMessage.get();
-	if (message == nullptr)
-		return B_BAD_VALUE;
-	BMessage copy(*message);
-	if (fHasTarget)
-		return fTarget.SendMessage(&copy, nullptr, 0);
 	BMenu* root = fMenu;
 	while (root != nullptr && root->Supermenu() != nullptr)
 		root = root->Supermenu();
-	if (root == nullptr || root->Window() == nullptr)
-		return B_BAD_VALUE;
-	return root->Window()->PostMessage(&copy);
+	return root != nullptr ? root->Window() : nullptr;
 }
 
 BSeparatorItem::BSeparatorItem() : BMenuItem("", nullptr) {}
