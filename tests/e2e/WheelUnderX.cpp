@@ -16,7 +16,7 @@ std::string KivrelPath()
 	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
 	executable[length > 0 ? length : 0] = '\0';
 	return (std::filesystem::path(executable).parent_path().parent_path() / "app" / "Kivrel")
-		.string();
+	    .string();
 }
 
 std::string Contents(const std::string& path)
@@ -36,7 +36,7 @@ std::string FirstLine(const std::string& text)
 // (10, 80) to (480, 370), its bar one pixel to the right of it, 15 wide.
 struct Area {
 	const char* name;
-	const char* crop;  // ImageMagick geometry
+	const char* crop; // ImageMagick geometry
 };
 const Area kGrid = {"grid", "471x291+10+80"};
 const Area kBar = {"bar", "15x291+481+80"};
@@ -47,13 +47,14 @@ protected:
 	bool Shoot(const std::string& path)
 	{
 		return session.Run("xwd -id " + main + " -silent | /usr/bin/convert xwd:- png:" + path) ==
-			0;
+		       0;
 	}
 	// How many pixels of the area differ between two pictures.
 	long Differing(const std::string& a, const std::string& b, const Area& area)
 	{
-		std::string out = session.Output("/usr/bin/compare -metric AE \\( " + a + " -crop " +
-			area.crop + " \\) \\( " + b + " -crop " + area.crop + " \\) null: 2>&1");
+		std::string out =
+		    session.Output("/usr/bin/compare -metric AE \\( " + a + " -crop " + area.crop +
+		                   " \\) \\( " + b + " -crop " + area.crop + " \\) null: 2>&1");
 		return std::atol(out.c_str());
 	}
 
@@ -72,9 +73,10 @@ TEST_F(WheelUnderX, TheWheelOverTheGridScrollsItAndMovesItsBar)
 	pid_t kivrel = session.Launch(KivrelPath(), output);
 	ASSERT_GT(kivrel, 0);
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		main = FirstLine(session.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null"));
+		main =
+		    FirstLine(session.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null"));
 		return !main.empty() &&
-			FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
+		       FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
 	})) << Contents(output);
 
 	std::string before = artifacts + "/e2e-wheel-before.png";
@@ -84,7 +86,7 @@ TEST_F(WheelUnderX, TheWheelOverTheGridScrollsItAndMovesItsBar)
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		std::string next = artifacts + "/e2e-wheel-settling.png";
 		bool same = Shoot(before) && Shoot(next) && Differing(before, next, kGrid) == 0 &&
-			Differing(before, next, kBar) == 0;
+		            Differing(before, next, kBar) == 0;
 		return same;
 	}));
 
@@ -93,18 +95,20 @@ TEST_F(WheelUnderX, TheWheelOverTheGridScrollsItAndMovesItsBar)
 	ASSERT_EQ(session.Run("xdotool click 5"), 0);
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return Shoot(scrolled) && Differing(before, scrolled, kGrid) > 1000 &&
-			Differing(before, scrolled, kBar) > 20;
-	})) << "grid: " << Differing(before, scrolled, kGrid)
-		<< ", bar: " << Differing(before, scrolled, kBar) << "\n"
-		<< Contents(output);
+		       Differing(before, scrolled, kBar) > 20;
+	})) << "grid: "
+	    << Differing(before, scrolled, kGrid) << ", bar: " << Differing(before, scrolled, kBar)
+	    << "\n"
+	    << Contents(output);
 
 	// Turned back up, the grid and its bar look as they did.
 	ASSERT_EQ(session.Run("xdotool click 4"), 0);
 	EXPECT_TRUE(kivrel_test::XSession::Poll([&] {
 		return Shoot(back) && Differing(before, back, kGrid) == 0 &&
-			Differing(before, back, kBar) == 0;
-	})) << "grid: " << Differing(before, back, kGrid) << ", bar: " << Differing(before, back, kBar);
+		       Differing(before, back, kBar) == 0;
+	})) << "grid: "
+	    << Differing(before, back, kGrid) << ", bar: " << Differing(before, back, kBar);
 	session.End(kivrel);
 }
 
-}  // namespace
+} // namespace

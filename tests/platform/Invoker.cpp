@@ -10,8 +10,7 @@
 
 namespace {
 
-class InvokerTest : public testing::Test
-{
+class InvokerTest : public testing::Test {
 protected:
 	void SetUp() override
 	{

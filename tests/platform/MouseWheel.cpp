@@ -12,8 +12,7 @@ using namespace control_testing;
 namespace {
 
 // Keeps the wheel messages that reach it instead of scrolling.
-class WheelRecorder : public BView
-{
+class WheelRecorder : public BView {
 public:
 	WheelRecorder(BRect frame) : BView(frame, "recorder", B_FOLLOW_NONE, B_WILL_DRAW) {}
 	void MessageReceived(BMessage* message) override
@@ -32,8 +31,7 @@ public:
 	int turns = 0;
 };
 
-class MouseWheel : public ControlTest
-{
+class MouseWheel : public ControlTest {
 protected:
 	void SetUp() override
 	{
@@ -43,7 +41,8 @@ protected:
 		child = new BView(BRect(20, 20, 59, 59), "child", B_FOLLOW_NONE, B_WILL_DRAW);
 		content->AddChild(child);
 		window->AddChild(content);
-		vertical = new BScrollBar(BRect(211, 10, 225, 109), "vertical", content, 0, 300, B_VERTICAL);
+		vertical =
+		    new BScrollBar(BRect(211, 10, 225, 109), "vertical", content, 0, 300, B_VERTICAL);
 		window->AddChild(vertical);
 		horizontal =
 		    new BScrollBar(BRect(10, 111, 209, 125), "horizontal", content, 0, 100, B_HORIZONTAL);
@@ -65,8 +64,7 @@ protected:
 // Bars without steps of their own move 16 pixels a small step, three steps a notch.
 TEST_F(MouseWheel, TheViewUnderThePointerScrollsByItsBarsOrItsParentsBars)
 {
-	struct Turn
-	{
+	struct Turn {
 		const char* what;
 		BView* over;
 		float dx, dy;
@@ -86,8 +84,8 @@ TEST_F(MouseWheel, TheViewUnderThePointerScrollsByItsBarsOrItsParentsBars)
 	};
 	for (const Turn& turn : turns) {
 		SCOPED_TRACE(turn.what);
-		ASSERT_TRUE(TestDriver::TurnWheel(On(turn.over, BPoint(5, 5)), turn.dx, turn.dy,
-		                                  turn.modifiers));
+		ASSERT_TRUE(
+		    TestDriver::TurnWheel(On(turn.over, BPoint(5, 5)), turn.dx, turn.dy, turn.modifiers));
 		EXPECT_FLOAT_EQ(vertical->Value(), turn.vertical);
 		EXPECT_FLOAT_EQ(horizontal->Value(), turn.horizontal);
 		EXPECT_EQ(content->Origin(), BPoint(-turn.horizontal, -turn.vertical));
