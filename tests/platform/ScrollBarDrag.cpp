@@ -127,8 +127,12 @@ TEST_F(ScrollBarDrag, AHeldArrowRepeatsUntilReleased)
 	ASSERT_TRUE(TestDriver::MoveMouse(arrow));
 	ASSERT_TRUE(TestDriver::PressMouse(arrow));
 	EXPECT_GE(vertical->Value(), 16) << "the press steps at once";
-	EXPECT_TRUE(kivrel_test::WaitUntil([&] { return vertical->Value() >= 4 * 16; }))
-	    << "held, it goes on stepping";
+	EXPECT_TRUE(kivrel_test::WaitUntil([&] {
+		window->Lock();
+		float value = vertical->Value();
+		window->Unlock();
+		return value >= 4 * 16;
+	})) << "held, it goes on stepping";
 	ASSERT_TRUE(TestDriver::ReleaseMouse(arrow));
 	float released = vertical->Value();
 	EXPECT_EQ(std::fmod(released, 16.0f), 0) << "by whole steps";
