@@ -4,7 +4,8 @@
 // below it; the pointer highlights items, a submenu opens beside its item, and a click on an
 // item (or a press dragged onto it and released) closes the menus and sends the item's message.
 // A click anywhere else, Escape, or the window losing the focus closes them. While a menu is
-// open the keys work it: arrows move, Enter chooses, Escape closes the innermost pop-up.
+// open the keys work it: arrows move, Enter chooses, Escape closes the innermost pop-up. F10
+// opens the first menu from the keyboard; the window chooses items by their shortcuts.
 
 #include <memory>
 #include <vector>
