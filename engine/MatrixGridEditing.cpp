@@ -114,6 +114,8 @@ void MatrixControl::MessageReceived(BMessage* message)
 		Drop(message, "row", true);
 	else if (message->what == CONST_dragcolumn)
 		Drop(message, "column", false);
+	else
+		alControl::MessageReceived(message);
 }
 
 void MatrixControl::Drop(BMessage* message, const char* field, bool rows)

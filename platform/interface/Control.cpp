@@ -4,8 +4,6 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "InvokeTarget.h"
-
 #include <vector>
 
 #include "ControlLook.h"
@@ -28,7 +26,7 @@ void CollectNavigable(BView* view, std::vector<BView*>* found)
 
 BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
                    uint32 resizingMode, uint32 flags)
-    : BView(frame, name, resizingMode, flags), fMessage(message)
+    : BView(frame, name, resizingMode, flags), BInvoker(message, nullptr)
 {
 	SetLabel(label);
 	SetViewColor(ControlLook::kPanel);
@@ -62,48 +60,9 @@ void BControl::SetEnabled(bool enabled)
 	Invalidate();
 }
 
-void BControl::SetMessage(BMessage* message)
+BLooper* BControl::DefaultLooper() const
 {
-	fMessage.reset(message);
-}
-
-uint32 BControl::Command() const
-{
-	return fMessage != nullptr ? fMessage->what : 0;
-}
-
-status_t BControl::SetTarget(const BHandler* handler, const BLooper* looper)
-{
-	return SetInvokeTarget(handler, looper, &fTarget, &fHasTarget);
-}
-
-status_t BControl::SetTarget(BMessenger messenger)
-{
-	fTarget = messenger;
-	fHasTarget = true;
-	return B_OK;
-}
-
-BMessenger BControl::Messenger() const
-{
-	if (fHasTarget)
-		return fTarget;
-	return Window() != nullptr ? BMessenger(nullptr, Window()) : BMessenger();
-}
-
-status_t BControl::Invoke(BMessage* message)
-{
-	if (message == nullptr)
-		message = fMessage.get();
-	if (message == nullptr)
-		return B_BAD_VALUE;
-	BMessage copy(*message);
-	if (!fHasTarget) {
-		if (Window() == nullptr)
-			return B_BAD_VALUE;
-		return Window()->PostMessage(&copy);
-	}
-	return fTarget.SendMessage(&copy, nullptr, 0);
+	return Window();
 }
 
 void BControl::MakeFocus(bool focus)

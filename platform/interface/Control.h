@@ -1,19 +1,19 @@
 #pragma once
 
-// The base of the controls: a view with a label, a 32-bit value, an enabled state and a message
-// that Invoke sends, as a copy, to the target (the control's window unless another is set).
+// The base of the controls: a view with a label, a 32-bit value, an enabled state, and an
+// invoker whose message goes to the control's window unless another target is set.
 // Navigable controls take the keyboard focus when clicked, and Tab moves it on.
 
 #include <memory>
 #include <string>
 
-#include <Messenger.h>
+#include <Invoker.h>
 #include <View.h>
 
 class BLooper;
 class BMessage;
 
-class BControl : public BView
+class BControl : public BView, public BInvoker
 {
 public:
 	BControl(BRect frame, const char* name, const char* label, BMessage* message,
@@ -27,24 +27,13 @@ public:
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const { return fEnabled; }
 
-	// Takes the message; the previous one is deleted.
-	virtual void SetMessage(BMessage* message);
-	BMessage* Message() const { return fMessage.get(); }
-	uint32 Command() const;
-	// A null handler makes the window the target again.
-	virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
-	status_t SetTarget(BMessenger messenger);
-	BMessenger Messenger() const;
-	// Sends a copy of `message`, or of the control's own message when null. B_BAD_VALUE when
-	// there is none to send, an error of the messenger when the target is gone.
-	virtual status_t Invoke(BMessage* message = nullptr);
-
 	void MakeFocus(bool focus = true) override;
 	void KeyDown(const char* bytes, int32 numBytes) override;
 	void MouseDown(BPoint where) override;
 	void WindowActivated(bool active) override;
 
 protected:
+	BLooper* DefaultLooper() const override;
 	// Sets the value without calling the virtual SetValue, for the controls' own tracking.
 	void SetValueNoUpdate(int32 value) { fValue = value; }
 	// Moves the focus to the next navigable view of the window (backwards when `forward` is
@@ -56,7 +45,4 @@ private:
 	bool fHasLabel = false;
 	int32 fValue = 0;
 	bool fEnabled = true;
-	std::unique_ptr<BMessage> fMessage;
-	BMessenger fTarget;
-	bool fHasTarget = false;
 };

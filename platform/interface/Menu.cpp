@@ -114,6 +114,19 @@ BMenuItem* BMenu::FindItem(uint32 command) const
 	return nullptr;
 }
 
+BMenuItem* BMenu::FindShortcut(char key, uint32 modifiers) const
+{
+	for (BMenuItem* item : fItems) {
+		if (item->MatchesShortcut(key, modifiers))
+			return item;
+		if (item->Submenu() != nullptr) {
+			if (BMenuItem* found = item->Submenu()->FindShortcut(key, modifiers))
+				return found;
+		}
+	}
+	return nullptr;
+}
+
 BMenu* BMenu::Supermenu() const
 {
 	return fSuperitem != nullptr ? fSuperitem->Menu() : nullptr;
@@ -157,7 +170,7 @@ float BMenu::ColumnWidth() const
 	for (BMenuItem* item : fItems) {
 		float width = be_plain_font->StringWidth(item->Label());
 		if (item->Shortcut() != 0)
-			width += be_plain_font->StringWidth("  Alt+W");
+			width += be_plain_font->StringWidth(("  " + item->ShortcutLabel()).c_str());
 		widest = std::max(widest, width);
 		anySubmenu |= item->Submenu() != nullptr;
 	}

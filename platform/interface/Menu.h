@@ -29,6 +29,8 @@ public:
 	int32 IndexOf(BMenuItem* item) const;
 	BMenuItem* FindItem(const char* label) const;
 	BMenuItem* FindItem(uint32 command) const;
+	// Platform-internal: the item, here or in a submenu, that a key with modifiers chooses.
+	BMenuItem* FindShortcut(char key, uint32 modifiers) const;
 	BMenu* Supermenu() const;
 	BMenuItem* Superitem() const { return fSuperitem; }
 	menu_layout Layout() const { return fLayout; }

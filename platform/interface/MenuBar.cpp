@@ -330,6 +330,22 @@ void BMenuBar::CloseMenus()
 	CloseFrom(0);
 }
 
+void BMenuBar::ToggleFromKeyboard()
+{
+	if (fOpenTitle >= 0) {
+		CloseFrom(0);
+		return;
+	}
+	for (int32 i = 0; i < CountItems(); i++) {
+		BMenuItem* title = ItemAt(i);
+		if (title->Submenu() != nullptr && title->IsEnabled()) {
+			OpenTitleMenu(i);
+			MoveHighlight(1);
+			return;
+		}
+	}
+}
+
 void BMenuBar::Choose(BMenuItem* item)
 {
 	CloseFrom(0);
@@ -373,6 +389,9 @@ void BMenuBar::KeyInMenu(const char* bytes)
 	switch (bytes[0]) {
 	case B_ESCAPE:
 		CloseFrom(fLevels.size() - 1);
+		break;
+	case B_FUNCTION_KEY:
+		CloseFrom(0);  // F10 again, as it opened them
 		break;
 	case B_DOWN_ARROW:
 		MoveHighlight(1);

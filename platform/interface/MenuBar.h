@@ -4,7 +4,8 @@
 // below it; the pointer highlights items, a submenu opens beside its item, and a click on an
 // item (or a press dragged onto it and released) closes the menus and sends the item's message.
 // A click anywhere else, Escape, or the window losing the focus closes them. While a menu is
-// open the keys work it: arrows move, Enter chooses, Escape closes the innermost pop-up.
+// open the keys work it: arrows move, Enter chooses, Escape closes the innermost pop-up. F10
+// opens the first menu from the keyboard; the window chooses items by their shortcuts.
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,9 @@ public:
 	int32 OpenTitle() const { return fOpenTitle; }
 	std::vector<BMenu*> OpenMenus() const;
 	void CloseMenus();
+	// Platform-internal, for the window's F10: opens the first menu with its first item
+	// highlighted, or closes the open ones.
+	void ToggleFromKeyboard();
 
 	void AttachedToWindow() override;
 	void DetachedFromWindow() override;

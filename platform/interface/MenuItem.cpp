@@ -1,21 +1,35 @@
 #include <MenuItem.h>
 
+#include <InterfaceDefs.h>
 #include <Looper.h>
 #include <Menu.h>
 #include <Message.h>
 #include <Window.h>
 
-#include "InvokeTarget.h"
+#include <cctype>
+
+namespace {
+
+// The modifiers that must be held as the shortcut says; locks and the rest do not count.
+constexpr uint32 kShortcutModifiers = B_SHIFT_KEY | B_CONTROL_KEY;
+
+char Lower(char key)
+{
+	return static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+}
+
+} // namespace
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : fLabel(label != nullptr ? label : ""), fMessage(message), fShortcut(shortcut),
+    : BInvoker(message, nullptr), fLabel(label != nullptr ? label : ""), fShortcut(shortcut),
       fModifiers(modifiers)
 {
 }
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message)
-    : fLabel(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : ""),
-      fMessage(message), fSubmenu(submenu)
+    : BInvoker(message, nullptr),
+      fLabel(submenu != nullptr && submenu->Name() != nullptr ? submenu->Name() : ""),
+      fSubmenu(submenu)
 {
 	if (submenu != nullptr)
 		submenu->fSuperitem = this;
@@ -31,16 +45,6 @@ void BMenuItem::SetLabel(const char* label)
 	fLabel = label != nullptr ? label : "";
 	if (fMenu != nullptr)
 		fMenu->ItemsChanged();
-}
-
-void BMenuItem::SetMessage(BMessage* message)
-{
-	fMessage.reset(message);
-}
-
-uint32 BMenuItem::Command() const
-{
-	return fMessage != nullptr ? fMessage->what : 0;
 }
 
 void BMenuItem::SetEnabled(bool enabled)
@@ -79,6 +83,26 @@ char BMenuItem::Shortcut(uint32* modifiers) const
 	return fShortcut;
 }
 
+std::string BMenuItem::ShortcutLabel() const
+{
+	if (fShortcut == 0)
+		return "";
+	std::string text;
+	if (fModifiers & B_CONTROL_KEY)
+		text += "Ctrl+";
+	if (fModifiers & B_SHIFT_KEY)
+		text += "Shift+";
+	text += "Alt+";
+	text += static_cast<char>(std::toupper(static_cast<unsigned char>(fShortcut)));
+	return text;
+}
+
+bool BMenuItem::MatchesShortcut(char key, uint32 modifiers) const
+{
+	return fShortcut != 0 && Lower(key) == Lower(fShortcut) && (modifiers & B_COMMAND_KEY) != 0 &&
+	       (modifiers & kShortcutModifiers) == (fModifiers & kShortcutModifiers);
+}
+
 BRect BMenuItem::Frame() const
 {
 	if (fMenu == nullptr)
@@ -86,26 +110,12 @@ BRect BMenuItem::Frame() const
 	return fMenu->ItemFrame(fMenu->IndexOf(const_cast<BMenuItem*>(this)));
 }
 
-status_t BMenuItem::SetTarget(const BHandler* handler, const BLooper* looper)
+BLooper* BMenuItem::DefaultLooper() const
 {
-	return SetInvokeTarget(handler, looper, &fTarget, &fHasTarget);
-}
-
-status_t BMenuItem::Invoke(BMessage* message)
-{
-	if (message == nullptr)
-		message = fMessage.get();
-	if (message == nullptr)
-		return B_BAD_VALUE;
-	BMessage copy(*message);
-	if (fHasTarget)
-		return fTarget.SendMessage(&copy, nullptr, 0);
 	BMenu* root = fMenu;
 	while (root != nullptr && root->Supermenu() != nullptr)
 		root = root->Supermenu();
-	if (root == nullptr || root->Window() == nullptr)
-		return B_BAD_VALUE;
-	return root->Window()->PostMessage(&copy);
+	return root != nullptr ? root->Window() : nullptr;
 }
 
 BSeparatorItem::BSeparatorItem() : BMenuItem("", nullptr) {}

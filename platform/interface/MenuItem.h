@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include <Messenger.h>
+#include <Invoker.h>
 #include <Rect.h>
 
 class BLooper;
@@ -15,7 +15,7 @@ class BMenu;
 class BMessage;
 class BHandler;
 
-class BMenuItem
+class BMenuItem : public BInvoker
 {
 public:
 	BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
@@ -29,9 +29,6 @@ public:
 	const char* Label() const { return fLabel.c_str(); }
 	BMenu* Submenu() const { return fSubmenu; }
 	BMenu* Menu() const { return fMenu; }
-	void SetMessage(BMessage* message);
-	BMessage* Message() const { return fMessage.get(); }
-	uint32 Command() const;
 	// An item of a disabled menu counts as disabled too.
 	virtual void SetEnabled(bool enabled);
 	bool IsEnabled() const;
@@ -39,29 +36,31 @@ public:
 	bool IsMarked() const { return fMarked; }
 	virtual void SetShortcut(char shortcut, uint32 modifiers);
 	char Shortcut(uint32* modifiers = nullptr) const;
+	// Platform-internal: the shortcut as the menu shows it ("Shift+Alt+S"), empty without one.
+	// Alt is the command key, so the keys that choose the item are the ones written.
+	std::string ShortcutLabel() const;
+	// Platform-internal: whether a key typed with these modifiers is the item's shortcut.
+	bool MatchesShortcut(char key, uint32 modifiers) const;
 	// In the coordinates of its menu.
 	BRect Frame() const;
 
-	status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
-	// B_BAD_VALUE without a message or a window to send it to.
-	virtual status_t Invoke(BMessage* message = nullptr);
-
 	// Platform-internal: separators are items that cannot be chosen.
 	virtual bool IsSeparator() const { return false; }
+
+protected:
+	// The window of the menu bar the item hangs from.
+	BLooper* DefaultLooper() const override;
 
 private:
 	friend class BMenu;
 
 	std::string fLabel;
-	std::unique_ptr<BMessage> fMessage;
 	BMenu* fSubmenu = nullptr;
 	BMenu* fMenu = nullptr;
 	char fShortcut = 0;
 	uint32 fModifiers = 0;
 	bool fEnabled = true;
 	bool fMarked = false;
-	BMessenger fTarget;
-	bool fHasTarget = false;
 };
 
 // A line between groups of items.

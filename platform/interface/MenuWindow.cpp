@@ -32,20 +32,6 @@ BRect PlacedOnScreen(BPoint leftTop, float width, float height, BRect avoid)
 	return frame;
 }
 
-std::string ShortcutText(const BMenuItem* item)
-{
-	uint32 modifiers = 0;
-	char key = item->Shortcut(&modifiers);
-	if (key == 0)
-		return "";
-	std::string text;
-	if (modifiers & B_SHIFT_KEY)
-		text += "Shift+";
-	text += "Alt+";
-	text += static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
-	return text;
-}
-
 } // namespace
 
 MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenger listener,
@@ -157,7 +143,7 @@ void MenuWindow::PaintItem(int32 index)
 	fPainter.SetDrawingMode(B_OP_OVER);
 	fPainter.DrawString(item->Label(), static_cast<int32>(std::strlen(item->Label())),
 	                    BPoint(frame.left + BMenu::kColumnTextLeft - 1, baseline));
-	std::string shortcut = ShortcutText(item);
+	std::string shortcut = item->ShortcutLabel();
 	if (!shortcut.empty()) {
 		float width = be_plain_font->StringWidth(shortcut.c_str());
 		float right = frame.right - BMenu::kColumnTextRight + 4 -

@@ -1,11 +1,13 @@
 #include <ScrollBar.h>
 
+#include <Message.h>
 #include <Window.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ControlLook.h"
+#include "PressRepeater.h"
 
 namespace {
 
@@ -13,6 +15,12 @@ constexpr float kMinimumThumb = 12;
 // Steps when none were set: an arrow moves a line of text, a page the target's visible part.
 constexpr float kDefaultSmallStep = 16;
 constexpr float kDefaultLargeFraction = 0.9f;
+// One wheel notch moves three small steps, as desktop toolkits do.
+constexpr float kSmallStepsPerNotch = 3;
+// A held arrow or trough repeats after a pause, then quickly, as desktop toolkits do.
+constexpr bigtime_t kRepeatDelay = 300000;
+constexpr bigtime_t kRepeatInterval = 50000;
+constexpr uint32 kRepeatPress = 'sbRp';
 
 bool Contains(const BView* view, const BView* wanted)
 {
@@ -41,6 +49,7 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, 
 
 BScrollBar::~BScrollBar()
 {
+	StopRepeating();
 	if (Window() != nullptr && TargetInWindow())
 		Register(false);
 }
@@ -77,6 +86,7 @@ void BScrollBar::AttachedToWindow()
 
 void BScrollBar::DetachedFromWindow()
 {
+	StopRepeating();
 	if (TargetInWindow())
 		Register(false);
 	BView::DetachedFromWindow();
@@ -259,33 +269,79 @@ void BScrollBar::Draw(BRect)
 		ControlLook::DrawFace(this, thumb, fDragging, true);
 }
 
+BScrollBar::Part BScrollBar::PartAt(BPoint point) const
+{
+	BRect trough = TroughFrame();
+	BRect thumb = ThumbFrame();
+	float at = Along(point);
+	float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
+	float troughEnd = fOrientation == B_HORIZONTAL ? trough.right : trough.bottom;
+	if (!Bounds().Contains(point))
+		return Part::None;
+	if (at < troughStart)
+		return Part::StartArrow;
+	if (at > troughEnd)
+		return Part::EndArrow;
+	if (thumb.Contains(point))
+		return Part::Thumb;
+	float thumbStart = fOrientation == B_HORIZONTAL ? thumb.left : thumb.top;
+	return at < thumbStart ? Part::TroughBefore : Part::TroughAfter;
+}
+
+void BScrollBar::Press(Part part)
+{
+	float small = 0, large = 0;
+	GetSteps(&small, &large);
+	switch (part) {
+	case Part::StartArrow:
+		SetValue(fValue - small);
+		break;
+	case Part::EndArrow:
+		SetValue(fValue + small);
+		break;
+	case Part::TroughBefore:
+		SetValue(fValue - large);
+		break;
+	case Part::TroughAfter:
+		SetValue(fValue + large);
+		break;
+	default:
+		break;
+	}
+}
+
 void BScrollBar::MouseDown(BPoint where)
 {
 	if (!CanMove())
 		return;
-	float small = 0, large = 0;
-	GetSteps(&small, &large);
-	BRect thumb = ThumbFrame();
-	BRect trough = TroughFrame();
-	float at = Along(where);
-	float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
-	float troughEnd = fOrientation == B_HORIZONTAL ? trough.right : trough.bottom;
-	if (at < troughStart) {
-		SetValue(fValue - small);
-	} else if (at > troughEnd) {
-		SetValue(fValue + small);
-	} else if (thumb.Contains(where)) {
+	Part part = PartAt(where);
+	if (part == Part::Thumb) {
+		BRect thumb = ThumbFrame();
 		fDragging = true;
-		fGrab = at - (fOrientation == B_HORIZONTAL ? thumb.left : thumb.top);
+		fGrab = Along(where) - (fOrientation == B_HORIZONTAL ? thumb.left : thumb.top);
 		Invalidate();
-	} else {
-		float thumbStart = fOrientation == B_HORIZONTAL ? thumb.left : thumb.top;
-		SetValue(at < thumbStart ? fValue - large : fValue + large);
+		return;
 	}
+	Press(part);
+	if (part == Part::None || Window() == nullptr)
+		return;
+	fHeld = part;
+	fPointer = where;
+	if (fRepeater == nullptr)
+		fRepeater = std::make_unique<PressRepeater>();
+	fRepeater->Start(BMessenger(this), BMessage(kRepeatPress), kRepeatDelay, kRepeatInterval);
+}
+
+void BScrollBar::StopRepeating()
+{
+	fHeld = Part::None;
+	if (fRepeater != nullptr)
+		fRepeater->Stop();
 }
 
 void BScrollBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage)
 {
+	fPointer = where;
 	if (fDragging) {
 		BRect trough = TroughFrame();
 		float troughStart = fOrientation == B_HORIZONTAL ? trough.left : trough.top;
@@ -302,8 +358,50 @@ void BScrollBar::MouseMoved(BPoint where, uint32 transit, const BMessage* dragMe
 
 void BScrollBar::MouseUp(BPoint)
 {
+	StopRepeating();
 	if (fDragging) {
 		fDragging = false;
 		Invalidate();
 	}
+}
+
+void BScrollBar::MessageReceived(BMessage* message)
+{
+	if (message->what == kRepeatPress) {
+		// The pointer held off the pressed part pauses the repeat; paging stops where the
+		// thumb reaches the pointer.
+		if (fHeld != Part::None && PartAt(fPointer) == fHeld)
+			Press(fHeld);
+		return;
+	}
+	if (message->what != B_MOUSE_WHEEL_CHANGED) {
+		BView::MessageReceived(message);
+		return;
+	}
+	float dx = 0, dy = 0;
+	message->FindFloat("be:wheel_delta_x", &dx);
+	message->FindFloat("be:wheel_delta_y", &dy);
+	float along = fOrientation == B_HORIZONTAL ? dx : dy;
+	float across = fOrientation == B_HORIZONTAL ? dy : dx;
+	ScrollByWheel(along != 0 ? along : across);
+}
+
+void BScrollBar::ScrollByWheel(float notches)
+{
+	if (notches == 0 || !std::isfinite(notches) || !CanMove())
+		return;
+	// A turn the other way starts afresh instead of first paying back the old fraction.
+	if (fWheelRemainder * notches < 0)
+		fWheelRemainder = 0;
+	float small = 0;
+	GetSteps(&small, nullptr);
+	float wanted = fWheelRemainder + notches * kSmallStepsPerNotch * small;
+	float whole = std::trunc(wanted);
+	fWheelRemainder = wanted - whole;
+	if (whole == 0)
+		return;
+	float before = fValue;
+	SetValue(fValue + whole);
+	if (fValue == before)
+		fWheelRemainder = 0;  // at an end nothing is saved up for the way back
 }

@@ -7,7 +7,11 @@
 //
 // The bar tells its target about itself, so BView::ScrollBar finds it wherever it stands.
 
+#include <memory>
+
 #include <View.h>
+
+class PressRepeater;
 
 class BScrollBar : public BView
 {
@@ -42,8 +46,19 @@ public:
 	void MouseUp(BPoint where) override;
 	void AttachedToWindow() override;
 	void DetachedFromWindow() override;
+	// The wheel over the bar moves it along its own direction.
+	void MessageReceived(BMessage* message) override;
+
+	// Platform-internal: moves the value by wheel notches, a few small steps each. A trackpad's
+	// fractions add up until they make whole pixels, so the target always moves by whole ones.
+	void ScrollByWheel(float notches);
 
 private:
+	enum class Part { None, StartArrow, EndArrow, TroughBefore, TroughAfter, Thumb };
+
+	Part PartAt(BPoint point) const;
+	void Press(Part part);
+	void StopRepeating();
 	float Along(BPoint point) const { return fOrientation == B_HORIZONTAL ? point.x : point.y; }
 	float Thickness() const;
 	float ThumbLength() const;
@@ -62,4 +77,8 @@ private:
 	float fLargeStep = 0;
 	bool fDragging = false;
 	float fGrab = 0;
+	float fWheelRemainder = 0;
+	Part fHeld = Part::None;
+	BPoint fPointer;  // where the pointer is while a press repeats
+	std::unique_ptr<PressRepeater> fRepeater;
 };

@@ -81,9 +81,24 @@ float BSlider::ThumbHalfWidth() const
 	return fStyle == B_TRIANGLE_THUMB ? kTriangleHalfWidth : kBlockHalfWidth;
 }
 
+BRect BSlider::ShownBounds() const
+{
+	// A slider reaching past its parent's edge keeps its rail, and so the thumb at either end,
+	// on the part that is shown.
+	BRect bounds = Bounds();
+	if (Parent() == nullptr)
+		return bounds;
+	BRect shown = bounds & ConvertFromParent(Parent()->Bounds());
+	if (!shown.IsValid() || shown.Width() < 2 * ThumbHalfWidth())
+		return bounds;
+	bounds.left = shown.left;
+	bounds.right = shown.right;
+	return bounds;
+}
+
 BRect BSlider::BarFrame() const
 {
-	BRect bounds = Bounds();
+	BRect bounds = ShownBounds();
 	float space = bounds.bottom - LabelBand();
 	float top = LabelBand() + std::floor((space - kRailHeight) / 2);
 	if (fStyle == B_TRIANGLE_THUMB)

@@ -43,6 +43,7 @@ public:
 	void GetPreferredSize(float* width, float* height) override;
 
 private:
+	BRect ShownBounds() const;
 	float LabelBand() const;
 	float ThumbHalfWidth() const;
 	float PositionOf(int32 value) const;

@@ -4,6 +4,7 @@
 #include <Cursor.h>
 #include <Message.h>
 #include <Painter.h>
+#include <ScrollBar.h>
 #include <Window.h>
 
 #include <algorithm>
@@ -150,7 +151,35 @@ void BView::WindowActivated(bool) {}
 
 void BView::MessageReceived(BMessage* message)
 {
+	if (message->what == B_MOUSE_WHEEL_CHANGED) {
+		ScrollByWheel(message);
+		return;
+	}
 	BHandler::MessageReceived(message);
+}
+
+void BView::ScrollByWheel(BMessage* message)
+{
+	if (fHorizontalBar == nullptr && fVerticalBar == nullptr) {
+		// A view without bars of its own lets the first scrolled parent take the wheel.
+		if (fParent != nullptr)
+			fParent->MessageReceived(message);
+		return;
+	}
+	float dx = 0, dy = 0;
+	message->FindFloat("be:wheel_delta_x", &dx);
+	message->FindFloat("be:wheel_delta_y", &dy);
+	int32 modifiers = 0;
+	message->FindInt32("modifiers", &modifiers);
+	// Shift turns a plain wheel sideways, as desktop programs do.
+	if ((modifiers & B_SHIFT_KEY) != 0 && dx == 0) {
+		dx = dy;
+		dy = 0;
+	}
+	if (fHorizontalBar != nullptr)
+		fHorizontalBar->ScrollByWheel(dx);
+	if (fVerticalBar != nullptr)
+		fVerticalBar->ScrollByWheel(dy);
 }
 
 void BView::GetPreferredSize(float* width, float* height)

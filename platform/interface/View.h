@@ -200,6 +200,7 @@ private:
 
 	void AttachTo(BWindow* window);
 	void DetachFromWindow();
+	void ScrollByWheel(BMessage* message);
 	void LayoutChildren(float dx, float dy);
 	void FollowParent(float dx, float dy);
 	// The offset of this view's (0, 0) in the window, without the origin.

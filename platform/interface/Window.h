@@ -21,6 +21,7 @@
 #include <Rect.h>
 #include <Region.h>
 
+class BMenuBar;
 class BMessage;
 class BView;
 class WindowServerLink;
@@ -74,6 +75,8 @@ public:
 	// The deepest visible view under a point in window coordinates.
 	BView* FindView(BPoint point) const;
 	BView* CurrentFocus() const { return fFocus; }
+	// The first menu bar among the window's views: F10 and the items' shortcuts work it.
+	BMenuBar* KeyMenuBar() const;
 
 	void SetPulseRate(bigtime_t rate);
 	bigtime_t PulseRate() const { return fPulseRate; }
@@ -124,6 +127,7 @@ private:
 	void HandleMouse(BMessage* message);
 	void HandleMouseMoved(BMessage* message, BPoint where);
 	void HandleKey(BMessage* message);
+	bool HandleMenuKey(BMessage* message, const char* bytes);
 	void HandleDrop(BMessage* message);
 	void HandleResize(BMessage* message);
 	void HandleMove(BMessage* message);

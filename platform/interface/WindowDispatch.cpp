@@ -3,6 +3,8 @@
 #include <Window.h>
 
 #include <AppDefs.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <OS.h>
 #include <View.h>
@@ -23,6 +25,14 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 			BPoint where;
 			message->FindPoint("where", &where);
 			HandleMouseMoved(message, where);
+			break;
+		}
+		case B_MOUSE_WHEEL_CHANGED: {
+			// The view under the pointer scrolls; it passes what it does not use to its parents.
+			BPoint where;
+			message->FindPoint("where", &where);
+			BView* view = FindView(where);
+			BLooper::DispatchMessage(message, view != nullptr ? view : fTopView);
 			break;
 		}
 		case B_KEY_DOWN:
@@ -135,12 +145,52 @@ void BWindow::HandleMouseMoved(BMessage* message, BPoint where)
 	UpdateCursorFor(where);
 }
 
+BMenuBar* BWindow::KeyMenuBar() const
+{
+	std::vector<BView*> pending = {fTopView};
+	for (size_t next = 0; next < pending.size(); next++) {
+		if (auto* bar = dynamic_cast<BMenuBar*>(pending[next]))
+			return bar;
+		pending.insert(pending.end(), pending[next]->fChildren.begin(),
+			pending[next]->fChildren.end());
+	}
+	return nullptr;
+}
+
+// F10 opens the menus, and a key with Alt (the command key) chooses the item whose shortcut it
+// is, wherever the focus stands; such keys never reach the focus view.
+bool BWindow::HandleMenuKey(BMessage* message, const char* bytes)
+{
+	BMenuBar* bar = KeyMenuBar();
+	if (bar == nullptr || bar->IsHidden() || bytes[0] == '\0' || bytes[1] != '\0')
+		return false;
+	int32 key = 0, modifiers = 0;
+	message->FindInt32("key", &key);
+	message->FindInt32("modifiers", &modifiers);
+	if (bytes[0] == B_FUNCTION_KEY && key == B_F10_KEY) {
+		bar->ToggleFromKeyboard();
+		return true;
+	}
+	if ((modifiers & B_COMMAND_KEY) == 0)
+		return false;
+	BMenuItem* item = bar->FindShortcut(bytes[0], static_cast<uint32>(modifiers));
+	if (item == nullptr)
+		return false;
+	if (item->IsEnabled()) {
+		bar->CloseMenus();
+		item->Invoke();
+	}
+	return true;
+}
+
 void BWindow::HandleKey(BMessage* message)
 {
-	if (fFocus == nullptr)
-		return;
 	const char* bytes = nullptr;
 	if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr)
+		return;
+	if (message->what == B_KEY_DOWN && HandleMenuKey(message, bytes))
+		return;
+	if (fFocus == nullptr)
 		return;
 	int32 length = static_cast<int32>(std::strlen(bytes));
 	if (message->what == B_KEY_DOWN)

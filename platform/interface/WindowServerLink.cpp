@@ -50,6 +50,11 @@ void WindowServerLink::HandleServerEvent(const ServerEvent& event)
 		case ServerEventKind::MouseMoved:
 			message = PointerMessage(B_MOUSE_MOVED, event);
 			break;
+		case ServerEventKind::MouseWheel:
+			message = PointerMessage(B_MOUSE_WHEEL_CHANGED, event);
+			message.AddFloat("be:wheel_delta_x", event.wheelX);
+			message.AddFloat("be:wheel_delta_y", event.wheelY);
+			break;
 		case ServerEventKind::KeyDown:
 			message = KeyMessage(B_KEY_DOWN, event);
 			break;

@@ -14,7 +14,8 @@ void InputRouter::Route(const ServerInput& input)
 	// the screen and the stack decides.
 	ServerWindow* seen = fServer.Find(input.window);
 	fPointer = seen != nullptr ? seen->OuterFrame().LeftTop() + input.point : input.point;
-	fButtons = input.buttons;
+	if (input.kind != ServerInputKind::WheelTurned)
+		fButtons = input.buttons;
 	ServerWindow* under = fServer.fStack.WindowAt(fPointer);
 	if (seen != nullptr && seen->Visible() && seen->OuterFrame().Contains(fPointer))
 		under = seen;
@@ -24,6 +25,9 @@ void InputRouter::Route(const ServerInput& input)
 			break;
 		case ServerInputKind::PointerReleased:
 			Release(input);
+			break;
+		case ServerInputKind::WheelTurned:
+			Wheel(input, under);
 			break;
 		default:
 			Move(input, under);
@@ -117,6 +121,19 @@ void InputRouter::Move(const ServerInput& input, ServerWindow* target)
 	fPointerWindow = receiver != nullptr ? receiver->Id() : 0;
 	if (receiver != nullptr)
 		fServer.Deliver(receiver, PointerEvent(ServerEventKind::MouseMoved, receiver, input));
+}
+
+void InputRouter::Wheel(const ServerInput& input, ServerWindow* target)
+{
+	// The wheel scrolls what is under the pointer, active or not, as desktops do; a window that
+	// a modal one blocks stays still, and a drag keeps its outline.
+	if (fDrag.active || target == nullptr || IsBlocked(target))
+		return;
+	ServerEvent event = PointerEvent(ServerEventKind::MouseWheel, target, input);
+	event.buttons = fButtons;
+	event.wheelX = input.wheelX;
+	event.wheelY = input.wheelY;
+	fServer.Deliver(target, event);
 }
 
 void InputRouter::Key(const ServerInput& input)

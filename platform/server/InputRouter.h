@@ -32,6 +32,7 @@ private:
 	void Press(const ServerInput& input, ServerWindow* target);
 	void Release(const ServerInput& input);
 	void Move(const ServerInput& input, ServerWindow* target);
+	void Wheel(const ServerInput& input, ServerWindow* target);
 	void Key(const ServerInput& input);
 	void Drop();
 	void MoveOutline(BRect outline);

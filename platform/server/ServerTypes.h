@@ -31,7 +31,14 @@ struct ServerWindowSettings {
 };
 
 // Raw input as a backend or the test driver produces it.
-enum class ServerInputKind { PointerMoved, PointerPressed, PointerReleased, KeyPressed, KeyReleased };
+enum class ServerInputKind {
+	PointerMoved,
+	PointerPressed,
+	PointerReleased,
+	WheelTurned,
+	KeyPressed,
+	KeyReleased,
+};
 
 struct ServerInput {
 	ServerInputKind kind = ServerInputKind::PointerMoved;
@@ -46,6 +53,10 @@ struct ServerInput {
 	std::string bytes;  // UTF-8 text of a key
 	int32 key = 0;      // the backend's key code
 	int32 rawChar = 0;  // the key's character without modifiers
+	// WheelTurned: notches, fractions of one from a trackpad; positive x scrolls right, positive
+	// y scrolls down (towards the end of the content).
+	float wheelX = 0;
+	float wheelY = 0;
 };
 
 // What the server tells a window.
@@ -53,6 +64,7 @@ enum class ServerEventKind {
 	MouseDown,
 	MouseUp,
 	MouseMoved,
+	MouseWheel,
 	KeyDown,
 	KeyUp,
 	Activated,
@@ -72,6 +84,8 @@ struct ServerEvent {
 	uint32 modifiers = 0;
 	int32 clicks = 1;
 	bool pointerInside = true;  // false for the last move before the pointer left the window
+	float wheelX = 0;  // MouseWheel: as in ServerInput
+	float wheelY = 0;
 	std::string bytes;
 	int32 key = 0;
 	int32 rawChar = 0;

@@ -117,10 +117,22 @@ bool TestDriver::Drag(BPoint from, BPoint to, int32 steps)
 	return ReleaseMouse(to);
 }
 
-bool TestDriver::TypeKey(const char* bytes, uint32 modifiers)
+bool TestDriver::TurnWheel(BPoint screenPoint, float dx, float dy, uint32 modifiers)
+{
+	ServerInput input;
+	input.kind = ServerInputKind::WheelTurned;
+	input.point = screenPoint;
+	input.wheelX = dx;
+	input.wheelY = dy;
+	input.modifiers = modifiers;
+	return InjectInput(input);
+}
+
+bool TestDriver::TypeKey(const char* bytes, uint32 modifiers, int32 key)
 {
 	ServerInput input;
 	input.kind = ServerInputKind::KeyPressed;
+	input.key = key;
 	input.bytes = bytes != nullptr ? bytes : "";
 	input.rawChar = input.bytes.empty() ? 0 : static_cast<uint8>(input.bytes[0]);
 	input.modifiers = modifiers;

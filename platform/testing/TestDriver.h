@@ -27,8 +27,12 @@ public:
 	static bool Click(BPoint screenPoint);
 	// A press at `from`, moves in a few steps, and the release at `to`.
 	static bool Drag(BPoint from, BPoint to, int32 steps = 4);
-	// A key press and release: `bytes` is what the key types (B_ENTER, "7", …).
-	static bool TypeKey(const char* bytes, uint32 modifiers = 0);
+	// The wheel turned over a screen point, in notches (fractions for a trackpad); positive
+	// dy scrolls down, positive dx right.
+	static bool TurnWheel(BPoint screenPoint, float dx, float dy, uint32 modifiers = 0);
+	// A key press and release: `bytes` is what the key types (B_ENTER, "7", …), `key` its code
+	// where one matters (B_F10_KEY with the byte B_FUNCTION_KEY).
+	static bool TypeKey(const char* bytes, uint32 modifiers = 0, int32 key = 0);
 	static bool TypeText(const char* text);
 	// The window manager's gestures: close box, minimise and zoom buttons.
 	static bool PressCloseBox(BWindow* window);

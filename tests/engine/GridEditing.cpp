@@ -156,6 +156,40 @@ TEST_F(GridEditing, ADropOnAScrolledGridMeetsTheBarDrawnUnderThePointer)
 	});
 }
 
+TEST_F(GridEditing, TheWheelScrollsTheGridDownOrSidewaysWithShift)
+{
+	MatrixControl* grid = AddGrid(8, 100);
+	alScrollControl* pair = new alScrollControl(grid, true, true);
+	BPoint over = OnScreen(grid, BPoint(150, 150));
+	struct Turn {
+		const char* what;
+		float dx, dy;
+		uint32 modifiers;
+		float scrollX, scrollY;
+	};
+	const Turn turns[] = {
+	    {"a notch down", 0, 1, 0, 0, 48},
+	    {"Shift: sideways", 0, 2, B_SHIFT_KEY, 96, 48},
+	    {"a sideways wheel back", -1, 0, 0, 48, 48},
+	};
+	for (const Turn& turn : turns) {
+		SCOPED_TRACE(turn.what);
+		ASSERT_TRUE(TestDriver::TurnWheel(over, turn.dx, turn.dy, turn.modifiers));
+		Locked(grid->Window(), [&] {
+			EXPECT_FLOAT_EQ(grid->GetScrollX(), turn.scrollX);
+			EXPECT_FLOAT_EQ(grid->GetScrollY(), turn.scrollY);
+			EXPECT_EQ(grid->Origin(), BPoint(-turn.scrollX, -turn.scrollY));
+		});
+	}
+	// What is drawn moved with the bars: row 2's blue bar is where the scrolled content puts it.
+	Locked(grid->Window(), [&] { grid->SwitchMode(); });
+	BRect row2;
+	Locked(grid->Window(), [&] { row2 = grid->RowBar(2); });
+	GridPixels pixels(grid->Window(), grid);
+	EXPECT_TRUE(SameColor(pixels.At(Middle(row2)), kRowBar));
+	Locked(grid->Window(), [&] { delete pair; });
+}
+
 std::string ShownText(BWindow* alert)
 {
 	std::string text;

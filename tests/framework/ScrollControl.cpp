@@ -189,6 +189,38 @@ TEST_F(ScrollControl, TheBarShiftsTheOriginAndClicksMapBackToContentCoordinates)
 	window->Quit();
 }
 
+TEST_F(ScrollControl, TheWheelMovesTheBoundBarsAndTheControlHearsOfIt)
+{
+	CommandWindow* window = MakeWindow();
+	auto* control = new ContentControl(BRect(10, 10, 109, 109));
+	window->AddChild(control);
+	ShowAndSettle(window);
+	auto* pair = new alScrollControl(control, true, true);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	BPoint over = TestDriver::OnScreen(window, BPoint(50, 50));
+	ASSERT_TRUE(TestDriver::TurnWheel(over, 0, 1));
+	ASSERT_TRUE(TestDriver::TurnWheel(over, 0, 1, B_SHIFT_KEY));
+	// The band that stood 25 pixels into the control has scrolled out of sight.
+	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(35, 50)), kWhite));
+	Locked(window, [&] {
+		EXPECT_EQ(control->GetScrollY(), 48);
+		EXPECT_EQ(control->GetScrollX(), 48);
+		EXPECT_EQ(pair->vBar->Value(), 48);
+		EXPECT_EQ(control->Origin(), BPoint(-48, -48));
+		EXPECT_EQ(control->verticalValues, std::vector<float>{48});
+		EXPECT_EQ(control->horizontalValues, std::vector<float>{48});
+	});
+	// A click meets the content under the pointer.
+	ASSERT_TRUE(TestDriver::Click(over));
+	Locked(window, [&] {
+		ASSERT_EQ(control->contentClicks.size(), 1u);
+		EXPECT_EQ(control->contentClicks[0], BPoint(88, 88));
+		delete pair;
+	});
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+}
+
 TEST_F(ScrollControl, DeletingThePairRemovesTheBarsAndLeavesTheControlUsable)
 {
 	struct Case

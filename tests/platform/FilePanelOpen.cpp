@@ -124,6 +124,37 @@ TEST_F(FilePanelOpen, ScrollsALongFolderAndAClickMeetsTheRowUnderThePointer)
 	EXPECT_EQ(RefNames(received[0]), std::vector<std::string>{"file-37"});
 }
 
+TEST_F(FilePanelOpen, TheWheelOverTheListScrollsItByRows)
+{
+	std::filesystem::create_directory(folder / "many");
+	for (int i = 0; i < 40; i++) {
+		char name[16];
+		snprintf(name, sizeof(name), "file-%02d", i);
+		storage_test::WriteBytes(folder / ("many/" + std::string(name)), "x");
+	}
+	ShowPanel(B_OPEN_PANEL);
+	panel->SetPanelDirectory((folder / "many").c_str());
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	float rowHeight = 0;
+	Locked([&] { rowHeight = list->RowHeight(); });
+	BPoint over = Middle(list);
+	ASSERT_TRUE(TestDriver::TurnWheel(over, 0, 2));
+	float scrolled = 0;
+	Locked([&] { scrolled = list->ScrollBar(B_VERTICAL)->Value(); });
+	EXPECT_FLOAT_EQ(scrolled, 6 * rowHeight) << "a notch is three rows";
+	// The row now under the pointer is the one a click chooses.
+	ASSERT_TRUE(TestDriver::Click(over));
+	std::vector<int32> selection;
+	Locked([&] {
+		selection = list->Selection();
+		ASSERT_EQ(selection.size(), 1u);
+		EXPECT_TRUE(list->ConvertToScreen(list->RowFrame(selection[0])).Contains(over));
+	});
+	EXPECT_GE(selection[0], 6);
+	ASSERT_TRUE(TestDriver::TurnWheel(over, 0, -5));
+	Locked([&] { EXPECT_FLOAT_EQ(list->ScrollBar(B_VERTICAL)->Value(), 0); });
+}
+
 struct Choice {
 	const char* name;
 	std::vector<const char*> clicks; // the rows clicked, in order

@@ -6,6 +6,8 @@
 #include <MenuBar.h>
 #include <MenuItem.h>
 
+#include <MenuWindow.h>
+
 #include "ControlTesting.h"
 
 using namespace control_testing;
@@ -186,6 +188,95 @@ TEST_F(MenuChoose, TheKeysWorkAnOpenMenu)
 	ASSERT_TRUE(TestDriver::TypeKey(down));
 	ASSERT_TRUE(TestDriver::TypeKey(enter));
 	EXPECT_EQ(window->Codes(), (std::vector<uint32>{kClear, kDigit}));
+}
+
+TEST_F(MenuChoose, F10OpensTheFirstMenuAndTheKeysWalkAndChoose)
+{
+	const char f10[] = {B_FUNCTION_KEY, 0};
+	auto key = [](char byte) {
+		const char bytes[] = {byte, 0};
+		return TestDriver::TypeKey(bytes);
+	};
+	auto highlighted = [&](BMenu* menu) {
+		std::string label;
+		Locked(window, [&] {
+			MenuWindow* popup = menu->OpenWindow();
+			BMenuItem* item = popup != nullptr ? menu->ItemAt(popup->Highlight()) : nullptr;
+			label = item != nullptr ? item->Label() : "";
+		});
+		return label;
+	};
+	ASSERT_TRUE(TestDriver::TypeKey(f10, 0, B_F10_KEY));
+	ASSERT_TRUE(IsOpen(matrix));
+	EXPECT_EQ(highlighted(matrix), "New");
+	TestDriver::SaveScreenPNG(std::string(KIVREL_TEST_ARTIFACTS) + "/menu-opened-by-f10.png");
+	ASSERT_TRUE(key(B_RIGHT_ARROW));
+	EXPECT_EQ(bar->OpenTitle(), 1) << "right moves to the next menu";
+	ASSERT_TRUE(key(B_LEFT_ARROW));
+	EXPECT_EQ(bar->OpenTitle(), 0) << "left back";
+	for (const char* label : {"New", "Clear", "Save", "More"})
+		ASSERT_TRUE(key(B_DOWN_ARROW)) << label;
+	EXPECT_EQ(highlighted(matrix), "More");
+	ASSERT_TRUE(key(B_RIGHT_ARROW));
+	ASSERT_TRUE(IsOpen(more)) << "right opens the submenu";
+	EXPECT_EQ(highlighted(more), "Deep");
+	ASSERT_TRUE(key(B_ESCAPE));
+	EXPECT_FALSE(IsOpen(more));
+	EXPECT_TRUE(IsOpen(matrix)) << "Escape closes the innermost menu";
+	ASSERT_TRUE(key(B_RIGHT_ARROW));
+	ASSERT_TRUE(key(B_ENTER));
+	EXPECT_EQ(window->Codes(), std::vector<uint32>{kDeep});
+	EXPECT_EQ(bar->OpenTitle(), -1);
+	// F10 closes what it opened.
+	ASSERT_TRUE(TestDriver::TypeKey(f10, 0, B_F10_KEY));
+	ASSERT_TRUE(IsOpen(matrix));
+	ASSERT_TRUE(TestDriver::TypeKey(f10, 0, B_F10_KEY));
+	EXPECT_FALSE(IsOpen(matrix));
+	EXPECT_EQ(window->Codes(), std::vector<uint32>{kDeep});
+}
+
+TEST_F(MenuChoose, AShortcutAsTheMenuShowsItChoosesTheItemWithTheMenusClosed)
+{
+	Locked(window, [&] {
+		matrix->FindItem("New")->SetShortcut('N', 0);
+		matrix->FindItem("Clear")->SetShortcut('c', B_SHIFT_KEY);
+		more->FindItem("Deep")->SetShortcut('d', B_CONTROL_KEY);
+		under->MakeFocus(true);
+	});
+	struct Shortcut {
+		const char* label;
+		const char* shown;
+	};
+	for (Shortcut shortcut : {Shortcut{"New", "Alt+N"}, Shortcut{"Clear", "Shift+Alt+C"},
+	                          Shortcut{"Deep", "Ctrl+Alt+D"}})
+		EXPECT_EQ(bar->FindItem(shortcut.label)->ShortcutLabel(), shortcut.shown);
+	struct Press {
+		const char* key;
+		uint32 modifiers;
+		std::vector<uint32> sent;  // all sent so far
+	};
+	const Press presses[] = {
+	    {"n", B_COMMAND_KEY, {kNew}},
+	    {"n", 0, {kNew}},
+	    {"n", B_CONTROL_KEY, {kNew}},
+	    {"N", B_COMMAND_KEY | B_CAPS_LOCK, {kNew, kNew}},
+	    {"c", B_COMMAND_KEY, {kNew, kNew}},
+	    {"c", B_COMMAND_KEY | B_SHIFT_KEY, {kNew, kNew, kClear}},
+	    {"d", B_COMMAND_KEY | B_CONTROL_KEY, {kNew, kNew, kClear, kDeep}},
+	    {"d", B_COMMAND_KEY, {kNew, kNew, kClear, kDeep}},
+	};
+	for (const Press& press : presses) {
+		SCOPED_TRACE(std::string(press.key) + " with " + std::to_string(press.modifiers));
+		ASSERT_TRUE(TestDriver::TypeKey(press.key, press.modifiers));
+		EXPECT_EQ(window->Codes(), press.sent);
+	}
+	Locked(window, [&] { matrix->FindItem("New")->SetEnabled(false); });
+	ASSERT_TRUE(TestDriver::TypeKey("n", B_COMMAND_KEY));
+	EXPECT_EQ(window->Codes().size(), 4u) << "a disabled item is not chosen";
+	// Open menus close when a shortcut chooses.
+	ASSERT_TRUE(TestDriver::Click(Title(1)));
+	ASSERT_TRUE(TestDriver::TypeKey("c", B_COMMAND_KEY | B_SHIFT_KEY));
+	EXPECT_EQ(window->Codes().size(), 4u) << "keys work the open menu instead";
 }
 
 TEST_F(MenuChoose, DisabledItemsAreNotChosen)

@@ -1,6 +1,9 @@
 // A scroll bar moves by its arrows, pages on its trough and follows a dragged thumb, telling
-// ValueChanged about each new value once; its target finds it wherever it stands.
+// ValueChanged about each new value once; a held arrow or trough repeats; its target finds it
+// wherever it stands.
 #include <ScrollBar.h>
+
+#include <cmath>
 
 #include "ControlTesting.h"
 
@@ -115,6 +118,48 @@ TEST_F(ScrollBarDrag, ArrowsStepAndTheTroughPages)
 	}
 	ASSERT_TRUE(TestDriver::Click(OnBar(horizontal, BPoint(bounds.left + 20, 7))));
 	EXPECT_FLOAT_EQ(horizontal->Value(), 45) << "trough before the thumb pages back";
+}
+
+TEST_F(ScrollBarDrag, AHeldArrowRepeatsUntilReleased)
+{
+	BRect bounds = vertical->Bounds();
+	BPoint arrow = OnBar(vertical, BPoint(7, bounds.bottom - 3));
+	ASSERT_TRUE(TestDriver::MoveMouse(arrow));
+	ASSERT_TRUE(TestDriver::PressMouse(arrow));
+	EXPECT_GE(vertical->Value(), 16) << "the press steps at once";
+	EXPECT_TRUE(kivrel_test::WaitUntil([&] {
+		window->Lock();
+		float value = vertical->Value();
+		window->Unlock();
+		return value >= 4 * 16;
+	})) << "held, it goes on stepping";
+	ASSERT_TRUE(TestDriver::ReleaseMouse(arrow));
+	float released = vertical->Value();
+	EXPECT_EQ(std::fmod(released, 16.0f), 0) << "by whole steps";
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_FLOAT_EQ(vertical->Value(), released) << "released, it stops";
+	std::vector<float> values = vertical->Values();
+	for (size_t i = 1; i < values.size(); i++)
+		EXPECT_FLOAT_EQ(values[i] - values[i - 1], 16) << "at " << i;
+}
+
+TEST_F(ScrollBarDrag, AHeldTroughPagesUntilTheThumbReachesThePointer)
+{
+	// The trough runs from 15 to 84 with an 18-pixel thumb; paging by 89 of 300 takes the thumb
+	// under the point in three pages, short of the end.
+	BPoint trough(7, 70);
+	ASSERT_TRUE(TestDriver::MoveMouse(OnBar(vertical, trough)));
+	ASSERT_TRUE(TestDriver::PressMouse(OnBar(vertical, trough)));
+	EXPECT_TRUE(kivrel_test::WaitUntil([&] {
+		bool under = false;
+		window->Lock();
+		under = vertical->ThumbFrame().Contains(trough);
+		window->Unlock();
+		return under;
+	}));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(vertical->Values(), (std::vector<float>{89, 178, 267}));
+	ASSERT_TRUE(TestDriver::ReleaseMouse(OnBar(vertical, trough)));
 }
 
 TEST_F(ScrollBarDrag, TheTargetFindsItsBarsAndRangesHoldTheValue)

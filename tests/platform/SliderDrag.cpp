@@ -87,6 +87,25 @@ TEST_F(SliderDrag, DraggedToTheEndItSendsOneMessageWithTheMaximumAndNeverLeavesT
 	EXPECT_EQ(window->Codes().size(), 2u);
 }
 
+TEST_F(SliderDrag, AtEitherEndTheThumbIsDrawnWholeInsideTheWindow)
+{
+	// The slider's frame reaches one pixel past the window's right edge, as in the main window.
+	for (int32 value : {100, 30}) {
+		SCOPED_TRACE(value);
+		Locked(window, [&] { slider->SetValue(value); });
+		BRect thumb = slider->ThumbFrame().OffsetByCopy(slider->Frame().left, slider->Frame().top);
+		EXPECT_TRUE(window->Bounds().Contains(thumb)) << thumb.left << ".." << thumb.right;
+		// The triangle's two bottom corners are both drawn in its outline's colour.
+		rgb_color left = TestDriver::PixelAt(window, thumb.LeftBottom());
+		rgb_color right = TestDriver::PixelAt(window, thumb.RightBottom());
+		EXPECT_TRUE(SameColor(left, right));
+		EXPECT_FALSE(SameColor(right, TestDriver::PixelAt(window, thumb.RightBottom() +
+		                                                               BPoint(0, 2))))
+		    << "the corner stands out from what is below it";
+		Screenshot(window, value == 100 ? "slider-at-maximum" : "slider-at-minimum");
+	}
+}
+
 TEST_F(SliderDrag, AClickOnTheRailMovesTheThumbThere)
 {
 	BRect bar = slider->BarFrame();

@@ -1,5 +1,7 @@
 #include "server/backend/sdl/SdlBackend.h"
 
+#include "server/backend/sdl/SdlEventTranslation.h"
+
 #include <InterfaceDefs.h>
 #include <SDL.h>
 
@@ -16,89 +18,6 @@ constexpr uint32 kPlacementMs = 1000;
 int32 Pixel(float coordinate)
 {
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
-}
-
-uint32 ButtonsFrom(uint32 state)
-{
-	uint32 buttons = 0;
-	if (state & SDL_BUTTON_LMASK)
-		buttons |= B_PRIMARY_MOUSE_BUTTON;
-	if (state & SDL_BUTTON_RMASK)
-		buttons |= B_SECONDARY_MOUSE_BUTTON;
-	if (state & SDL_BUTTON_MMASK)
-		buttons |= B_TERTIARY_MOUSE_BUTTON;
-	return buttons;
-}
-
-uint32 ButtonFrom(uint8 button)
-{
-	switch (button) {
-		case SDL_BUTTON_LEFT:
-			return B_PRIMARY_MOUSE_BUTTON;
-		case SDL_BUTTON_RIGHT:
-			return B_SECONDARY_MOUSE_BUTTON;
-		case SDL_BUTTON_MIDDLE:
-			return B_TERTIARY_MOUSE_BUTTON;
-		default:
-			return 0;
-	}
-}
-
-uint32 ModifiersFrom(uint16 mod)
-{
-	uint32 modifiers = 0;
-	if (mod & KMOD_SHIFT)
-		modifiers |= B_SHIFT_KEY;
-	if (mod & KMOD_CTRL)
-		modifiers |= B_CONTROL_KEY;
-	if (mod & KMOD_ALT)
-		modifiers |= B_COMMAND_KEY;
-	if (mod & KMOD_GUI)
-		modifiers |= B_OPTION_KEY;
-	if (mod & KMOD_CAPS)
-		modifiers |= B_CAPS_LOCK;
-	if (mod & KMOD_NUM)
-		modifiers |= B_NUM_LOCK;
-	return modifiers;
-}
-
-// The byte a key produces when it is not plain text; 0 for text keys, which SDL reports as
-// text input.
-char ControlByteFor(SDL_Keycode key)
-{
-	switch (key) {
-		case SDLK_RETURN:
-		case SDLK_KP_ENTER:
-			return B_ENTER;
-		case SDLK_BACKSPACE:
-			return B_BACKSPACE;
-		case SDLK_TAB:
-			return B_TAB;
-		case SDLK_ESCAPE:
-			return B_ESCAPE;
-		case SDLK_DELETE:
-			return B_DELETE;
-		case SDLK_LEFT:
-			return B_LEFT_ARROW;
-		case SDLK_RIGHT:
-			return B_RIGHT_ARROW;
-		case SDLK_UP:
-			return B_UP_ARROW;
-		case SDLK_DOWN:
-			return B_DOWN_ARROW;
-		case SDLK_HOME:
-			return B_HOME;
-		case SDLK_END:
-			return B_END;
-		case SDLK_PAGEUP:
-			return B_PAGE_UP;
-		case SDLK_PAGEDOWN:
-			return B_PAGE_DOWN;
-		case SDLK_INSERT:
-			return B_INSERT;
-		default:
-			return 0;
-	}
 }
 
 class SdlBackend : public ServerBackend {
@@ -140,8 +59,7 @@ private:
 	Window* Find(server_window_id id);
 	server_window_id IdOf(uint32 sdlWindowId);
 	void PlaceWindow(Window& window);
-	bool TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event);
-	bool TranslateKey(const SDL_KeyboardEvent& sdl, BackendEvent* event);
+	bool FollowWindowEvent(const BackendEvent& event);
 
 	BRect fScreen;
 	uint32 fWakeEvent = 0;
@@ -400,75 +318,31 @@ void SdlBackend::SetCursor(const ServerCursor* cursor)
 	fCursor = created;
 }
 
-bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event)
+// What a window event means for the native window we keep: its frame, and the correction of
+// the window manager's first placement, which swallows the move it answers.
+bool SdlBackend::FollowWindowEvent(const BackendEvent& event)
 {
-	event->window = IdOf(sdl.windowID);
-	Window* window = Find(event->window);
+	Window* window = Find(event.window);
 	if (window == nullptr)
 		return false;
-	switch (sdl.event) {
-		case SDL_WINDOWEVENT_CLOSE:
-			event->kind = BackendEvent::CloseRequested;
-			return true;
-		case SDL_WINDOWEVENT_MINIMIZED:
-			event->kind = BackendEvent::Minimized;
-			return true;
-		case SDL_WINDOWEVENT_MAXIMIZED:
-			event->kind = BackendEvent::Zoomed;
-			return true;
-		case SDL_WINDOWEVENT_RESTORED:
-			event->kind = BackendEvent::Restored;
-			return true;
-		case SDL_WINDOWEVENT_MOVED: {
-			BPoint reported(sdl.data1, sdl.data2);
+	switch (event.kind) {
+		case BackendEvent::Moved:
 			if (window->placing && SDL_GetTicks() - window->shownAt < kPlacementMs) {
 				window->placing = false;
-				if (reported != window->frame.LeftTop()) {
+				if (event.position != window->frame.LeftTop()) {
 					PlaceWindow(*window);
 					return false;
 				}
 			}
-			event->kind = BackendEvent::Moved;
-			event->position = BPoint(sdl.data1, sdl.data2);
-			window->frame.OffsetTo(event->position);
+			window->frame.OffsetTo(event.position);
 			return true;
-		}
-		case SDL_WINDOWEVENT_SIZE_CHANGED:
-			event->kind = BackendEvent::Resized;
-			event->width = sdl.data1;
-			event->height = sdl.data2;
-			window->frame.right = window->frame.left + sdl.data1 - 1;
-			window->frame.bottom = window->frame.top + sdl.data2 - 1;
-			return true;
-		case SDL_WINDOWEVENT_FOCUS_GAINED:
-			event->kind = BackendEvent::FocusGained;
-			return true;
-		case SDL_WINDOWEVENT_EXPOSED:
-			event->kind = BackendEvent::Exposed;
+		case BackendEvent::Resized:
+			window->frame.right = window->frame.left + event.width - 1;
+			window->frame.bottom = window->frame.top + event.height - 1;
 			return true;
 		default:
-			return false;
+			return true;
 	}
-}
-
-bool SdlBackend::TranslateKey(const SDL_KeyboardEvent& sdl, BackendEvent* event)
-{
-	bool pressed = sdl.type == SDL_KEYDOWN;
-	uint32 modifiers = ModifiersFrom(sdl.keysym.mod);
-	char byte = ControlByteFor(sdl.keysym.sym);
-	bool chord = (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0;
-	if (byte == 0 && sdl.keysym.sym > 0 && sdl.keysym.sym < 128 && (chord || !pressed))
-		byte = static_cast<char>(sdl.keysym.sym);
-	if (byte == 0)
-		return false;  // plain text comes as SDL_TEXTINPUT
-	event->kind = BackendEvent::Input;
-	event->window = IdOf(sdl.windowID);
-	event->input.kind = pressed ? ServerInputKind::KeyPressed : ServerInputKind::KeyReleased;
-	event->input.bytes = std::string(1, byte);
-	event->input.key = sdl.keysym.scancode;
-	event->input.rawChar = static_cast<uint8>(byte);
-	event->input.modifiers = modifiers;
-	return true;
 }
 
 bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
@@ -476,50 +350,17 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 	SDL_Event sdl;
 	if (!SDL_WaitEventTimeout(&sdl, timeoutMs))
 		return false;
-	*event = BackendEvent();
-	ServerInput& input = event->input;
-	switch (sdl.type) {
-		case SDL_MOUSEMOTION:
-			event->kind = BackendEvent::Input;
-			input.kind = ServerInputKind::PointerMoved;
-			input.window = IdOf(sdl.motion.windowID);
-			input.point = BPoint(sdl.motion.x, sdl.motion.y);
-			input.buttons = ButtonsFrom(sdl.motion.state);
-			input.modifiers = ModifiersFrom(SDL_GetModState());
-			return input.window != 0;
-		case SDL_MOUSEBUTTONDOWN:
-		case SDL_MOUSEBUTTONUP: {
-			bool down = sdl.type == SDL_MOUSEBUTTONDOWN;
-			event->kind = BackendEvent::Input;
-			input.kind = down ? ServerInputKind::PointerPressed : ServerInputKind::PointerReleased;
-			input.window = IdOf(sdl.button.windowID);
-			input.point = BPoint(sdl.button.x, sdl.button.y);
-			input.button = ButtonFrom(sdl.button.button);
-			if (down)
-				fButtons |= input.button;
-			else
-				fButtons &= ~input.button;
-			input.buttons = fButtons;
-			input.clicks = sdl.button.clicks;
-			input.modifiers = ModifiersFrom(SDL_GetModState());
-			return input.window != 0 && input.button != 0;
-		}
-		case SDL_KEYDOWN:
-		case SDL_KEYUP:
-			return TranslateKey(sdl.key, event);
-		case SDL_TEXTINPUT:
-			event->kind = BackendEvent::Input;
-			input.kind = ServerInputKind::KeyPressed;
-			input.window = IdOf(sdl.text.windowID);
-			input.bytes = sdl.text.text;
-			input.rawChar = static_cast<uint8>(sdl.text.text[0]);
-			input.modifiers = ModifiersFrom(SDL_GetModState());
-			return !input.bytes.empty();
-		case SDL_WINDOWEVENT:
-			return TranslateWindowEvent(sdl.window, event);
-		default:
-			return false;
-	}
+	SdlEventContext context;
+	context.window = IdOf(SdlWindowIdOf(sdl));
+	context.heldButtons = fButtons;
+	context.keyModifiers = static_cast<uint16>(SDL_GetModState());
+	bool translated = TranslateSdlEvent(sdl, context, event);
+	// Held buttons follow every press and release, in our windows or not.
+	if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)
+		fButtons = event->input.buttons;
+	if (!translated)
+		return false;
+	return sdl.type != SDL_WINDOWEVENT || FollowWindowEvent(*event);
 }
 
 void SdlBackend::Wake()

@@ -1,0 +1,237 @@
+#include "server/backend/sdl/SdlEventTranslation.h"
+
+#include <InterfaceDefs.h>
+
+namespace {
+
+uint32 ButtonsFrom(uint32 state)
+{
+	uint32 buttons = 0;
+	if (state & SDL_BUTTON_LMASK)
+		buttons |= B_PRIMARY_MOUSE_BUTTON;
+	if (state & SDL_BUTTON_RMASK)
+		buttons |= B_SECONDARY_MOUSE_BUTTON;
+	if (state & SDL_BUTTON_MMASK)
+		buttons |= B_TERTIARY_MOUSE_BUTTON;
+	return buttons;
+}
+
+uint32 ButtonFrom(uint8 button)
+{
+	switch (button) {
+	case SDL_BUTTON_LEFT:
+		return B_PRIMARY_MOUSE_BUTTON;
+	case SDL_BUTTON_RIGHT:
+		return B_SECONDARY_MOUSE_BUTTON;
+	case SDL_BUTTON_MIDDLE:
+		return B_TERTIARY_MOUSE_BUTTON;
+	default:
+		return 0;
+	}
+}
+
+// The byte a key produces when it is not plain text; 0 for text keys, which SDL reports as
+// text input.
+char ControlByteFor(SDL_Keycode key)
+{
+	switch (key) {
+	case SDLK_RETURN:
+	case SDLK_KP_ENTER:
+		return B_ENTER;
+	case SDLK_BACKSPACE:
+		return B_BACKSPACE;
+	case SDLK_TAB:
+		return B_TAB;
+	case SDLK_ESCAPE:
+		return B_ESCAPE;
+	case SDLK_DELETE:
+		return B_DELETE;
+	case SDLK_LEFT:
+		return B_LEFT_ARROW;
+	case SDLK_RIGHT:
+		return B_RIGHT_ARROW;
+	case SDLK_UP:
+		return B_UP_ARROW;
+	case SDLK_DOWN:
+		return B_DOWN_ARROW;
+	case SDLK_HOME:
+		return B_HOME;
+	case SDLK_END:
+		return B_END;
+	case SDLK_PAGEUP:
+		return B_PAGE_UP;
+	case SDLK_PAGEDOWN:
+		return B_PAGE_DOWN;
+	case SDLK_INSERT:
+		return B_INSERT;
+	default:
+		return key >= SDLK_F1 && key <= SDLK_F12 ? B_FUNCTION_KEY : 0;
+	}
+}
+
+bool TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event)
+{
+	switch (sdl.event) {
+	case SDL_WINDOWEVENT_CLOSE:
+		event->kind = BackendEvent::CloseRequested;
+		return true;
+	case SDL_WINDOWEVENT_MINIMIZED:
+		event->kind = BackendEvent::Minimized;
+		return true;
+	case SDL_WINDOWEVENT_MAXIMIZED:
+		event->kind = BackendEvent::Zoomed;
+		return true;
+	case SDL_WINDOWEVENT_RESTORED:
+		event->kind = BackendEvent::Restored;
+		return true;
+	case SDL_WINDOWEVENT_MOVED:
+		event->kind = BackendEvent::Moved;
+		event->position = BPoint(sdl.data1, sdl.data2);
+		return true;
+	case SDL_WINDOWEVENT_SIZE_CHANGED:
+		event->kind = BackendEvent::Resized;
+		event->width = sdl.data1;
+		event->height = sdl.data2;
+		return true;
+	case SDL_WINDOWEVENT_FOCUS_GAINED:
+		event->kind = BackendEvent::FocusGained;
+		return true;
+	case SDL_WINDOWEVENT_EXPOSED:
+		event->kind = BackendEvent::Exposed;
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool TranslateKey(const SDL_KeyboardEvent& sdl, uint32 modifiers, ServerInput* input)
+{
+	bool pressed = sdl.type == SDL_KEYDOWN;
+	char byte = ControlByteFor(sdl.keysym.sym);
+	bool chord = (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0;
+	if (byte == 0 && sdl.keysym.sym > 0 && sdl.keysym.sym < 128 && (chord || !pressed))
+		byte = static_cast<char>(sdl.keysym.sym);
+	if (byte == 0)
+		return false; // plain text comes as SDL_TEXTINPUT
+	input->kind = pressed ? ServerInputKind::KeyPressed : ServerInputKind::KeyReleased;
+	input->bytes = std::string(1, byte);
+	input->key = byte == B_FUNCTION_KEY ? B_F1_KEY + (sdl.keysym.sym - SDLK_F1)
+	                                    : static_cast<int32>(sdl.keysym.scancode);
+	input->rawChar = static_cast<uint8>(byte);
+	input->modifiers = modifiers;
+	return true;
+}
+
+bool TranslateButton(const SDL_MouseButtonEvent& sdl, uint32 heldBefore, ServerInput* input)
+{
+	bool down = sdl.type == SDL_MOUSEBUTTONDOWN;
+	input->kind = down ? ServerInputKind::PointerPressed : ServerInputKind::PointerReleased;
+	input->point = BPoint(sdl.x, sdl.y);
+	input->button = ButtonFrom(sdl.button);
+	input->buttons = down ? heldBefore | input->button : heldBefore & ~input->button;
+	input->clicks = sdl.clicks;
+	return input->button != 0;
+}
+
+bool TranslateWheel(const SDL_MouseWheelEvent& sdl, uint32 heldButtons, ServerInput* input)
+{
+	// SDL counts up for a turn away from the user; the platform's deltas grow towards the end
+	// of the content. A flipped (natural) direction is the user's choice, already applied to
+	// the values, so it is kept.
+	float x = sdl.preciseX;
+	float y = sdl.preciseY;
+	if (x == 0 && y == 0) {
+		x = static_cast<float>(sdl.x);
+		y = static_cast<float>(sdl.y);
+	}
+	input->kind = ServerInputKind::WheelTurned;
+	input->point = BPoint(sdl.mouseX, sdl.mouseY);
+	input->wheelX = x;
+	input->wheelY = -y;
+	input->buttons = heldButtons;
+	return x != 0 || y != 0;
+}
+
+} // namespace
+
+uint32 SdlWindowIdOf(const SDL_Event& sdl)
+{
+	switch (sdl.type) {
+	case SDL_MOUSEMOTION:
+		return sdl.motion.windowID;
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP:
+		return sdl.button.windowID;
+	case SDL_MOUSEWHEEL:
+		return sdl.wheel.windowID;
+	case SDL_KEYDOWN:
+	case SDL_KEYUP:
+		return sdl.key.windowID;
+	case SDL_TEXTINPUT:
+		return sdl.text.windowID;
+	case SDL_WINDOWEVENT:
+		return sdl.window.windowID;
+	default:
+		return 0;
+	}
+}
+
+uint32 ModifiersFromSdl(uint16 keyModifiers)
+{
+	uint32 modifiers = 0;
+	if (keyModifiers & KMOD_SHIFT)
+		modifiers |= B_SHIFT_KEY;
+	if (keyModifiers & KMOD_CTRL)
+		modifiers |= B_CONTROL_KEY;
+	if (keyModifiers & KMOD_ALT)
+		modifiers |= B_COMMAND_KEY;
+	if (keyModifiers & KMOD_GUI)
+		modifiers |= B_OPTION_KEY;
+	if (keyModifiers & KMOD_CAPS)
+		modifiers |= B_CAPS_LOCK;
+	if (keyModifiers & KMOD_NUM)
+		modifiers |= B_NUM_LOCK;
+	return modifiers;
+}
+
+bool TranslateSdlEvent(const SDL_Event& sdl, const SdlEventContext& context, BackendEvent* event)
+{
+	*event = BackendEvent();
+	// Pointer and window events belong to one of our windows; keys go to the active one,
+	// whichever the server has.
+	bool ours = context.window != 0;
+	event->window = context.window;
+	ServerInput& input = event->input;
+	input.window = context.window;
+	// Keys carry their own modifiers; pointer events take the keyboard's state.
+	input.modifiers = ModifiersFromSdl(context.keyModifiers);
+	event->kind = BackendEvent::Input;
+	switch (sdl.type) {
+	case SDL_MOUSEMOTION:
+		input.kind = ServerInputKind::PointerMoved;
+		input.point = BPoint(sdl.motion.x, sdl.motion.y);
+		input.buttons = ButtonsFrom(sdl.motion.state);
+		return ours;
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP:
+		return TranslateButton(sdl.button, context.heldButtons, &input) && ours;
+	case SDL_MOUSEWHEEL:
+		return TranslateWheel(sdl.wheel, context.heldButtons, &input) && ours;
+	case SDL_KEYDOWN:
+	case SDL_KEYUP:
+		return TranslateKey(sdl.key, ModifiersFromSdl(sdl.key.keysym.mod), &input);
+	case SDL_TEXTINPUT:
+		// With Alt or Ctrl held the key event already carried the character, as a chord.
+		if (context.keyModifiers & (KMOD_CTRL | KMOD_ALT))
+			return false;
+		input.kind = ServerInputKind::KeyPressed;
+		input.bytes = sdl.text.text;
+		input.rawChar = static_cast<uint8>(sdl.text.text[0]);
+		return !input.bytes.empty();
+	case SDL_WINDOWEVENT:
+		event->input = ServerInput();
+		return TranslateWindowEvent(sdl.window, event) && ours;
+	default:
+		return false;
+	}
+}
