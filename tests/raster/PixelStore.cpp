@@ -266,6 +266,24 @@ TEST(PixelStore, SetBitsTakesTheNewMemory)
 	image.SetPixel(1, 1);
 }
 
+TEST(PixelStore, SetBitsWithItsOwnMemoryOnlyReshapes)
+{
+	alBitmap image(4, 2);
+	for (int i = 0; i < 8; i++)
+		image.CopyPixel(i % 4, i / 4, static_cast<unsigned int>(i + 1));
+	image.SetBits(image.Bits(), 2, 4);
+	EXPECT_EQ(image.GetWidth(), 2);
+	EXPECT_EQ(image.GetHeight(), 4);
+	EXPECT_EQ(image.GetPixel(1, 3), 8u);
+	EXPECT_EQ(image.GetPixel(0, 1), 3u);
+
+	// More pixels than the memory holds: the shape stays.
+	image.SetBits(image.Bits(), 3, 3);
+	EXPECT_EQ(image.GetWidth(), 2);
+	EXPECT_EQ(image.GetHeight(), 4);
+	EXPECT_EQ(image.GetPixel(1, 3), 8u);
+}
+
 // A derived image that changes the pixel operation changes what the primitives draw.
 class InvertingBitmap : public alBitmap
 {

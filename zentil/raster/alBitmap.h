@@ -92,6 +92,8 @@ public:
 	virtual int GetWidth();
 	virtual int GetHeight();
 	virtual void* Bits();
+	// Takes RGB32Data (an array allocation) as the pixels and releases the old ones. Handed its
+	// own memory it only reshapes, and keeps its size when the new one needs more pixels.
 	virtual void SetBits(void* RGB32Data, int width, int height);
 	virtual void PaintBitmap(int x, int y, alBitmap* source);
 	virtual void PaintBitmap(int x, int y, unsigned char alph, alBitmap* source);
