@@ -1,6 +1,9 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <random>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,49 @@ TEST(Triangles, FlatTopCoversTheTopRowBetweenItsCorners)
 	RecordingBitmap shuffled(16, 16);
 	shuffled.Triangle(BPoint(9, 4), BPoint(12, 4), BPoint(3, 4), true);
 	EXPECT_EQ(shuffled.Drawn(), Rows({{4, 3, 12}}));
+}
+
+// Fractional corners: every row from the top corner's to the bottom corner's gets its run, the
+// middle corner's row too, and the corners themselves are covered.
+TEST(Triangles, FractionalCornersLeaveNoRowEmpty)
+{
+	struct Case
+	{
+		BPoint a, b, c;
+	};
+	std::vector<Case> cases = {
+	    {BPoint(0, 0.5f), BPoint(10, 2.4f), BPoint(0, 10)},
+	    {BPoint(3.7f, 1.9f), BPoint(12.2f, 6.1f), BPoint(1.5f, 13.8f)},
+	    {BPoint(8.9f, 0.2f), BPoint(0.3f, 9.99f), BPoint(14.6f, 5.5f)},
+	};
+	// And many more, drawn from a fixed sequence.
+	std::mt19937 random(16);
+	std::uniform_real_distribution<float> coordinate(0.0f, 15.99f);
+	for (int i = 0; i < 2000; i++) {
+		cases.push_back({BPoint(coordinate(random), coordinate(random)),
+		                 BPoint(coordinate(random), coordinate(random)),
+		                 BPoint(coordinate(random), coordinate(random))});
+	}
+	for (const Case& c : cases) {
+		RecordingBitmap image(16, 16);
+		image.Triangle(c.a, c.b, c.c, true);
+		PixelSet drawn = image.Drawn();
+		std::set<int> rows;
+		for (const Pixel& p : drawn)
+			rows.insert(p.second);
+		int top = int(std::min({c.a.y, c.b.y, c.c.y}));
+		int bottom = int(std::max({c.a.y, c.b.y, c.c.y}));
+		std::set<int> expected;
+		for (int y = top; y <= bottom; y++)
+			expected.insert(y);
+		EXPECT_EQ(rows, expected) << "(" << c.a.x << "," << c.a.y << ") (" << c.b.x << ","
+		                          << c.b.y << ") (" << c.c.x << "," << c.c.y << ")";
+		for (BPoint corner : {c.a, c.b, c.c})
+			EXPECT_TRUE(drawn.count({int(corner.x), int(corner.y)}))
+			    << corner.x << "," << corner.y;
+		if (HasFailure())
+			break;
+	}
 }
 
 TEST(Triangles, OutlineDrawsCornersOnce)
