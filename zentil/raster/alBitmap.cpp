@@ -88,8 +88,14 @@ alBitmap::~alBitmap()
 	delete saved_changes;
 }
 
+status_t alBitmap::InitCheck() const
+{
+	return fReadStatus;
+}
+
 void alBitmap::InitEmpty()
 {
+	fReadStatus = B_OK;
 	BitmapWidth = 0;
 	BitmapHeight = 0;
 	BitmapData = nullptr;

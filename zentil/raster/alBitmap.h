@@ -68,6 +68,11 @@ public:
 	alBitmap(const alBitmap&) = delete;
 	alBitmap& operator=(const alBitmap&) = delete;
 
+	// B_OK, or why the file constructors could not read the image (it is then 1 × 1 and
+	// transparent): the file's or its node's error, or B_BAD_DATA for a missing or unbelievable
+	// size.
+	status_t InitCheck() const;
+
 	// The virtual operations keep this declaration order: it is the order of the table that
 	// derived classes override.
 	virtual ~alBitmap();
@@ -165,6 +170,8 @@ public:
 	BList* saved_changes;
 
 private:
+	status_t fReadStatus = B_OK;
+
 	void InitEmpty();
 	void Allocate(int64 width, int64 height);
 	void ReadFrom(BFile& file);
