@@ -263,6 +263,43 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelSet{{12, 20}, {3, 14}, {21, 14}, {6, 3}, {18, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pieces of a non-convex outline share their diagonals; a translucent fill must still blend
+// every pixel once, so that it comes out even.
+TEST(ComplexFill, ATranslucentFillBlendsEveryPixelOnce)
+{
+	struct Case
+	{
+		const char* name;
+		std::vector<BPoint> points;
+	};
+	const Case cases[] = {
+	    {"L", {BPoint(0, 0), BPoint(6, 0), BPoint(6, 12), BPoint(16, 12), BPoint(16, 18),
+	           BPoint(0, 18)}},
+	    {"star", {BPoint(12, 0), BPoint(15, 8), BPoint(23, 9), BPoint(17, 14), BPoint(19, 22),
+	              BPoint(12, 17), BPoint(5, 22), BPoint(7, 14), BPoint(1, 9), BPoint(9, 8)}},
+	    {"chevron", {BPoint(0, 0), BPoint(10, 10), BPoint(20, 0), BPoint(20, 20), BPoint(0, 20)}},
+	    {"reaching past the image", {BPoint(-5, -5), BPoint(30, -5), BPoint(10, 10),
+	                                 BPoint(30, 30), BPoint(-5, 30)}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<BPoint> points = c.points;
+		std::vector<BPoint*> list;
+		for (BPoint& p : points)
+			list.push_back(&p);
+		RecordingBitmap image(24, 24);
+		image.SetColor(255, 255, 255, 100);
+		image.FillComplexPoly(list.data(), int(list.size()));
+		ASSERT_FALSE(image.calls.empty());
+		for (const auto& [pixel, count] : image.Counts())
+			EXPECT_EQ(count, 1) << pixel.first << "," << pixel.second;
+		// Black under white of alpha 100: every covered pixel the same grey.
+		for (const Pixel& p : image.Drawn())
+			EXPECT_EQ(image.GetPixel(p.first, p.second), 0xFF636363u)
+			    << p.first << "," << p.second;
+	}
+}
+
 TEST(ComplexFill, SelfIntersectingOutlinesEnd)
 {
 	PointList bowtie{BPoint(0, 0), BPoint(10, 10), BPoint(10, 0), BPoint(0, 10)};
