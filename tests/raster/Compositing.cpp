@@ -181,6 +181,11 @@ TEST(PlatformBitmaps, WholeImageCopiesEveryByte)
 	EXPECT_EQ(back.GetHeight(), 2);
 	EXPECT_EQ(std::memcmp(back.Bits(), image.Bits(), 3 * 2 * 4), 0);
 
+	// The whole image and the segment that covers it are the same platform bitmap.
+	std::unique_ptr<BBitmap> segment(image.GetBBitmap(BRect(0, 0, 2, 1)));
+	EXPECT_EQ(segment->Bounds(), bitmap->Bounds());
+	EXPECT_EQ(std::memcmp(segment->Bits(), bitmap->Bits(), 3 * 2 * 4), 0);
+
 	alBitmap none(static_cast<BBitmap*>(nullptr));
 	EXPECT_EQ(none.GetWidth(), 1);
 	EXPECT_EQ(none.GetPixel(0, 0), 0u);

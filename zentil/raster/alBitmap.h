@@ -110,6 +110,7 @@ public:
 	virtual void PaintBitmap(int x, int y, BBitmap* source, BRect constrain);
 	virtual void PaintBitmap(int x, int y, unsigned char alph, BBitmap* source, BRect constrain);
 	virtual void TileWithBitmap(int x, int y, BBitmap* source, unsigned char alph);
+	// A new B_RGB32 bitmap of the whole image, bounds (0, 0, W - 1, H - 1); the caller owns it.
 	virtual BBitmap* GetBBitmap();
 	virtual BBitmap* GetBBitmap(BRect segment);
 	virtual void HLine(int x1, int y, int x2);
