@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,31 @@ TEST(Splines, HandlesBulgeTheMiddle)
 	EXPECT_FALSE(drawn.count({20, 30}));
 	// The handle lines run from the handle ends to the curve's ends.
 	EXPECT_TRUE(drawn.count({0, 30}) && drawn.count({40, 30}) && drawn.count({40, 10}));
+}
+
+// Only a start handle: it fades out along the curve, (steps - i) * 30 / steps, scaled by
+// sqrt(sin(i * 3.14 / steps)). With 6 steps from (0, 0) to (60, 0) and handle (0, 30) the
+// vertices are (0, 0), (10, 17), (20, 18), (30, 14), (40, 9), (50, 3), (60, 0): at i = 3 the
+// factor is just below 1, so 15 becomes 14.
+TEST(Splines, TheStartHandleFadesOut)
+{
+	const BPoint byHand[7] = {BPoint(0, 0),  BPoint(10, 17), BPoint(20, 18), BPoint(30, 14),
+	                          BPoint(40, 9), BPoint(50, 3),  BPoint(60, 0)};
+	std::vector<BPoint> vertices;
+	for (int i = 0; i <= 6; i++) {
+		int addy = (6 - i) * 30 / 6;
+		float factor = float(std::sqrt(std::sin(i * 3.14 / 6)));
+		vertices.push_back(BPoint(float(60 * i / 6), float(int(float(addy) * factor))));
+		EXPECT_EQ(vertices.back(), byHand[i]) << i;
+	}
+	std::vector<BPoint*> list;
+	for (BPoint& v : vertices)
+		list.push_back(&v);
+	RecordingBitmap curve(70, 30);
+	curve.Spline(0, 0, 60, 0, 0, 30, 0, 0, 6, false);
+	RecordingBitmap expected(70, 30);
+	expected.Polygon(list.data(), int(list.size()), false);
+	EXPECT_EQ(curve.calls, expected.calls);
 }
 
 TEST(Splines, CurveThroughPointsPassesThroughEachButTheLast)
