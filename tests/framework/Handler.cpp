@@ -1,6 +1,6 @@
 // alHandler: a plain function behind a one-unit semaphore. Protected, it never runs twice at once;
-// open, it calls straight through and may be re-entered; without its semaphore, protected
-// hand-ins are dropped.
+// open, it calls straight through for the opening thread and may be re-entered there, while other
+// threads still wait; without its semaphore, protected hand-ins are dropped.
 #include <alHandler.h>
 
 #include <OS.h>
@@ -84,12 +84,17 @@ int32 SemaphoreCount(sem_id semaphore)
 }
 
 // Runs a hand-in on its own thread so that a hand-in that wrongly blocks fails the test instead
-// of hanging it: deleting the semaphore sets a blocked hand-in free.
-bool HandInReturnsWithoutBlocking(alHandler& handler, BMessage* message)
+// of hanging it: deleting the semaphore sets a blocked hand-in free. With openFirst that thread
+// opens the handler around its hand-in.
+bool HandInReturnsWithoutBlocking(alHandler& handler, BMessage* message, bool openFirst = false)
 {
 	std::atomic<bool> returned{false};
 	std::thread caller([&] {
+		if (openFirst)
+			handler.Open();
 		handler.HandInMessage(message);
+		if (openFirst)
+			handler.Protect();
 		returned = true;
 	});
 	bool done = kivrel_test::WaitUntil([&] { return returned.load(); }, 5s);
@@ -188,17 +193,19 @@ TEST(Handler, OpenHandlerCallsStraightThroughAndMayBeReentered)
 	TokenMessages messages;
 	BMessage* message = messages[7];
 
-	// Holding the semaphore here shows that open hand-ins never touch it.
-	ASSERT_EQ(acquire_sem(handler.HandlerSemaphore), B_OK);
 	handler.Open();
 	EXPECT_FALSE(handler.isprotected);
-	EXPECT_TRUE(HandInReturnsWithoutBlocking(handler, message));
+	handler.Protect();
+	EXPECT_TRUE(handler.isprotected);
+
+	// Holding the semaphore here shows that open hand-ins never touch it.
+	ASSERT_EQ(acquire_sem(handler.HandlerSemaphore), B_OK);
+	EXPECT_TRUE(HandInReturnsWithoutBlocking(handler, message, true));
 	EXPECT_EQ(probe.calls, 2);
 	EXPECT_EQ(SemaphoreCount(handler.HandlerSemaphore), 0);
 	release_sem(handler.HandlerSemaphore);
 
 	// Protected again, the same hand-in waits for the semaphore the test holds.
-	handler.Protect();
 	EXPECT_TRUE(handler.isprotected);
 	probe.reentries = 1;
 	ASSERT_EQ(acquire_sem(handler.HandlerSemaphore), B_OK);
@@ -214,6 +221,44 @@ TEST(Handler, OpenHandlerCallsStraightThroughAndMayBeReentered)
 	caller.join();
 	EXPECT_TRUE(returned);
 	EXPECT_EQ(probe.calls, 3);
+}
+
+// A window closing on one thread opens the shared handler for that thread only: a message of
+// another window, on another thread, still waits for the call in progress.
+TEST(Handler, AnOpeningLetsOnlyTheOpeningThreadThrough)
+{
+	Probe probe;
+	alHandler handler(Record, "shared");
+	handler.Parent = reinterpret_cast<char*>(&probe);
+	TokenMessages messages;
+	// The test's thread stands for the closing window: its own call holds the semaphore.
+	ASSERT_EQ(acquire_sem(handler.HandlerSemaphore), B_OK);
+	handler.Open();
+	std::thread otherWindow([&] { handler.HandInMessage(messages[2]); });
+	bool otherWaits = kivrel_test::WaitUntil(
+	    [&] { return SemaphoreCount(handler.HandlerSemaphore) < 0 || probe.calls > 0; }, 5s);
+	EXPECT_TRUE(otherWaits);
+	EXPECT_EQ(probe.calls, 0) << "another thread went past the semaphore";
+	handler.HandInMessage(messages[1]);
+	EXPECT_EQ(probe.calls, 1) << "the opening thread calls straight through";
+
+	// Openings pair up: the inner Protect leaves the outer opening in force.
+	handler.Open();
+	handler.Protect();
+	EXPECT_FALSE(handler.isprotected);
+	handler.HandInMessage(messages[3]);
+	EXPECT_EQ(probe.calls, 2);
+	// Another thread's Protect does not end this thread's opening.
+	std::thread([&] { handler.Protect(); }).join();
+	EXPECT_FALSE(handler.isprotected);
+
+	handler.Protect();
+	EXPECT_TRUE(handler.isprotected);
+	release_sem(handler.HandlerSemaphore);
+	otherWindow.join();
+	EXPECT_EQ(probe.calls, 3);
+	EXPECT_EQ(probe.mostInsideAtOnce, 1);
+	EXPECT_EQ(SemaphoreCount(handler.HandlerSemaphore), 1);
 }
 
 TEST(Handler, WithoutItsSemaphoreProtectedHandInsAreDropped)

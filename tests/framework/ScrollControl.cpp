@@ -262,6 +262,65 @@ TEST_F(ScrollControl, DeletingThePairRemovesTheBarsAndLeavesTheControlUsable)
 	}
 }
 
+TEST_F(ScrollControl, AfterThePairIsGoneTheControlDrawsAndMapsClicksUnscrolled)
+{
+	CommandWindow* window = MakeWindow();
+	auto* control = new ContentControl(BRect(10, 10, 109, 109));
+	window->AddChild(control);
+	ShowAndSettle(window);
+	auto* pair = new alScrollControl(control, true, true);
+	Locked(window, [&] {
+		pair->hBar->SetValue(25);
+		pair->vBar->SetValue(10);
+	});
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(10, 50)), kRed));
+	Locked(window, [&] { delete pair; });
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	Locked(window, [&] {
+		EXPECT_EQ(control->Origin(), BPoint(0, 0));
+		EXPECT_EQ(control->GetScrollX(), 0);
+	});
+	// The band is back 25 pixels into the control, and a click there lands on content x 25.
+	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(10, 50)), kWhite));
+	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(35, 50)), kRed));
+	ASSERT_TRUE(TestDriver::Click(TestDriver::OnScreen(window, BPoint(35, 50))));
+	Locked(window, [&] {
+		ASSERT_EQ(control->contentClicks.size(), 1u);
+		EXPECT_EQ(control->contentClicks[0], BPoint(25, 40));
+	});
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+}
+
+TEST_F(ScrollControl, APairThatBoundNothingLeavesALaterBindingAlone)
+{
+	CommandWindow* window = MakeWindow();
+	auto* control = new ContentControl(BRect(10, 10, 109, 109));
+	// Not in a window yet: the pair has nowhere to put its bars and binds nothing.
+	auto* idle = new alScrollControl(control, true, true);
+	EXPECT_FALSE(control->HasScroller);
+	window->AddChild(control);
+	ShowAndSettle(window);
+	auto* pair = new alScrollControl(control, true, true);
+	Locked(window, [&] {
+		pair->hBar->SetValue(25);
+		delete idle;
+		EXPECT_TRUE(control->HasScroller);
+		EXPECT_EQ(control->Parent, pair);
+		EXPECT_EQ(control->GetScrollX(), 25);
+		EXPECT_EQ(control->Origin(), BPoint(-25, 0));
+		// Bound again over the first pair: deleting the first leaves the second's binding.
+		auto* second = new alScrollControl(control, true, false);
+		delete pair;
+		EXPECT_EQ(control->Parent, second);
+		delete second;
+		EXPECT_FALSE(control->HasScroller);
+	});
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+}
+
 // Cursor data: a solid square of `rows` rows with its hot spot at (row, row).
 std::array<uint8, 68> SquareCursor(uint8 rows)
 {

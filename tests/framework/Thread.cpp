@@ -1,5 +1,6 @@
 // alThread: owns one kernel thread that gets the alThread as its argument, starts it at once or
-// on Resume, signals through Sync, stops on request, and on destruction kills only a living thread.
+// on Resume, signals through Sync, stops on request, suspends only a thread that has not run, and
+// on destruction stops a living thread and waits for its function to return.
 #include <alThread.h>
 
 #include <OS.h>
@@ -21,10 +22,10 @@ struct Observed
 	std::atomic<int> runs{0};
 	std::atomic<bool> pastTheWait{false};
 	std::atomic<sem_id> gate{-1};
+	std::atomic<bool> returned{false};
 };
 
-// Lives for the whole process: a killed thread goes on until its function returns, maybe after
-// its test has ended.
+// The thread functions reach it without going through their alThread.
 Observed observed;
 
 int32 RecordRun(void* data)
@@ -54,6 +55,27 @@ int32 WaitAtGate(void* /*data*/)
 	observed.runs++;
 	if (acquire_sem(observed.gate) == B_OK)
 		observed.pastTheWait = true;
+	observed.returned = true;
+	return 0;
+}
+
+// Polls its own object's flag to the very end, as a thread function of an alThread may.
+int32 PollStopSlowly(void* data)
+{
+	alThread* self = static_cast<alThread*>(data);
+	observed.runs++;
+	while (!self->stop)
+		snooze(1000);
+	snooze(20000);
+	observed.returned = self->stop && self->DataSource == &observed;
+	return 0;
+}
+
+int32 DeleteItself(void* data)
+{
+	observed.runs++;
+	delete static_cast<alThread*>(data);
+	observed.returned = true;
 	return 0;
 }
 
@@ -71,6 +93,7 @@ protected:
 		observed.argument = nullptr;
 		observed.runs = 0;
 		observed.pastTheWait = false;
+		observed.returned = false;
 		observed.gate = create_sem(0, "test gate");
 	}
 	void TearDown() override { delete_sem(observed.gate); }
@@ -128,7 +151,8 @@ TEST_F(ThreadTest, DestructionKillsALivingThread)
 		ASSERT_TRUE(kivrel_test::WaitUntil([&] { return observed.runs == 1; }, 5s));
 	}
 	EXPECT_FALSE(ThreadExists(waiting));
-	// The wait it was in ends without the gate opening.
+	// The wait it was in ended without the gate opening, and its function has returned.
+	EXPECT_TRUE(observed.returned);
 	release_sem(observed.gate);
 	EXPECT_FALSE(observed.pastTheWait);
 
@@ -141,6 +165,37 @@ TEST_F(ThreadTest, DestructionKillsALivingThread)
 	status_t exitValue;
 	EXPECT_NE(wait_for_thread(neverResumed, &exitValue), B_OK);
 	EXPECT_EQ(observed.runs, 1);
+}
+
+TEST_F(ThreadTest, DestructionWaitsUntilTheFunctionHasReturned)
+{
+	auto* thread = new alThread(PollStopSlowly, "polling to the end", false, B_NORMAL_PRIORITY);
+	thread->DataSource = &observed;
+	thread->Resume();
+	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return observed.runs == 1; }, 5s));
+	thread_id id = thread->ThisThread;
+	// The function reads its object after it has seen stop: it must still be there.
+	delete thread;
+	EXPECT_TRUE(observed.returned);
+	EXPECT_FALSE(ThreadExists(id));
+}
+
+TEST_F(ThreadTest, AThreadMayDeleteItsOwnObject)
+{
+	new alThread(DeleteItself, "deletes itself", true, B_NORMAL_PRIORITY);
+	EXPECT_TRUE(kivrel_test::WaitUntil([&] { return observed.returned.load(); }, 5s));
+}
+
+TEST_F(ThreadTest, SuspendHoldsOnlyAThreadThatHasNotRun)
+{
+	alThread held(RecordRun, "held thread", false, B_NORMAL_PRIORITY);
+	EXPECT_EQ(held.Suspend(), B_OK);
+	alThread running(PollStop, "running thread", true, B_NORMAL_PRIORITY);
+	EXPECT_EQ(running.Suspend(), B_BAD_THREAD_STATE);
+	running.stop = true;
+	running.WaitFor();
+	EXPECT_EQ(observed.runs, 1) << "the running thread went on and ended on stop";
+	EXPECT_LT(alThread(nullptr, "no function", false, B_NORMAL_PRIORITY).Suspend(), 0);
 }
 
 TEST_F(ThreadTest, DestructionLeavesAnEndedThreadAlone)

@@ -156,6 +156,51 @@ TEST_F(ToolTip, TheTipShowsBesideThePointerStaysAndGoesWhenThePointerLeaves)
 	}
 }
 
+TEST_F(ToolTip, OnAScrolledControlTheTipStillStandsBesideThePointer)
+{
+	WithControl([&] {
+		control->ActivateToolTip("Scrolled");
+		control->MakeAttached();
+	});
+	for (BPoint origin : {BPoint(0, 0), BPoint(-25, -10)}) {
+		SCOPED_TRACE(origin.x);
+		WithControl([&] { control->SetOrigin(origin); });
+		Enter(40, 30);
+		BWindow* tip = TipWindow();
+		ASSERT_NE(tip, nullptr);
+		// The control stands at (50, 50) in a window at (100, 100).
+		EXPECT_EQ(Inside(40, 30), BPoint(190, 180));
+		EXPECT_EQ(FrameOf(tip).LeftTop(), BPoint(210, 200));
+		Leave();
+	}
+}
+
+TEST_F(ToolTip, ATipGoesWhenItsWindowLosesTheFocus)
+{
+	WithControl([&] {
+		control->ActivateToolTip("Behind a box");
+		control->MakeAttached();
+	});
+	Enter();
+	ASSERT_NE(TipWindow(), nullptr);
+	// A modal box opening over the control takes the focus while the pointer is still inside.
+	auto* box = new alNormalWindow(nullptr, 120, 120, 219, 169, "box");
+	box->SetFeel(B_MODAL_APP_WINDOW_FEEL);
+	ShowAndSettle(box);
+	ASSERT_FALSE(window->IsActive());
+	EXPECT_EQ(TipWindow(), nullptr);
+	Leave();
+	WithControl([&] {
+		EXPECT_EQ(control->floater, nullptr);
+		EXPECT_TRUE(control->showagain);
+	});
+	box->Lock();
+	box->Quit();
+	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return window->IsActive(); }));
+	Enter();
+	EXPECT_NE(TipWindow(), nullptr);
+}
+
 TEST_F(ToolTip, ANewTextRemovesTheShownTipAndShowsAtTheNextEntry)
 {
 	WithControl([&] {
@@ -250,7 +295,8 @@ TEST_F(ToolTip, ATipClosedByAClickIsRemovedLaterWithoutTouchingItsWindow)
 		ClickOnTip(tip);
 		ASSERT_TRUE(kivrel_test::WaitUntil([] { return TipWindow() == nullptr; }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
-		WithControl([&] { EXPECT_NE(control->floater, nullptr) << "the control still holds it"; });
+		// The click also took the focus to the tip's window, so the control's window may have given
+		// the tip up already; either way the removals below must not touch the closed window.
 		removal.remove();
 		WithControl([&] { EXPECT_EQ(control->floater, nullptr); });
 		// And the next entry shows a new tip.

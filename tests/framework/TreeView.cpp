@@ -249,4 +249,19 @@ TEST_F(TreeView, ANewSelectionIsPostedToTheLooper)
 	looper->Quit();
 }
 
+TEST_F(TreeView, AClickAfterTheLooperHasQuitStillSelectsAndSendsNothing)
+{
+	auto* looper = new SelectionLooper;
+	looper->Run();
+	auto* tree = new CountingTree(looper, 0, 0, 150, 150);
+	ShowTree(tree, {"ab**Top", "ab**Next"});
+	looper->Lock();
+	looper->Quit();
+	ASSERT_TRUE(ClickAt(tree, 20));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(tree->Sel, 0);
+	ASSERT_TRUE(ClickAt(tree, 40));
+	EXPECT_EQ(tree->Sel, 1);
+}
+
 } // namespace

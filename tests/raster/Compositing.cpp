@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,51 @@ TEST(PaintImage, PaintsAtTheOffsetAndClips)
 }
 
 // The early test compares with the target's own size, not the source's.
+// With anti-aliasing on, each painted pixel spreads an eighth of its new alpha over its 3 x 3
+// block, pixel after pixel in row order: worked out here with the blend rule on a plain grid.
+TEST(PaintImage, WithAntiAliasingEachPixelSpreadsAnEighth)
+{
+	struct Channels4
+	{
+		int b = 0, g = 0, r = 0, a = 0;
+	};
+	const int W = 6, H = 5;
+	std::vector<Channels4> grid(W * H);
+	auto blend = [&](int x, int y, Channels4 colour, int alpha) {
+		if (x < 0 || y < 0 || x >= W || y >= H)
+			return;
+		Channels4& p = grid[x + y * W];
+		p.b += ((colour.b - p.b) * alpha) >> 8;
+		p.g += ((colour.g - p.g) * alpha) >> 8;
+		p.r += ((colour.r - p.r) * alpha) >> 8;
+		p.a = std::min(p.a + alpha, 255);
+	};
+	const Channels4 sourcePixels[2] = {{250, 40, 10, 255}, {0, 200, 90, 160}};
+	alBitmap source(2, 1);
+	for (int j = 0; j < 2; j++) {
+		const Channels4& s = sourcePixels[j];
+		source.CopyPixel(j, 0, (unsigned char)s.r, (unsigned char)s.g, (unsigned char)s.b,
+		                 (unsigned char)s.a);
+		blend(2 + j, 2, s, s.a);
+		Channels4 spread = grid[(2 + j) + 2 * W];
+		for (int dy = -1; dy <= 1; dy++)
+			for (int dx = -1; dx <= 1; dx++)
+				blend(2 + j + dx, 2 + dy, spread, spread.a / 8);
+	}
+	alBitmap target(W, H);
+	target.ClearBitmap(0u);
+	target.SetAntiAliasing(true);
+	target.PaintBitmap(2, 2, &source);
+	for (int y = 0; y < H; y++) {
+		for (int x = 0; x < W; x++) {
+			const Channels4& p = grid[x + y * W];
+			unsigned int word = unsigned(p.a) << 24 | unsigned(p.r) << 16 | unsigned(p.g) << 8 |
+			                    unsigned(p.b);
+			EXPECT_EQ(target.GetPixel(x, y), word) << x << "," << y;
+		}
+	}
+}
+
 TEST(PaintImage, EarlyTestUsesTheTargetsSize)
 {
 	for (auto [x, y, paints] :
@@ -180,6 +227,11 @@ TEST(PlatformBitmaps, WholeImageCopiesEveryByte)
 	EXPECT_EQ(back.GetWidth(), 3);
 	EXPECT_EQ(back.GetHeight(), 2);
 	EXPECT_EQ(std::memcmp(back.Bits(), image.Bits(), 3 * 2 * 4), 0);
+
+	// The whole image and the segment that covers it are the same platform bitmap.
+	std::unique_ptr<BBitmap> segment(image.GetBBitmap(BRect(0, 0, 2, 1)));
+	EXPECT_EQ(segment->Bounds(), bitmap->Bounds());
+	EXPECT_EQ(std::memcmp(segment->Bits(), bitmap->Bits(), 3 * 2 * 4), 0);
 
 	alBitmap none(static_cast<BBitmap*>(nullptr));
 	EXPECT_EQ(none.GetWidth(), 1);

@@ -51,8 +51,10 @@ protected:
 	std::filesystem::path folder;
 };
 
+// A refused read says so, and leaves a defined image.
 void ExpectOneTransparentPixel(alBitmap& image)
 {
+	EXPECT_NE(image.InitCheck(), B_OK);
 	EXPECT_EQ(image.GetWidth(), 1);
 	EXPECT_EQ(image.GetHeight(), 1);
 	EXPECT_EQ(image.GetPixel(0, 0), 0u);
@@ -131,9 +133,36 @@ TEST_F(ImageFiles, UnreadableFilesGiveOneTransparentPixel)
 	WriteSize("huge", "BITMAP:HEIGHT", 1 << 30);
 	alBitmap huge(PathOf("huge").c_str());
 	ExpectOneTransparentPixel(huge);
+	EXPECT_EQ(huge.InitCheck(), B_BAD_DATA);
 
 	alBitmap unopened{BFile()};
 	ExpectOneTransparentPixel(unopened);
+}
+
+// Only the bytes are capped: a side longer than any platform bitmap's still reads back.
+TEST_F(ImageFiles, LongThinImagesReadBackWhole)
+{
+	struct Case
+	{
+		const char* name;
+		int width, height;
+	};
+	for (Case c : {Case{"wide", 40000, 1}, Case{"tall", 2, 33000}}) {
+		SCOPED_TRACE(c.name);
+		alBitmap image(c.width, c.height);
+		image.ClearBitmap(0x80402010u);
+		image.CopyPixel(c.width - 1, c.height - 1, 0xFF0000FFu);
+		entry_ref where = FolderRef();
+		image.WriteToFile(&where, c.name);
+		alBitmap loaded(PathOf(c.name).c_str());
+		EXPECT_EQ(loaded.InitCheck(), B_OK);
+		ASSERT_EQ(loaded.GetWidth(), c.width);
+		ASSERT_EQ(loaded.GetHeight(), c.height);
+		EXPECT_EQ(loaded.GetPixel(0, 0), 0x80402010u);
+		EXPECT_EQ(loaded.GetPixel(c.width - 1, c.height - 1), 0xFF0000FFu);
+	}
+	alBitmap made(3, 3);
+	EXPECT_EQ(made.InitCheck(), B_OK);
 }
 
 TEST_F(ImageFiles, ShortFilesAndNegativeSizes)

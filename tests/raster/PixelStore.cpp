@@ -127,6 +127,42 @@ TEST(PixelStore, AntiAliasingSpreadsOverTheBlockAndClipsInCorners)
 	EXPECT_EQ(ChannelsAt(channelForm, 1, 1), (Channels{254, 254, 254, 255}));
 }
 
+// White of alpha 100 on (0, 0, 0, 0): the pixel becomes (255 * 100) >> 8 = 99 with alpha 100; the
+// spread then takes those channels once, with weight 100 / 2 = 50 for the current colour's form
+// (100 / 8 = 12 for the channel form), and gives it to all nine pixels, the centre too.
+TEST(PixelStore, TheSpreadTakesTheCentresNewChannelsOnceAndReachesTheCentreToo)
+{
+	struct Case
+	{
+		const char* form;
+		bool currentColour;
+		unsigned int centre, neighbour;
+	};
+	// Centre: 99 + ((99 - 99) * w >> 8) = 99, alpha 100 + w; neighbour: (99 * w) >> 8, alpha w.
+	const Case cases[] = {
+	    {"current colour", true, 0x96636363u, 0x32131313u},
+	    {"channels", false, 0x70636363u, 0x0C040404u},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.form);
+		alBitmap image(5, 5);
+		image.ClearBitmap(0u);
+		image.SetAntiAliasing(true);
+		image.SetColor(255, 255, 255, 100);
+		if (c.currentColour)
+			image.SetPixel(2, 2);
+		else
+			image.SetPixel(2, 2, 255, 255, 255, 100);
+		for (int y = 0; y < 5; y++) {
+			for (int x = 0; x < 5; x++) {
+				bool near = x >= 1 && x <= 3 && y >= 1 && y <= 3;
+				unsigned int expected = x == 2 && y == 2 ? c.centre : near ? c.neighbour : 0u;
+				EXPECT_EQ(image.GetPixel(x, y), expected) << x << "," << y;
+			}
+		}
+	}
+}
+
 TEST(PixelStore, PositionsOutsideAreSkippedEverywhere)
 {
 	alBitmap image(4, 3);
@@ -182,6 +218,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorCodes,
                                          ColorCodeCase{36, {1, 2, 3, 255}},
                                          ColorCodeCase{255 + GLASS, {1, 2, 3, 45}},
                                          ColorCodeCase{WHITE + 0x200, {255, 255, 255, 255}},
+                                         // Colour 0 is (0, 0, 0, 0) and an unnamed level keeps
+                                         // that alpha: only a level of 0 means opaque.
+                                         ColorCodeCase{0 + 0x200, {0, 0, 0, 0}},
+                                         ColorCodeCase{BLACK + 0x400, {0, 0, 0, 255}},
+                                         ColorCodeCase{36 + 0x200, {1, 2, 3, 4}},
                                          ColorCodeCase{TRANSPARENT, {0, 0, 0, 0}},
                                          ColorCodeCase{WHITE + GLASS, {255, 255, 255, 45}},
                                          ColorCodeCase{RED, {200, 0, 0, 255}},
@@ -228,6 +269,11 @@ TEST(PixelStore, WholeImageFillsAndAlpha)
 	EXPECT_TRUE(ChangedPixels(image, 0x280A141E).empty());
 	image.MakeBitmapAlpha(0x1FF);
 	EXPECT_TRUE(ChangedPixels(image, 0xFF0A141E).empty());
+	// Only the low 8 bits are the alpha; the colour stays.
+	image.MakeBitmapAlpha(0x1234);
+	EXPECT_TRUE(ChangedPixels(image, 0x340A141E).empty());
+	image.MakeBitmapAlpha(0xFFFFFF00u);
+	EXPECT_TRUE(ChangedPixels(image, 0x000A141E).empty());
 }
 
 TEST(PixelStore, ConstructionSetsTheDocumentedStart)
@@ -264,6 +310,24 @@ TEST(PixelStore, SetBitsTakesTheNewMemory)
 	image.SetBits(nullptr, 10, 10);
 	EXPECT_EQ(image.GetWidth(), 0);
 	image.SetPixel(1, 1);
+}
+
+TEST(PixelStore, SetBitsWithItsOwnMemoryOnlyReshapes)
+{
+	alBitmap image(4, 2);
+	for (int i = 0; i < 8; i++)
+		image.CopyPixel(i % 4, i / 4, static_cast<unsigned int>(i + 1));
+	image.SetBits(image.Bits(), 2, 4);
+	EXPECT_EQ(image.GetWidth(), 2);
+	EXPECT_EQ(image.GetHeight(), 4);
+	EXPECT_EQ(image.GetPixel(1, 3), 8u);
+	EXPECT_EQ(image.GetPixel(0, 1), 3u);
+
+	// More pixels than the memory holds: the shape stays.
+	image.SetBits(image.Bits(), 3, 3);
+	EXPECT_EQ(image.GetWidth(), 2);
+	EXPECT_EQ(image.GetHeight(), 4);
+	EXPECT_EQ(image.GetPixel(1, 3), 8u);
 }
 
 // A derived image that changes the pixel operation changes what the primitives draw.

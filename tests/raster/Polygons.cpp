@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,43 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelSet{{12, 20}, {3, 14}, {21, 14}, {6, 3}, {18, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pieces of a non-convex outline share their diagonals; a translucent fill must still blend
+// every pixel once, so that it comes out even.
+TEST(ComplexFill, ATranslucentFillBlendsEveryPixelOnce)
+{
+	struct Case
+	{
+		const char* name;
+		std::vector<BPoint> points;
+	};
+	const Case cases[] = {
+	    {"L", {BPoint(0, 0), BPoint(6, 0), BPoint(6, 12), BPoint(16, 12), BPoint(16, 18),
+	           BPoint(0, 18)}},
+	    {"star", {BPoint(12, 0), BPoint(15, 8), BPoint(23, 9), BPoint(17, 14), BPoint(19, 22),
+	              BPoint(12, 17), BPoint(5, 22), BPoint(7, 14), BPoint(1, 9), BPoint(9, 8)}},
+	    {"chevron", {BPoint(0, 0), BPoint(10, 10), BPoint(20, 0), BPoint(20, 20), BPoint(0, 20)}},
+	    {"reaching past the image", {BPoint(-5, -5), BPoint(30, -5), BPoint(10, 10),
+	                                 BPoint(30, 30), BPoint(-5, 30)}},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<BPoint> points = c.points;
+		std::vector<BPoint*> list;
+		for (BPoint& p : points)
+			list.push_back(&p);
+		RecordingBitmap image(24, 24);
+		image.SetColor(255, 255, 255, 100);
+		image.FillComplexPoly(list.data(), int(list.size()));
+		ASSERT_FALSE(image.calls.empty());
+		for (const auto& [pixel, count] : image.Counts())
+			EXPECT_EQ(count, 1) << pixel.first << "," << pixel.second;
+		// Black under white of alpha 100: every covered pixel the same grey.
+		for (const Pixel& p : image.Drawn())
+			EXPECT_EQ(image.GetPixel(p.first, p.second), 0xFF636363u)
+			    << p.first << "," << p.second;
+	}
+}
+
 TEST(ComplexFill, SelfIntersectingOutlinesEnd)
 {
 	PointList bowtie{BPoint(0, 0), BPoint(10, 10), BPoint(10, 0), BPoint(0, 10)};
@@ -319,6 +357,31 @@ TEST(Splines, HandlesBulgeTheMiddle)
 	EXPECT_FALSE(drawn.count({20, 30}));
 	// The handle lines run from the handle ends to the curve's ends.
 	EXPECT_TRUE(drawn.count({0, 30}) && drawn.count({40, 30}) && drawn.count({40, 10}));
+}
+
+// Only a start handle: it fades out along the curve, (steps - i) * 30 / steps, scaled by
+// sqrt(sin(i * 3.14 / steps)). With 6 steps from (0, 0) to (60, 0) and handle (0, 30) the
+// vertices are (0, 0), (10, 17), (20, 18), (30, 14), (40, 9), (50, 3), (60, 0): at i = 3 the
+// factor is just below 1, so 15 becomes 14.
+TEST(Splines, TheStartHandleFadesOut)
+{
+	const BPoint byHand[7] = {BPoint(0, 0),  BPoint(10, 17), BPoint(20, 18), BPoint(30, 14),
+	                          BPoint(40, 9), BPoint(50, 3),  BPoint(60, 0)};
+	std::vector<BPoint> vertices;
+	for (int i = 0; i <= 6; i++) {
+		int addy = (6 - i) * 30 / 6;
+		float factor = float(std::sqrt(std::sin(i * 3.14 / 6)));
+		vertices.push_back(BPoint(float(60 * i / 6), float(int(float(addy) * factor))));
+		EXPECT_EQ(vertices.back(), byHand[i]) << i;
+	}
+	std::vector<BPoint*> list;
+	for (BPoint& v : vertices)
+		list.push_back(&v);
+	RecordingBitmap curve(70, 30);
+	curve.Spline(0, 0, 60, 0, 0, 30, 0, 0, 6, false);
+	RecordingBitmap expected(70, 30);
+	expected.Polygon(list.data(), int(list.size()), false);
+	EXPECT_EQ(curve.calls, expected.calls);
 }
 
 TEST(Splines, CurveThroughPointsPassesThroughEachButTheLast)

@@ -1,6 +1,9 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <random>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,29 @@ TEST(Rectangles, TurnedRectangleCorners)
 	EXPECT_EQ(ChangedPixels(down, 0xFF000000), Block(16, 5, 20, 15));
 }
 
+// At 30 degrees: s = sin(-0.5236) = -0.5000011 and c = 0.8660248, so the offsets are
+// trunc(20c) = 17, trunc(-20s) = 10, trunc(5s) = trunc(-2.5) = -2 (toward zero, not -3) and
+// trunc(5c) = 4: corners (10, 10), (27, 20), (25, 24), (8, 14).
+TEST(Rectangles, TurnedRectangleOffsetsAreTruncated)
+{
+	RecordingBitmap outline(40, 40);
+	outline.SRectangle(10, 10, 20, 5, 30, false);
+	RecordingBitmap expected(40, 40);
+	expected.Line(10, 10, 8, 14);
+	expected.Line(8, 14, 25, 24);
+	expected.Line(27, 20, 25, 24);
+	expected.Line(10, 10, 27, 20);
+	EXPECT_EQ(outline.calls, expected.calls);
+
+	RecordingBitmap filled(40, 40);
+	filled.SRectangle(10, 10, 20, 5, 30, true);
+	BPoint corners[4] = {BPoint(10, 10), BPoint(27, 20), BPoint(25, 24), BPoint(8, 14)};
+	BPoint* list[4] = {&corners[0], &corners[1], &corners[2], &corners[3]};
+	RecordingBitmap expectedFill(40, 40);
+	expectedFill.FillSimplePoly(list, 4);
+	EXPECT_EQ(filled.calls, expectedFill.calls);
+}
+
 TEST(Triangles, FilledRowsFromBothStages)
 {
 	RecordingBitmap image(16, 16);
@@ -195,6 +221,49 @@ TEST(Triangles, FlatTopCoversTheTopRowBetweenItsCorners)
 	RecordingBitmap shuffled(16, 16);
 	shuffled.Triangle(BPoint(9, 4), BPoint(12, 4), BPoint(3, 4), true);
 	EXPECT_EQ(shuffled.Drawn(), Rows({{4, 3, 12}}));
+}
+
+// Fractional corners: every row from the top corner's to the bottom corner's gets its run, the
+// middle corner's row too, and the corners themselves are covered.
+TEST(Triangles, FractionalCornersLeaveNoRowEmpty)
+{
+	struct Case
+	{
+		BPoint a, b, c;
+	};
+	std::vector<Case> cases = {
+	    {BPoint(0, 0.5f), BPoint(10, 2.4f), BPoint(0, 10)},
+	    {BPoint(3.7f, 1.9f), BPoint(12.2f, 6.1f), BPoint(1.5f, 13.8f)},
+	    {BPoint(8.9f, 0.2f), BPoint(0.3f, 9.99f), BPoint(14.6f, 5.5f)},
+	};
+	// And many more, drawn from a fixed sequence.
+	std::mt19937 random(16);
+	std::uniform_real_distribution<float> coordinate(0.0f, 15.99f);
+	for (int i = 0; i < 2000; i++) {
+		cases.push_back({BPoint(coordinate(random), coordinate(random)),
+		                 BPoint(coordinate(random), coordinate(random)),
+		                 BPoint(coordinate(random), coordinate(random))});
+	}
+	for (const Case& c : cases) {
+		RecordingBitmap image(16, 16);
+		image.Triangle(c.a, c.b, c.c, true);
+		PixelSet drawn = image.Drawn();
+		std::set<int> rows;
+		for (const Pixel& p : drawn)
+			rows.insert(p.second);
+		int top = int(std::min({c.a.y, c.b.y, c.c.y}));
+		int bottom = int(std::max({c.a.y, c.b.y, c.c.y}));
+		std::set<int> expected;
+		for (int y = top; y <= bottom; y++)
+			expected.insert(y);
+		EXPECT_EQ(rows, expected) << "(" << c.a.x << "," << c.a.y << ") (" << c.b.x << ","
+		                          << c.b.y << ") (" << c.c.x << "," << c.c.y << ")";
+		for (BPoint corner : {c.a, c.b, c.c})
+			EXPECT_TRUE(drawn.count({int(corner.x), int(corner.y)}))
+			    << corner.x << "," << corner.y;
+		if (HasFailure())
+			break;
+	}
 }
 
 TEST(Triangles, OutlineDrawsCornersOnce)
@@ -318,6 +387,37 @@ TEST(Ellipses, VerticesQualityAndAngle)
 	PixelSet filled = ChangedPixels(upright, 0u);
 	EXPECT_TRUE(filled.count({20, 11}) && filled.count({20, 29}));
 	EXPECT_FALSE(filled.count({12, 20}));
+
+	// Turned by 30 degrees the polygon is the arc's vertices turned clockwise on the screen,
+	// (u, v) to (u cos - v sin, u sin + v cos), worked out here from the sampling rule.
+	for (float angle : {30.0f, -30.0f}) {
+		SCOPED_TRACE(angle);
+		std::vector<BPoint> arc;
+		for (int F = -10; F < 0; F++)
+			arc.push_back(BPoint(float(F), float(std::sqrt(double(16 - (16 * F * F) / 100)))));
+		for (size_t i = arc.size(); i-- > 0;)
+			arc.push_back(BPoint(-arc[i].x, arc[i].y));
+		for (size_t i = arc.size(); i-- > 0;)
+			arc.push_back(BPoint(arc[i].x, -arc[i].y));
+		double theta = angle * 3.1416 / 180;
+		float s = float(std::sin(theta)), c = float(std::cos(theta));
+		std::vector<BPoint*> list;
+		for (BPoint& p : arc) {
+			float u = p.x, v = p.y;
+			p = BPoint(u * c - v * s + 20.0f, u * s + v * c + 20.0f);
+			list.push_back(&p);
+		}
+		RecordingBitmap turned(40, 40);
+		turned.Ellipse(20, 20, 10, 4, angle, false, 1);
+		RecordingBitmap expected(40, 40);
+		expected.Polygon(list.data(), int(list.size()), true);
+		EXPECT_EQ(turned.calls, expected.calls);
+	}
+	// Clockwise: the right end of the long axis goes down, to about (28.7, 25).
+	RecordingBitmap clockwise(40, 40);
+	clockwise.Ellipse(20, 20, 10, 4, 30, true, 1);
+	EXPECT_TRUE(clockwise.Drawn().count({28, 24}));
+	EXPECT_FALSE(clockwise.Drawn().count({28, 15}));
 
 	RecordingBitmap none(10, 10);
 	none.Ellipse(5, 5, 0, 4, 0, true, 1);

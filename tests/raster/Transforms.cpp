@@ -221,6 +221,24 @@ TEST(Regions, CutReplacesTheCopiedPixelsByTheCurrentColour)
 	}
 }
 
+// The cut pixels take the colour's word as it is, alpha included: no blending, however
+// translucent the colour.
+TEST(Regions, CutWithATranslucentColourStoresItsWordUnblended)
+{
+	alBitmap image(8, 8);
+	Number(image);
+	image.SetColor(200, 10, 20, 100);
+	BRegion region(BRect(1, 1, 4, 3));
+	std::unique_ptr<alBitmap> cut(image.Cut(&region));
+	EXPECT_EQ(cut->GetPixel(0, 0), NumberOf(1, 1));
+	for (int y = 0; y < 8; y++) {
+		for (int x = 0; x < 8; x++) {
+			bool wasCut = x >= 1 && x <= 3 && y >= 1 && y <= 2;
+			EXPECT_EQ(image.GetPixel(x, y), wasCut ? 0x64C80A14u : NumberOf(x, y)) << x << "," << y;
+		}
+	}
+}
+
 // An empty region has nothing to copy: the result is an empty image and nothing is cut.
 TEST(Regions, EmptyRegionGivesAnEmptyImage)
 {

@@ -102,13 +102,16 @@ void alControl::SetToolTipStyle(int style)
 
 void alControl::CheckToolTip(int transit, BPoint p)
 {
-	if (!IsAttached() || Window() == nullptr || !Window()->IsActive())
-		return;
-	ConvertToScreen(&p);
+	// A tip goes with the pointer whatever the window's state: an inactive window must not keep
+	// one on screen.
 	if (transit == B_EXITED_VIEW && !showagain) {
 		RemoveToolTip();
 		showagain = true;
 	}
+	if (!IsAttached() || Window() == nullptr || !Window()->IsActive())
+		return;
+	// Mouse points come without the scroll shift that ConvertToScreen adds.
+	p = ConvertToScreen(p - Origin());
 	if (transit == B_INSIDE_VIEW && showagain && tooltipinited) {
 		showagain = false;
 		floater = new alToolTip(ToolTipText, tooltipstyle, p);
@@ -116,6 +119,16 @@ void alControl::CheckToolTip(int transit, BPoint p)
 		floater->TTWindow->AddToSubset(Window());
 		floater->TTWindow->Show();
 	}
+}
+
+void alControl::WindowActivated(bool active)
+{
+	// A window that loses the focus (a modal box opening over it) takes its control's tip away.
+	if (!active && floater != nullptr) {
+		RemoveToolTip();
+		showagain = true;
+	}
+	BControl::WindowActivated(active);
 }
 
 void alControl::RemoveToolTip()

@@ -27,6 +27,7 @@ public:
 
 	// Reacts only when the transit code changes: tool tip and cursor.
 	virtual void MouseMoved(BPoint p, uint32 transit, const BMessage* message) override;
+	virtual void WindowActivated(bool active) override;
 
 	// Hands the scroll ranges to the bound pair, if any.
 	void CheckBars();

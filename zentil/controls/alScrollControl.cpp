@@ -7,7 +7,7 @@
 
 alScrollControl::alScrollControl(alControl* target, bool horizontal, bool vertical)
     : anywindow(target->Window()), anyparentview(nullptr), hBar(nullptr), vBar(nullptr),
-      HasHorizontal(false), HasVertical(false), anyview(target)
+      HasHorizontal(false), HasVertical(false), anyview(nullptr)
 {
 	if (anywindow == nullptr || !anywindow->Lock())
 		return;
@@ -17,25 +17,40 @@ alScrollControl::alScrollControl(alControl* target, bool horizontal, bool vertic
 
 alScrollControl::alScrollControl(alControl* target, BView* ANY, bool horizontal, bool vertical)
     : anywindow(nullptr), anyparentview(ANY), hBar(nullptr), vBar(nullptr), HasHorizontal(false),
-      HasVertical(false), anyview(target)
+      HasVertical(false), anyview(nullptr)
 {
 	Bind(target, horizontal, vertical);
 }
 
 alScrollControl::~alScrollControl()
 {
+	bool movedX = hBar != nullptr;
+	bool movedY = vBar != nullptr;
 	delete hBar;
 	delete vBar;
 	hBar = nullptr;
 	vBar = nullptr;
-	if (anyview != nullptr) {
-		anyview->Parent = nullptr;
-		anyview->HasScroller = false;
+	// A control bound to another pair since then is that pair's to unbind.
+	if (anyview == nullptr || anyview->Parent != this)
+		return;
+	// Unbound, the control reads scroll values of 0, so it must also draw unshifted.
+	BPoint origin = anyview->Origin();
+	if (movedX)
+		origin.x = 0;
+	if (movedY)
+		origin.y = 0;
+	if (origin != anyview->Origin()) {
+		anyview->SetOrigin(origin);
+		anyview->Invalidate();
 	}
+	anyview->Parent = nullptr;
+	anyview->HasScroller = false;
 }
 
 void alScrollControl::UpdateScrolls()
 {
+	if (anyview == nullptr)
+		return;
 	if (hBar != nullptr)
 		hBar->SetRange(anyview->x_minRange, anyview->x_maxRange);
 	if (vBar != nullptr)
@@ -44,6 +59,7 @@ void alScrollControl::UpdateScrolls()
 
 void alScrollControl::Bind(alControl* target, bool horizontal, bool vertical)
 {
+	anyview = target;
 	target->Parent = this;
 	target->HasScroller = true;
 	HasHorizontal = horizontal;

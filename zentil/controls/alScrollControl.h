@@ -16,7 +16,8 @@ public:
 	alScrollControl(alControl* target, bool horizontal, bool vertical);
 	// The bars become children of ANY; the caller holds the window's lock.
 	alScrollControl(alControl* target, BView* ANY, bool horizontal, bool vertical);
-	// Removes the bars and unbinds the control; the caller holds the window's lock.
+	// Removes the bars and, if the control is still bound to this pair, unbinds it and takes the
+	// bars' shift off its drawing origin; the caller holds the window's lock.
 	virtual ~alScrollControl();
 
 	virtual void UpdateScrolls();
@@ -27,6 +28,7 @@ public:
 	CustomScroll* vBar;
 	bool HasHorizontal;
 	bool HasVertical;
+	// The control the bars serve; none when the pair could bind nothing (no window).
 	alControl* anyview;
 
 private:

@@ -30,7 +30,7 @@ alTreeViewOBJ::alTreeViewOBJ(BLooper* looper)
     : BView(BRect(5, 30, 50, 100), "ProjectTreeView", 0, B_WILL_DRAW | B_NAVIGABLE),
       TreeData(new BList(1)), LooperForMessages(looper), TreeName(new BString("New Tree")),
       HorizontalScroll(nullptr), VerticalScroll(nullptr), Sel(-1), oldSel(-1), overfloat(0),
-      oldoverfloat(0), width(45), height(70)
+      oldoverfloat(0), width(45), height(70), fSelectionTarget(nullptr, looper)
 {
 }
 
@@ -38,7 +38,8 @@ alTreeViewOBJ::alTreeViewOBJ(BLooper* looper, float x1, float y1, float x2, floa
     : BView(BRect(x1, y1, x2, y2), "ProjectTreeView", 0, B_WILL_DRAW | B_NAVIGABLE),
       TreeData(new BList(1)), LooperForMessages(looper), TreeName(new BString("New Tree")),
       HorizontalScroll(nullptr), VerticalScroll(nullptr), Sel(1), oldSel(1), overfloat(0),
-      oldoverfloat(0), width(static_cast<int32>(x2 - x1)), height(static_cast<int32>(y2 - y1))
+      oldoverfloat(0), width(static_cast<int32>(x2 - x1)), height(static_cast<int32>(y2 - y1)),
+      fSelectionTarget(nullptr, looper)
 {
 }
 
@@ -189,12 +190,13 @@ void alTreeViewOBJ::MouseDown(BPoint p)
 
 void alTreeViewOBJ::ReportSelection()
 {
-	if (LooperForMessages == nullptr)
+	if (!fSelectionTarget.IsValid())
 		return;
 	BMessage message(CONST_TreeSelectionChanged);
 	message.AddInt32("index", Sel);
 	message.AddInt32("previous", oldSel);
-	LooperForMessages->PostMessage(&message);
+	// Never waits, as a post would not: a full queue loses the notice, not the click.
+	fSelectionTarget.SendMessage(&message, nullptr, 0);
 }
 
 void alTreeViewOBJ::MouseMoved(BPoint p, uint32, const BMessage*)

@@ -5,6 +5,7 @@
 // the label. Rows are indented by depth and joined by connector lines; the row under the mouse
 // is drawn in bold and a clicked row is marked with a blue bar.
 
+#include <Messenger.h>
 #include <View.h>
 
 class BList;
@@ -12,7 +13,9 @@ class BLooper;
 class BScrollBar;
 class BString;
 
-// Posted to LooperForMessages when a click selects another row: int32 "index" and "previous".
+// Sent to LooperForMessages when a click selects another row: int32 "index" and "previous". It
+// goes through a messenger made from the looper given at construction, so a looper that has quit
+// meanwhile is not touched.
 const int CONST_TreeSelectionChanged = 1005;
 
 class alTreeViewOBJ : public BView
@@ -66,4 +69,6 @@ private:
 	void DrawAll(const Style& style);
 	void DrawEntry(int row, const Entry& entry, const Style& style);
 	void ReportSelection();
+
+	BMessenger fSelectionTarget;
 };

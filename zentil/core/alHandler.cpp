@@ -1,5 +1,7 @@
 #include "alHandler.h"
 
+#include <algorithm>
+
 alHandler::alHandler() : alHandler(nullptr, "alHandler class") {}
 
 alHandler::alHandler(const char* name) : alHandler(nullptr, name) {}
@@ -31,7 +33,7 @@ void alHandler::HandInMessage(BMessage* message)
 	void (*function)(BMessage*, alHandler*) = MessageReceived;
 	if (function == nullptr)
 		return;
-	if (!isprotected) {
+	if (!isprotected && IsOpenForCaller()) {
 		function(message, this);
 		return;
 	}
@@ -41,12 +43,25 @@ void alHandler::HandInMessage(BMessage* message)
 	release_sem(HandlerSemaphore);
 }
 
+bool alHandler::IsOpenForCaller()
+{
+	thread_id caller = find_thread(nullptr);
+	std::lock_guard<std::mutex> guard(fOpeningsLock);
+	return std::find(fOpenings.begin(), fOpenings.end(), caller) != fOpenings.end();
+}
+
 void alHandler::Open()
 {
+	std::lock_guard<std::mutex> guard(fOpeningsLock);
+	fOpenings.push_back(find_thread(nullptr));
 	isprotected = false;
 }
 
 void alHandler::Protect()
 {
-	isprotected = true;
+	std::lock_guard<std::mutex> guard(fOpeningsLock);
+	auto opening = std::find(fOpenings.begin(), fOpenings.end(), find_thread(nullptr));
+	if (opening != fOpenings.end())
+		fOpenings.erase(opening);
+	isprotected = fOpenings.empty();
 }

@@ -6,6 +6,8 @@
 #include <OS.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 class BMessage;
 
@@ -20,13 +22,17 @@ public:
 	// Delivers one message to the function; the caller keeps the message.
 	void HandInMessage(BMessage* message);
 
-	// While open, hand-ins call the function directly, so it may be re-entered on one thread.
+	// Open lets the calling thread's hand-ins call the function directly, so that it may
+	// re-enter it (a window closing on the thread that runs the function); every other thread's
+	// hand-ins still wait for the semaphore. Protect ends the calling thread's opening; calls
+	// pair up, so an opening inside another one lasts until the outer Protect.
 	virtual void Open();
 	virtual void Protect();
 
 	sem_id HandlerSemaphore;
 	// Atomic because hand-ins from several threads clear them and switch modes.
 	std::atomic<bool> initialized;
+	// False while some thread has the handler open.
 	std::atomic<bool> isprotected;
 	// For the function's own use; the handler neither reads nor owns it.
 	char* Parent;
@@ -35,4 +41,9 @@ public:
 
 private:
 	void CreateSemaphore();
+	bool IsOpenForCaller();
+
+	std::mutex fOpeningsLock;
+	// One entry per Open not yet matched by a Protect of the same thread.
+	std::vector<thread_id> fOpenings;
 };

@@ -5,16 +5,22 @@
 #include <OS.h>
 
 #include <atomic>
+#include <memory>
 
 class alThread
 {
 public:
 	alThread(int32 (*thread_function)(void*), const char* thread_name, bool autoresume,
 	         int32 priority);
-	// Kills the thread only while it still exists.
+	// Raises stop, interrupts the thread's blocking kernel calls and waits until its function has
+	// returned, so that the function never outlives the object it was given. A thread never
+	// resumed is killed before it runs. Called from the thread's own function, it only raises
+	// stop: the object is gone when the function returns.
 	~alThread();
 
-	void Suspend();
+	// Holds a thread that has not run yet. A running thread cannot be stopped where it is on this
+	// platform: the call then returns B_BAD_THREAD_STATE and the thread goes on.
+	status_t Suspend();
 	void Resume();
 	// Waits until the thread has ended; its exit value is discarded.
 	void WaitFor();
@@ -29,4 +35,13 @@ public:
 	// Raised by the constructor and again by the thread function; lowered by Sync.
 	std::atomic<bool> syncsign;
 	void* DataSource;
+
+private:
+	struct Run;
+	static int32 Enter(void* data);
+
+	int32 (*fFunction)(void*);
+	// Shared with the running thread, which still reports its end through it after the owner is
+	// gone (a function that deletes its own alThread).
+	std::shared_ptr<Run> fRun;
 };

@@ -88,8 +88,14 @@ alBitmap::~alBitmap()
 	delete saved_changes;
 }
 
+status_t alBitmap::InitCheck() const
+{
+	return fReadStatus;
+}
+
 void alBitmap::InitEmpty()
 {
+	fReadStatus = B_OK;
 	BitmapWidth = 0;
 	BitmapHeight = 0;
 	BitmapData = nullptr;
@@ -284,6 +290,15 @@ void* alBitmap::Bits()
 // Without memory there are no pixels, whatever size is claimed.
 void alBitmap::SetBits(void* RGB32Data, int width, int height)
 {
+	// The own memory handed back is a new shape of the same pixels, as long as they fill it.
+	if (RGB32Data != nullptr && RGB32Data == BitmapData) {
+		if (width > 0 && height > 0 &&
+		    int64(width) * height <= int64(BitmapWidth) * BitmapHeight) {
+			BitmapWidth = width;
+			BitmapHeight = height;
+		}
+		return;
+	}
 	delete[] BitmapData;
 	BitmapData = static_cast<unsigned char*>(RGB32Data);
 	bool empty = BitmapData == nullptr || width <= 0 || height <= 0;

@@ -68,6 +68,11 @@ public:
 	alBitmap(const alBitmap&) = delete;
 	alBitmap& operator=(const alBitmap&) = delete;
 
+	// B_OK, or why the file constructors could not read the image (it is then 1 × 1 and
+	// transparent): the file's or its node's error, or B_BAD_DATA for a missing or unbelievable
+	// size.
+	status_t InitCheck() const;
+
 	// The virtual operations keep this declaration order: it is the order of the table that
 	// derived classes override.
 	virtual ~alBitmap();
@@ -92,6 +97,8 @@ public:
 	virtual int GetWidth();
 	virtual int GetHeight();
 	virtual void* Bits();
+	// Takes RGB32Data (an array allocation) as the pixels and releases the old ones. Handed its
+	// own memory it only reshapes, and keeps its size when the new one needs more pixels.
 	virtual void SetBits(void* RGB32Data, int width, int height);
 	virtual void PaintBitmap(int x, int y, alBitmap* source);
 	virtual void PaintBitmap(int x, int y, unsigned char alph, alBitmap* source);
@@ -103,6 +110,7 @@ public:
 	virtual void PaintBitmap(int x, int y, BBitmap* source, BRect constrain);
 	virtual void PaintBitmap(int x, int y, unsigned char alph, BBitmap* source, BRect constrain);
 	virtual void TileWithBitmap(int x, int y, BBitmap* source, unsigned char alph);
+	// A new B_RGB32 bitmap of the whole image, bounds (0, 0, W - 1, H - 1); the caller owns it.
 	virtual BBitmap* GetBBitmap();
 	virtual BBitmap* GetBBitmap(BRect segment);
 	virtual void HLine(int x1, int y, int x2);
@@ -163,6 +171,8 @@ public:
 	BList* saved_changes;
 
 private:
+	status_t fReadStatus = B_OK;
+
 	void InitEmpty();
 	void Allocate(int64 width, int64 height);
 	void ReadFrom(BFile& file);

@@ -239,7 +239,9 @@ void alBitmap::TileWithBitmap(int x, int y, BBitmap* source, unsigned char alph)
 
 BBitmap* alBitmap::GetBBitmap()
 {
-	BBitmap* bitmap = new BBitmap(BRect(1, 1, BitmapWidth, BitmapHeight), B_RGB32);
+	// Platform bitmaps here always start at (0, 0); asking for those bounds is what the caller
+	// reads back, as with a segment.
+	BBitmap* bitmap = new BBitmap(BRect(0, 0, BitmapWidth - 1, BitmapHeight - 1), B_RGB32);
 	if (bitmap->Lock()) {
 		size_t bytes = size_t(BitmapWidth) * size_t(BitmapHeight) * 4;
 		size_t room = bitmap->BitsLength() > 0 ? size_t(bitmap->BitsLength()) : 0;

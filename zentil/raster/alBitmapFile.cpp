@@ -14,22 +14,23 @@ const char* const kMimeType = "image/alBitmap";
 const char* const kWidthAttribute = "BITMAP:WIDTH";
 const char* const kHeightAttribute = "BITMAP:HEIGHT";
 
-// A file claiming more than a platform bitmap may hold is not taken as an image: its size would
-// make an allocation that no display could show.
-constexpr int64 kLargestSide = BBitmap::kMaximumSide;
+// A size attribute claiming more pixel bytes than this is not believed: it would make an allocation
+// far beyond any image the file could hold. The sides alone are not limited, so a long thin image
+// reads back as it was written.
 constexpr int64 kLargestBytes = BBitmap::kMaximumBytes;
 
-bool ReadSize(const BFile& file, const char* attribute, int32* size)
+status_t ReadSize(const BFile& file, const char* attribute, int32* size)
 {
 	unsigned char bytes[4];
-	if (file.ReadAttr(attribute, B_UINT32_TYPE, 0, bytes, 4) != 4)
-		return false;
+	ssize_t read = file.ReadAttr(attribute, B_UINT32_TYPE, 0, bytes, 4);
+	if (read != 4)
+		return read < 0 ? status_t(read) : B_BAD_DATA;
 	uint32 word =
 	    uint32(bytes[0]) | uint32(bytes[1]) << 8 | uint32(bytes[2]) << 16 | uint32(bytes[3]) << 24;
 	*size = static_cast<int32>(word);
 	if (*size < 0)
 		*size = 1;
-	return true;
+	return B_OK;
 }
 
 void WriteSize(BFile& file, const char* attribute, int32 size)
@@ -44,21 +45,28 @@ void WriteSize(BFile& file, const char* attribute, int32 size)
 } // namespace
 
 // A file that cannot be read, or whose size is missing or absurd, gives a 1 × 1 transparent
-// image: the image always has a size and pixels.
+// image, so that the image always has a size and pixels, and InitCheck tells why.
 void alBitmap::ReadFrom(BFile& file)
 {
 	Allocate(1, 1);
-	if (file.InitCheck() != B_OK)
+	fReadStatus = file.InitCheck();
+	if (fReadStatus != B_OK)
 		return;
 	BNodeInfo info(&file);
-	if (info.InitCheck() != B_OK)
+	fReadStatus = info.InitCheck();
+	if (fReadStatus != B_OK)
 		return;
 	int32 width = 0;
 	int32 height = 0;
-	if (!ReadSize(file, kWidthAttribute, &width) || !ReadSize(file, kHeightAttribute, &height))
+	fReadStatus = ReadSize(file, kWidthAttribute, &width);
+	if (fReadStatus == B_OK)
+		fReadStatus = ReadSize(file, kHeightAttribute, &height);
+	if (fReadStatus != B_OK)
 		return;
-	if (width > kLargestSide || height > kLargestSide || int64(width) * height * 4 > kLargestBytes)
+	if (int64(width) * height * 4 > kLargestBytes) {
+		fReadStatus = B_BAD_DATA;
 		return;
+	}
 	Allocate(width, height);
 	// A file shorter than its size claims leaves the remaining pixels transparent.
 	file.ReadAt(0, BitmapData, size_t(width) * size_t(height) * 4);

@@ -3,7 +3,9 @@
 
 #include "alBitmap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "RasterArithmetic.h"
@@ -38,6 +40,47 @@ struct Chain
 			return centre + dx;
 		return centre + int64(__int128(t + base) * dx / dy);
 	}
+};
+
+// Takes the runs that the convex fill draws for the pieces of a polygon instead of drawing them,
+// clipped to the image they are meant for, so that the pieces' union can be drawn once.
+class RunCollector : public alBitmap
+{
+public:
+	RunCollector(int width, int height)
+	    : alBitmap(0, 0), fWidth(width), fRows(size_t(height > 0 ? height : 0))
+	{
+	}
+
+	void HLine(int x1, int y, int x2) override
+	{
+		if (y < 0 || y >= int(fRows.size()))
+			return;
+		int from = std::max(std::min(x1, x2), 0);
+		int to = std::min(std::max(x1, x2), fWidth - 1);
+		if (from <= to)
+			fRows[size_t(y)].push_back({from, to});
+	}
+
+	// Every row's runs, merged where they overlap or touch, left to right.
+	template <typename Draw> void DrawUnion(Draw draw)
+	{
+		for (size_t y = 0; y < fRows.size(); y++) {
+			std::vector<std::pair<int, int>>& runs = fRows[y];
+			std::sort(runs.begin(), runs.end());
+			for (size_t i = 0; i < runs.size();) {
+				int from = runs[i].first;
+				int to = runs[i].second;
+				for (i++; i < runs.size() && runs[i].first <= to + 1; i++)
+					to = std::max(to, runs[i].second);
+				draw(from, int(y), to);
+			}
+		}
+	}
+
+private:
+	int fWidth;
+	std::vector<std::vector<std::pair<int, int>>> fRows;
 };
 
 // The vertices in order from the first one with the smallest truncated y; null points are left
@@ -416,11 +459,14 @@ void alBitmap::FillEarsOf(BPoint** Points, int numPoints)
 	}
 
 	Ring ring{vertex, std::vector<bool>(size_t(count), false)};
-	auto fill = [this](const Vertex& a, const Vertex& b, const Vertex& c) {
+	// Neighbouring pieces share their diagonals: drawn piece by piece, a translucent colour would
+	// be blended twice there. The pieces are gathered and their union drawn once.
+	RunCollector pieces(BitmapWidth, BitmapHeight);
+	auto fill = [&pieces](const Vertex& a, const Vertex& b, const Vertex& c) {
 		BPoint corners[3] = {BPoint(float(a.x), float(a.y)), BPoint(float(b.x), float(b.y)),
 		                     BPoint(float(c.x), float(c.y))};
 		BPoint* list[3] = {&corners[0], &corners[1], &corners[2]};
-		FillSimplePoly(list, 3);
+		pieces.FillSimplePoly(list, 3);
 	};
 	int remaining = count;
 	int cursor = 0;
@@ -451,4 +497,5 @@ void alBitmap::FillEarsOf(BPoint** Points, int numPoints)
 	int second = ring.Next(first);
 	int third = ring.Next(second);
 	fill(vertex[first], vertex[second], vertex[third]);
+	pieces.DrawUnion([this](int from, int y, int to) { HLine(from, y, to); });
 }

@@ -160,7 +160,9 @@ int64 alBitmap::LastVisibleRow(int64 start, int64 to)
 }
 
 // Rows from the top corner down to the middle one, then on to the bottom one; the left and right
-// ends come from the edges, computed in floating point and truncated.
+// ends come from the edges, computed in floating point and truncated. The edges run between the
+// truncated corners: differences of the fractional corners, truncated, could leave the middle
+// corner's row to neither stage.
 void alBitmap::FillTriangle(BPoint A, BPoint B, BPoint C)
 {
 	BPoint corner[3] = {A, B, C};
@@ -177,12 +179,16 @@ void alBitmap::FillTriangle(BPoint A, BPoint B, BPoint C)
 	const BPoint& p1 = corner[1];
 	const BPoint& p2 = corner[2];
 
-	int64 dx1 = TruncateToInt64(p0.x - p1.x);
-	int64 dx2 = TruncateToInt64(p2.x - p0.x);
-	int64 dy1 = TruncateToInt64(p1.y - p0.y);
-	int64 dy2 = TruncateToInt64(p2.y - p0.y);
 	int64 x0 = TruncateToInt64(p0.x);
 	int64 y0 = TruncateToInt64(p0.y);
+	int64 x1 = TruncateToInt64(p1.x);
+	int64 y1 = TruncateToInt64(p1.y);
+	int64 x2 = TruncateToInt64(p2.x);
+	int64 y2 = TruncateToInt64(p2.y);
+	int64 dx1 = x0 - x1;
+	int64 dx2 = x2 - x0;
+	int64 dy1 = y1 - y0;
+	int64 dy2 = y2 - y0;
 	if (dy1 != 0 && dy2 != 0) {
 		// A whole-number counter: a float one would stop growing beyond 2^24 rows. Rows outside
 		// the image are not visited.
@@ -203,10 +209,8 @@ void alBitmap::FillTriangle(BPoint A, BPoint B, BPoint C)
 	}
 
 	int64 a = dy1;
-	int64 dx3 = TruncateToInt64(p2.x - p1.x);
-	int64 dy3 = TruncateToInt64(p2.y - p1.y);
-	int64 x1 = TruncateToInt64(p1.x);
-	int64 y1 = TruncateToInt64(p1.y);
+	int64 dx3 = x2 - x1;
+	int64 dy3 = y2 - y1;
 	if (dy3 != 0) {
 		int64 last = LastVisibleRow(y1, dy3);
 		for (int64 row = FirstVisibleRow(y1, 1); row <= last; row++) {
