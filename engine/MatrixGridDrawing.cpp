@@ -22,7 +22,8 @@ const rgb_color kRowBar = {40, 40, 255, 255};
 
 const bigtime_t kBlinkRate = 1200000;
 
-// The frame's right and bottom edges stand in for its size until the first resize.
+const float kFrameLeft = 10;
+const float kFrameTop = 80;
 const float kFrameRight = 480;
 const float kFrameBottom = 370;
 
@@ -30,14 +31,16 @@ const float kFrameBottom = 370;
 
 MatrixControl::MatrixControl(int elements, int size)
     : alControl(
-          10, 80, kFrameRight, kFrameBottom, "MatrixControl", "none", nullptr, B_FOLLOW_ALL_SIDES,
+          kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, "MatrixControl", "none", nullptr, B_FOLLOW_ALL_SIDES,
           B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS | B_NAVIGABLE),
       float_matrix(nullptr), Koeffizient(1), matrix_dimension(elements <= 0 ? 1 : elements),
       square_size(size), posx(0), posy(0), showcursor(true), cursoron(true), DrawfromPulse(false),
       CursorOnKoeff(false), MatrixResult(0), loaded_threads(0), answers(0), DataEnterMode(true),
       edit(nullptr)
 {
-	UpdateRanges(kFrameRight, kFrameBottom);
+	// The ranges come from the frame's size, as on every resize: taken from its right and bottom
+	// edges instead, the last row could never be scrolled fully into view.
+	UpdateRanges(kFrameRight - kFrameLeft, kFrameBottom - kFrameTop);
 	CheckBars();
 	int32 count = matrix_dimension * matrix_dimension;
 	float_matrix = new float[count];

@@ -26,8 +26,9 @@ TEST_F(GridDrawing, ANewGridShowsTheCoefficientAndTheElementsOnTheirBaselinesWit
 	MatrixControl* grid = AddGrid(3, 100);
 	Locked(grid->Window(), [&] {
 		EXPECT_FALSE(grid->showcursor);
+		// (n + 1)·s = 400 against the 470 × 290 frame: the last row can be scrolled into view.
 		EXPECT_EQ(grid->x_maxRange, 0);
-		EXPECT_EQ(grid->y_maxRange, 30);
+		EXPECT_EQ(grid->y_maxRange, 110);
 		EXPECT_STREQ(grid->edit->String(), "0.0000");
 	});
 	GridPixels pixels(grid->Window(), grid);
