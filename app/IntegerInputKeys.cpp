@@ -9,7 +9,7 @@
 
 #include "IntegerInput.h"
 #include "KivrelWin.h"
-#include "MatrixFiles.h"
+#include "MatrixFileFormat.h"
 #include "code_plug_server.h"
 #include "alQuickView.h"
 #include "zentil.h"

@@ -11,9 +11,8 @@
 
 #include <KivrelDefs.h>
 
-#include <bit>
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "KivrelWin.h"
+#include "MatrixFileFormat.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
 #include "zentil.h"
@@ -30,29 +30,9 @@ namespace {
 constexpr const char* kFileType = "Application/Kivrel-Matrix";
 constexpr const char* kPreferredApp = "Application/Kivrel";
 
-void PutFloat(float value, unsigned char* to)
-{
-	uint32_t bits = std::bit_cast<uint32_t>(value);
-	for (int i = 0; i < 4; i++)
-		to[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-float GetFloat(const unsigned char* from)
-{
-	uint32_t bits = 0;
-	for (int i = 0; i < 4; i++)
-		bits |= static_cast<uint32_t>(from[i]) << (8 * i);
-	return std::bit_cast<float>(bits);
-}
-
 std::vector<unsigned char> FileBytes(const MatrixSnapshot& matrix)
 {
-	std::vector<unsigned char> bytes(4 * (matrix.entries.size() + 2));
-	PutFloat(static_cast<float>(matrix.dimension), bytes.data());
-	PutFloat(matrix.coefficient, bytes.data() + 4);
-	for (size_t i = 0; i < matrix.entries.size(); i++)
-		PutFloat(matrix.entries[i], bytes.data() + 8 + 4 * i);
-	return bytes;
+	return EncodeMatrixFile(matrix.dimension, matrix.coefficient, matrix.entries.data());
 }
 
 void Report(status_t status)
@@ -135,25 +115,26 @@ void Refuse(const entry_ref& ref, const char* why)
 	zentil::ErrorBox(text.String());
 }
 
-struct Reader
+// Reads no more than the largest file that can decode; a read error counts as the file's end.
+std::vector<unsigned char> ReadPrefix(BFile* file)
 {
-	BFile* file;
-};
+	std::vector<unsigned char> bytes(kLargestMatrixFileSize);
+	size_t got = 0;
+	while (got < bytes.size()) {
+		ssize_t part = file->Read(bytes.data() + got, bytes.size() - got);
+		if (part <= 0)
+			break;
+		got += static_cast<size_t>(part);
+	}
+	bytes.resize(got);
+	return bytes;
+}
 
-// Reads no more entries than the new grid holds; what the file lacks keeps the start values.
-void FillFromFile(MatrixControl* grid, void* data)
+void FillFromContents(MatrixControl* grid, void* data)
 {
-	BFile* file = static_cast<Reader*>(data)->file;
-	unsigned char word[4];
-	if (file->Read(word, 4) != 4)
-		return;
-	grid->Koeffizient = GetFloat(word);
-	size_t count = static_cast<size_t>(grid->matrix_dimension) * grid->matrix_dimension;
-	std::vector<unsigned char> bytes(4 * count);
-	ssize_t got = file->Read(bytes.data(), bytes.size());
-	size_t whole = got > 0 ? static_cast<size_t>(got) / 4 : 0;
-	for (size_t i = 0; i < whole; i++)
-		grid->float_matrix[i] = GetFloat(bytes.data() + 4 * i);
+	const auto* contents = static_cast<const MatrixFileContents*>(data);
+	grid->Koeffizient = contents->coefficient;
+	std::copy(contents->entries.begin(), contents->entries.end(), grid->float_matrix);
 }
 
 void OpenOneFile(const entry_ref& ref)
@@ -161,26 +142,14 @@ void OpenOneFile(const entry_ref& ref)
 	BFile file(&ref, B_READ_WRITE);
 	if (file.InitCheck() != B_OK)
 		return;
-	unsigned char word[4];
-	if (file.Read(word, 4) != 4) {
-		Refuse(ref, "holds no matrix: it is shorter than the 4 bytes of its dimension.");
+	std::vector<unsigned char> bytes = ReadPrefix(&file);
+	MatrixFileContents contents = DecodeMatrixFile(bytes.data(), bytes.size());
+	if (contents.refused != MatrixFileRefusal::None) {
+		Refuse(ref, DescribeRefusal(contents.refused).c_str());
 		return;
 	}
-	float dim = GetFloat(word);
-	int32 dimension = 1;
-	if (!std::isnan(dim) && dim >= 1) {
-		if (dim >= kLargestDimension + 1.0f) {
-			BString why;
-			why << "asks for a matrix of more than " << kLargestDimension
-				<< " rows and columns, which Kivrel does not open.";
-			Refuse(ref, why.String());
-			return;
-		}
-		dimension = static_cast<int32>(dim);
-	}
 	auto* win = new KivrelWin();
-	Reader reader{&file};
-	win->ReplaceGrid(dimension, 70, FillFromFile, &reader);
+	win->ReplaceGrid(contents.dimension, 70, FillFromContents, &contents);
 	// Counted before it can be closed, so that its end never meets a count without it.
 	OpenWindows++;
 	win->Show();

@@ -12,6 +12,7 @@
 
 #include "IntegerInput.h"
 #include "KivrelWin.h"
+#include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
