@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -116,18 +118,48 @@ void Refuse(const entry_ref& ref, const char* why)
 }
 
 // Reads no more than the largest file that can decode; a read error counts as the file's end.
-std::vector<unsigned char> ReadPrefix(BFile* file)
+std::vector<unsigned char> ReadPrefix(int descriptor)
 {
 	std::vector<unsigned char> bytes(kLargestMatrixFileSize);
 	size_t got = 0;
 	while (got < bytes.size()) {
-		ssize_t part = file->Read(bytes.data() + got, bytes.size() - got);
+		ssize_t part = read(descriptor, bytes.data() + got, bytes.size() - got);
+		if (part < 0 && errno == EINTR)
+			continue;
 		if (part <= 0)
 			break;
 		got += static_cast<size_t>(part);
 	}
 	bytes.resize(got);
 	return bytes;
+}
+
+constexpr const char* kNotRegular =
+	"is not a regular file but a folder, a pipe, a device or a socket, which Kivrel does not "
+	"open.";
+
+// A pipe or a device would block the application's thread in open() or read() for ever, so
+// only regular files are opened: checked by name first for a clear answer, then on the open
+// descriptor (without blocking) in case the name changed in between. -1 when refused or when
+// it cannot be opened for reading and writing.
+int OpenRegularFile(const entry_ref& ref, bool* refused)
+{
+	*refused = false;
+	std::string path = ref.path();
+	struct stat info {};
+	if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+		*refused = true;
+		return -1;
+	}
+	int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (descriptor < 0)
+		return -1;
+	if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+		*refused = true;
+		close(descriptor);
+		return -1;
+	}
+	return descriptor;
 }
 
 void FillFromContents(MatrixControl* grid, void* data)
@@ -139,10 +171,14 @@ void FillFromContents(MatrixControl* grid, void* data)
 
 void OpenOneFile(const entry_ref& ref)
 {
-	BFile file(&ref, B_READ_WRITE);
-	if (file.InitCheck() != B_OK)
+	bool refused = false;
+	int descriptor = OpenRegularFile(ref, &refused);
+	if (refused)
+		Refuse(ref, kNotRegular);
+	if (descriptor < 0)
 		return;
-	std::vector<unsigned char> bytes = ReadPrefix(&file);
+	std::vector<unsigned char> bytes = ReadPrefix(descriptor);
+	close(descriptor);
 	MatrixFileContents contents = DecodeMatrixFile(bytes.data(), bytes.size());
 	if (contents.refused != MatrixFileRefusal::None) {
 		Refuse(ref, DescribeRefusal(contents.refused).c_str());

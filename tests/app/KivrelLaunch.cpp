@@ -2,6 +2,13 @@
 // quit question, and quitting after the last main window.
 #include "KivrelTesting.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 using namespace kivrel_app_test;
 
 namespace {
@@ -52,6 +59,65 @@ TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 		TearDown();
 		ended = false;
 	}
+}
+
+class KivrelLaunchRefusal : public KivrelApp
+{
+protected:
+	void Start(const std::vector<std::string>& files)
+	{
+		TestDriver::UseHeadlessDisplay();
+		KivrelEntry();
+		BMessage refs(B_REFS_RECEIVED);
+		for (const std::string& file : files) {
+			entry_ref ref = RefTo(file);
+			refs.AddRef("refs", &ref);
+		}
+		prog->PostMessage(&refs);
+		appThread = std::thread([this] {
+			prog->Run();
+			ended = true;
+		});
+	}
+};
+
+// A pipe would block the application in read() for ever, a device or a folder holds no matrix:
+// each is refused by name before anything is read, and the empty window still comes.
+TEST_F(KivrelLaunchRefusal, WhatIsNotARegularFileIsRefusedWithABoxBeforeAnyRead)
+{
+	Scratch scratch;
+	std::string pipe = scratch / "pipe";
+	ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+	std::string socketPath = scratch / "socket";
+	int server = socket(AF_UNIX, SOCK_STREAM, 0);
+	sockaddr_un address{};
+	address.sun_family = AF_UNIX;
+	std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", socketPath.c_str());
+	ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+	std::string folder = scratch / "folder";
+	std::filesystem::create_directory(folder);
+	Start({pipe, "/dev/null", socketPath, folder});
+	for (const char* name : {"pipe", "null", "socket", "folder"}) {
+		SCOPED_TRACE(name);
+		BAlert* box = WaitForBox("ErrorBox");
+		ASSERT_NE(box, nullptr);
+		EXPECT_NE(BoxText(box).find(std::string("\"") + name + "\""), std::string::npos)
+			<< BoxText(box);
+		EXPECT_NE(BoxText(box).find("not a regular file"), std::string::npos) << BoxText(box);
+		// The next box has the same title, so the text tells them apart.
+		std::string text = BoxText(box);
+		ASSERT_TRUE(Press(box->ButtonAt(0)));
+		ASSERT_TRUE(kivrel_test::WaitUntil([&] {
+			auto* next = dynamic_cast<BAlert*>(TestDriver::FindWindow("ErrorBox"));
+			return next == nullptr || BoxText(next) != text;
+		}));
+	}
+	ASSERT_TRUE(
+		kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Kivrel") != nullptr; }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(MainWindows().size(), 1u);
+	EXPECT_EQ(MainWindows().front()->mxCon->matrix_dimension, 3);
+	close(server);
 }
 
 TEST_F(KivrelLaunch, QuitThenNoChangesNothing)
