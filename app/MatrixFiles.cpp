@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <regex>
 #include <string>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,13 +72,48 @@ void MarkAsMatrix(BFile* file)
 		info.SetIcon(Ikone[1], B_MINI_ICON);
 }
 
-// A hidden name beside the target that nobody else uses; the file is open for writing in `file`.
-status_t CreateTemporary(BDirectory* folder, const std::string& name, BFile* file,
-	std::string* temporary)
+constexpr const char* kTemporaryPrefix = ".kivrel-";
+
+// The process that wrote a temporary of this program, or 0 when the name is none: our own
+// ".kivrel-<process>-<attempt>", and ".<name>.kivrel-<process>-<attempt>" of earlier versions.
+pid_t WriterOfTemporary(const char* entry)
+{
+	static const std::regex kTemporary(R"(\.(.+\.)?kivrel-([1-9][0-9]{0,8})-[0-9]+)");
+	std::cmatch match;
+	if (!std::regex_match(entry, match, kTemporary))
+		return 0;
+	return static_cast<pid_t>(std::stol(match[2].str()));
+}
+
+// A save that was killed leaves its temporary behind; the next save into the folder removes
+// those whose writer no longer runs. A live writer's, and anything not of this naming, stay.
+void RemoveStaleTemporaries(int dir)
+{
+	int copy = dup(dir);
+	if (copy < 0)
+		return;
+	DIR* listing = fdopendir(copy);
+	if (listing == nullptr) {
+		close(copy);
+		return;
+	}
+	std::vector<std::string> stale;
+	while (dirent* entry = readdir(listing)) {
+		pid_t writer = WriterOfTemporary(entry->d_name);
+		if (writer != 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
+			stale.push_back(entry->d_name);
+	}
+	closedir(listing);
+	for (const std::string& name : stale)
+		unlinkat(dir, name.c_str(), 0);
+}
+
+// A short hidden name of our own beside the target, so that a name of the longest length the
+// folder allows can still be saved; the file is open for writing in `file`.
+status_t CreateTemporary(BDirectory* folder, BFile* file, std::string* temporary)
 {
 	for (int attempt = 0; attempt < 100; attempt++) {
-		*temporary = "." + name + ".kivrel-" + std::to_string(getpid()) + "-" +
-			std::to_string(attempt);
+		*temporary = kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
 		status_t status = folder->CreateFile(temporary->c_str(), file, true);
 		if (status != B_FILE_EXISTS)
 			return status;
@@ -83,24 +121,56 @@ status_t CreateTemporary(BDirectory* folder, const std::string& name, BFile* fil
 	return B_FILE_EXISTS;
 }
 
+status_t WriteMatrix(BFile* file, const std::vector<unsigned char>& bytes)
+{
+	status_t status = WriteAll(file, bytes);
+	if (status == B_OK)
+		MarkAsMatrix(file);
+	file->Unset();
+	return status;
+}
+
+// Media without hard links (FAT, exFAT) refuse the link: there the final name is created
+// exclusively and written in place, and removed again if the writing fails.
+bool LinksUnsupported(int error)
+{
+	return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+status_t WriteInPlace(BDirectory* folder, const std::string& name,
+	const std::vector<unsigned char>& bytes)
+{
+	BFile file;
+	status_t status = folder->CreateFile(name.c_str(), &file, true);
+	if (status != B_OK)
+		return status;
+	status = WriteMatrix(&file, bytes);
+	if (status != B_OK)
+		unlinkat(folder->Descriptor(), name.c_str(), 0);
+	return status;
+}
+
 // The bytes go to a temporary file first, which becomes the user's file only if that name is
 // still free: a crash or a full disk never leaves a half-written matrix under the user's name.
 status_t WriteNewFile(BDirectory* folder, const std::string& name,
 	const std::vector<unsigned char>& bytes)
 {
+	int dir = folder->Descriptor();
+	RemoveStaleTemporaries(dir);
 	BFile file;
 	std::string temporary;
-	status_t status = CreateTemporary(folder, name, &file, &temporary);
+	status_t status = CreateTemporary(folder, &file, &temporary);
 	if (status != B_OK)
 		return status;
-	status = WriteAll(&file, bytes);
-	if (status == B_OK)
-		MarkAsMatrix(&file);
-	file.Unset();
-	int dir = folder->Descriptor();
-	if (status == B_OK && linkat(dir, temporary.c_str(), dir, name.c_str(), 0) != 0)
+	status = WriteMatrix(&file, bytes);
+	bool inPlace = false;
+	if (status == B_OK && linkat(dir, temporary.c_str(), dir, name.c_str(), 0) != 0) {
+		inPlace = LinksUnsupported(errno);
 		status = status_for_errno(errno);
+	}
 	unlinkat(dir, temporary.c_str(), 0);
+	if (inPlace)
+		status = WriteInPlace(folder, name, bytes);
 	return status;
 }
 

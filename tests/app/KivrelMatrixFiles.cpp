@@ -4,6 +4,13 @@
 #include <Node.h>
 #include <NodeInfo.h>
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "KivrelTesting.h"
 
 using namespace kivrel_app_test;
@@ -61,8 +68,72 @@ protected:
 		return added;
 	}
 
+	// Saves the front grid as `name` into `folder`, for a folder other than the scratch one.
+	static void SaveInto(const std::string& folder, MatrixControl* grid, const std::string& name)
+	{
+		BMessage save('SAVE');
+		save.AddPointer("MatrixControl", grid);
+		entry_ref ref = RefTo(folder);
+		save.AddRef("directory", &ref);
+		save.AddString("name", name.c_str());
+		prog->PostMessage(&save);
+	}
+
 	Scratch scratch;
 };
+
+// An exFAT image on a loop device through FUSE: a medium without hard links, as on USB sticks.
+// Needs root, a loop device and the exFAT tools; empty `path` when any is missing.
+class ExfatMount
+{
+public:
+	ExfatMount()
+	{
+		if (geteuid() != 0 || std::system("command -v mkfs.exfat mount.exfat-fuse losetup "
+		                                  ">/dev/null 2>&1") != 0)
+			return;
+		std::string image = scratch / "image";
+		std::string folder = scratch / "medium";
+		std::filesystem::create_directory(folder);
+		std::string make = "truncate -s 8M '" + image + "' && mkfs.exfat '" + image +
+			"' >/dev/null 2>&1";
+		if (std::system(make.c_str()) != 0)
+			return;
+		std::string attach = "losetup -f --show '" + image + "'";
+		FILE* out = popen(attach.c_str(), "r");
+		char line[64] = {};
+		if (out == nullptr)
+			return;
+		bool read = std::fgets(line, sizeof line, out) != nullptr;
+		if (pclose(out) != 0 || !read)
+			return;
+		device = std::string(line);
+		device.erase(device.find_last_not_of('\n') + 1);
+		std::string mount = "mount.exfat-fuse '" + device + "' '" + folder + "' >/dev/null 2>&1";
+		if (std::system(mount.c_str()) == 0)
+			path = folder;
+	}
+	~ExfatMount()
+	{
+		if (!path.empty())
+			std::system(("umount -l '" + path + "' >/dev/null 2>&1").c_str());
+		if (!device.empty())
+			std::system(("losetup -d '" + device + "' >/dev/null 2>&1").c_str());
+	}
+
+	Scratch scratch;
+	std::string device;
+	std::string path;
+};
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
 
 const std::string kOneToNine = std::string(
 	"\x00\x00\x40\x40" "\x00\x00\x80\x3F"
@@ -234,6 +305,91 @@ TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
 	EXPECT_EQ(NewWindows(before).size(), 2u);
 	EXPECT_EQ(OpenWindows.load(), 3);
 	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+}
+
+TEST_F(KivrelMatrixFiles, OnAMediumWithoutHardLinksTheSaveWritesTheFileItselfAndStillNeverOverwrites)
+{
+	ExfatMount medium;
+	if (medium.path.empty())
+		GTEST_SKIP() << "needs root, a loop device, mkfs.exfat and mount.exfat-fuse";
+	std::string probe = medium.path + "/probe";
+	WriteFloats(probe, {1});
+	ASSERT_NE(link(probe.c_str(), (probe + "-link").c_str()), 0) << "this medium has links";
+	std::filesystem::remove(probe);
+	KivrelWin* window = Front();
+	FillOneToNine(window->mxCon);
+	SaveInto(medium.path, window->mxCon, "nine");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+	EXPECT_EQ(ReadAll(medium.path + "/nine"), kOneToNine);
+	EXPECT_EQ(NamesIn(medium.path), std::vector<std::string>{"nine"});
+
+	window->mxCon->float_matrix[0] = 42;
+	SaveInto(medium.path, window->mxCon, "nine");
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_EQ(ReadAll(medium.path + "/nine"), kOneToNine);
+	EXPECT_EQ(NamesIn(medium.path), std::vector<std::string>{"nine"});
+}
+
+TEST_F(KivrelMatrixFiles, NamesOfTheLongestLengthsTheFolderAllowsAreSaved)
+{
+	FillOneToNine(Front()->mxCon);
+	for (size_t length : {240u, 250u, 255u}) {
+		SCOPED_TRACE(length);
+		std::string name(length, 'm');
+		SaveAs(Front()->mxCon, name);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+		EXPECT_EQ(ReadAll(scratch / name), kOneToNine);
+		std::filesystem::remove(scratch / name);
+		EXPECT_TRUE(scratch.Names().empty());
+	}
+}
+
+// A save killed halfway leaves its hidden temporary; the next save into that folder removes the
+// temporaries of writers that are gone, and nothing else.
+TEST_F(KivrelMatrixFiles, TheNextSaveRemovesTemporariesThatAKilledSaveLeftBehind)
+{
+	pid_t gone = fork();
+	ASSERT_GE(gone, 0);
+	if (gone == 0)
+		_exit(0);
+	ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+	std::string dead = std::to_string(gone);
+	std::string alive = std::to_string(getppid());
+	const std::vector<std::string> stale = {
+		".kivrel-" + dead + "-0", ".kivrel-" + dead + "-7", ".nine.kivrel-" + dead + "-1"};
+	const std::vector<std::string> kept = {".kivrel-" + alive + "-0", ".kivrel-notes",
+		".kivrel-" + dead + "-x", "kivrel-" + dead + "-0", ".nine.kivrel-" + dead};
+	for (const std::string& name : stale)
+		WriteFloats(scratch / name, {3, 1, 1});
+	for (const std::string& name : kept)
+		WriteFloats(scratch / name, {3, 1, 1});
+	SaveAs(Front()->mxCon, "nine");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	std::vector<std::string> expected = kept;
+	expected.push_back("nine");
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(NamesIn(scratch.path), expected);
+}
+
+TEST_F(KivrelMatrixFiles, ASaveThatRunsOutOfSpaceReportsItAndLeavesNothingBehind)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "mounting a small medium needs root";
+	Scratch small;
+	ASSERT_EQ(mount("tmpfs", small.path.c_str(), "tmpfs", 0, "size=16k"), 0);
+	KivrelWin* window = Front();
+	window->ReplaceGrid(300, 70);
+	SaveInto(small.path, window->mxCon, "big");
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_FALSE(BoxText(box).empty());
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_TRUE(NamesIn(small.path).empty());
+	umount2(small.path.c_str(), MNT_DETACH);
 }
 
 }  // namespace
