@@ -223,7 +223,7 @@ TEST_F(KivrelMatrixFiles, ASaveNeverTouchesAnExistingFileAndReportsWhyItFailed)
 	}
 }
 
-TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedDoesNothing)
+TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedWritesNothingAndSaysSo)
 {
 	Front()->PostMessage(CONST_NewMatrix);
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
@@ -233,9 +233,11 @@ TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedDoesNothing)
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	ASSERT_EQ(MainWindows().size(), 1u);
 	SaveAs(grid, "orphan");
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_NE(BoxText(box).find("not saved"), std::string::npos) << BoxText(box);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 	EXPECT_TRUE(scratch.Names().empty());
-	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
 }
 
 TEST_F(KivrelMatrixFiles, OpeningTakesTheDimensionAsTheFileGivesItAndReadsNoMoreThanTheGridHolds)
