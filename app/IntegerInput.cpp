@@ -1,14 +1,20 @@
 #include "IntegerInput.h"
 
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <String.h>
 
 #include <KivrelDefs.h>
 
+#include "KivrelWin.h"
 #include "code_plug_server.h"
 #include "alHButtonBar.h"
 #include "alHandler.h"
+#include "alLeftButton.h"
 #include "alQuickView.h"
+
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -24,6 +30,15 @@ constexpr Key kRows[4][3] = {
 	{{"6", 6}, {"7", 7}, {"8", 8}},
 	{{"9", 9}, {"<-", 11}, {"OK", 12}},
 };
+constexpr int kKeyZero = 10;
+constexpr int kKeyBack = 11;
+constexpr int kKeyOK = 12;
+
+// The one open keypad, by messenger, and the main window it belongs to; under OpenKeypadLock.
+std::mutex OpenKeypadLock;
+const IntegerInput* OpenKeypad = nullptr;
+BMessenger OpenKeypadMessenger;
+const KivrelWin* OpenKeypadTarget = nullptr;
 
 }  // namespace
 
@@ -47,6 +62,7 @@ IntegerInput::IntegerInput(KivrelWin* target)
 	alpha3 = new alHButtonBar(10, 120, 390);
 	buf = new BString("1");
 	ziel = target;
+	zielMessenger = BMessenger(target);
 	auto* sink = new alHandler("One good fellow");
 	sink->MessageReceived = code_plug_server::InInCon;
 	AnyMessageHandler = sink;
@@ -54,12 +70,21 @@ IntegerInput::IntegerInput(KivrelWin* target)
 	for (alHButtonBar* row : rows)
 		AddChild(row);
 	for (int r = 0; r < 4; r++) {
-		for (const Key& key : kRows[r])
-			rows[r]->AddButton(key.label, new BMessage(key.code));
+		for (const Key& key : kRows[r]) {
+			// A clicked key takes no focus: its ring would stay on it while the keyboard types.
+			alLeftButton* button = rows[r]->AddButton(key.label, new BMessage(key.code));
+			button->SetFlags(button->Flags() & ~B_NAVIGABLE);
+		}
 	}
 	SetLook(B_BORDERED_WINDOW_LOOK);
 	SetFeel(B_MODAL_APP_WINDOW_FEEL);
+	// Closed without "OK", it would leave the main window's mode switch out of step.
+	SetFlags(Flags() | B_NOT_CLOSABLE);
 	masterinput = this;
+	std::lock_guard<std::mutex> guard(OpenKeypadLock);
+	OpenKeypad = this;
+	OpenKeypadMessenger = BMessenger(this);
+	OpenKeypadTarget = target;
 }
 
 IntegerInput::~IntegerInput()
@@ -74,6 +99,50 @@ IntegerInput::~IntegerInput()
 	// Nothing may reach a dialog that is gone through the process-wide name.
 	IntegerInput* self = this;
 	masterinput.compare_exchange_strong(self, nullptr);
+	std::lock_guard<std::mutex> guard(OpenKeypadLock);
+	if (OpenKeypad == this) {
+		OpenKeypad = nullptr;
+		OpenKeypadMessenger = BMessenger();
+		OpenKeypadTarget = nullptr;
+	}
+}
+
+void IntegerInput::CloseFor(const KivrelWin* target)
+{
+	std::lock_guard<std::mutex> guard(OpenKeypadLock);
+	if (OpenKeypad == nullptr || OpenKeypadTarget != target)
+		return;
+	OpenKeypadTarget = nullptr;
+	OpenKeypadMessenger.SendMessage(B_QUIT_REQUESTED);
+}
+
+int IntegerInput::CodeForTypedKey(const char* bytes, int32 numBytes)
+{
+	if (bytes == nullptr || numBytes != 1)
+		return 0;
+	if (bytes[0] >= '1' && bytes[0] <= '9')
+		return bytes[0] - '0';
+	if (bytes[0] == '0')
+		return kKeyZero;
+	if (bytes[0] == B_BACKSPACE)
+		return kKeyBack;
+	if (bytes[0] == B_ENTER)
+		return kKeyOK;
+	return 0;
+}
+
+void IntegerInput::DispatchMessage(BMessage* message, BHandler* target)
+{
+	const char* bytes = nullptr;
+	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK) {
+		int code = CodeForTypedKey(bytes, bytes != nullptr ? static_cast<int32>(std::strlen(bytes)) : 0);
+		if (code != 0) {
+			// Through the queue, as a click's message goes, so both take the same way.
+			PostMessage(static_cast<uint32>(code));
+			return;
+		}
+	}
+	alQAWin::DispatchMessage(message, target);
 }
 
 void IntegerInput::MouseDown(BPoint)

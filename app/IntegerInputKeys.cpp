@@ -43,10 +43,10 @@ void SendNumber(IntegerInput* dialog)
 		zentil::ErrorBox(text.String());
 		return;
 	}
-	BMessage* result = new BMessage(CONST_ResizeMatrixOK);
-	result->AddInt32("parameter", std::atoi(dialog->buf->String()));
-	dialog->ziel->PostMessage(result);
-	delete result;
+	BMessage result(CONST_ResizeMatrixOK);
+	result.AddInt32("parameter", std::atoi(dialog->buf->String()));
+	// By messenger: a main window that is gone takes nothing and is never touched.
+	dialog->zielMessenger.SendMessage(&result);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <KivrelDefs.h>
 
+#include "IntegerInput.h"
 #include "MatrixFunctionality.h"
 #include "alBitmapButton.h"
 #include "alHPictureBar.h"
@@ -131,6 +132,8 @@ void KivrelWin::RemoveControl(BView* control)
 
 KivrelWin::~KivrelWin()
 {
+	// Its keypad goes with it, so that no "OK" is ever sent to a window that is gone.
+	IntegerInput::CloseFor(this);
 	RemoveControl(matrixcontrol);
 	for (BView* control : {static_cast<BView*>(TCBb1), static_cast<BView*>(TCBb2),
 		     static_cast<BView*>(TCBb3), static_cast<BView*>(TCBb4), static_cast<BView*>(TCBb5),
