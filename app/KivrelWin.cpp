@@ -3,6 +3,8 @@
 #include <Message.h>
 #include <Slider.h>
 
+#include <string>
+
 #include <KivrelDefs.h>
 
 #include "IntegerInput.h"
@@ -120,6 +122,14 @@ void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, vo
 		fill(mxCon, data);
 	mxCon->Invalidate();
 	Unlock();
+}
+
+void KivrelWin::ShowFileName(const char* name)
+{
+	if (name == nullptr || name[0] == '\0')
+		return;
+	std::string title = std::string(name) + " \u2014 Kivrel";
+	SetTitle(title.c_str());
 }
 
 void KivrelWin::RemoveControl(BView* control)

@@ -5,6 +5,7 @@
 #include <ErrnoStatus.h>
 #include <Errors.h>
 #include <File.h>
+#include <Looper.h>
 #include <Message.h>
 #include <NodeInfo.h>
 #include <String.h>
@@ -34,6 +35,7 @@ namespace {
 
 constexpr const char* kFileType = "Application/Kivrel-Matrix";
 constexpr const char* kPreferredApp = "Application/Kivrel";
+constexpr bigtime_t kTitlePatience = 500000;
 
 std::vector<unsigned char> FileBytes(const MatrixSnapshot& matrix)
 {
@@ -256,6 +258,7 @@ void OpenOneFile(const entry_ref& ref)
 	}
 	auto* win = new KivrelWin();
 	win->ReplaceGrid(contents.dimension, 70, FillFromContents, &contents);
+	win->ShowFileName(ref.name());
 	// Counted before it can be closed, so that its end never meets a count without it.
 	OpenWindows++;
 	win->Show();
@@ -287,8 +290,18 @@ void SaveMatrixToFile(BMessage* message)
 		status = folder.SetTo(&folderRef);
 	if (status == B_OK)
 		status = WriteNewFile(&folder, name, FileBytes(matrix));
-	if (status != B_OK)
+	if (status != B_OK) {
 		Report(status);
+		return;
+	}
+	// Not waited for long: the window's thread may itself be waiting for the dispatcher.
+	if (matrix.window.LockTargetWithTimeout(kTitlePatience) == B_OK) {
+		BLooper* looper = nullptr;
+		matrix.window.Target(&looper);
+		if (auto* window = dynamic_cast<KivrelWin*>(looper))
+			window->ShowFileName(name);
+		looper->Unlock();
+	}
 }
 
 void OpenMatrixFiles(BMessage* message)

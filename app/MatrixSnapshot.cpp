@@ -57,6 +57,7 @@ status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot)
 			snapshot->entries[column + row * grid->matrix_dimension] =
 				grid->GetAtPosition(column, row);
 	}
+	snapshot->window = BMessenger(holder);
 	holder->Unlock();
 	return B_OK;
 }

@@ -2,6 +2,7 @@
 
 // A copy of a grid's matrix, taken under its window's lock so that no edit lands halfway.
 
+#include <Messenger.h>
 #include <SupportDefs.h>
 
 #include <vector>
@@ -15,6 +16,8 @@ struct MatrixSnapshot
 	float coefficient = 0;
 	// Row after row.
 	std::vector<float> entries;
+	// The main window that held the grid.
+	BMessenger window;
 };
 
 // B_ENTRY_NOT_FOUND when no open main window holds the grid any more; B_BUSY when its window

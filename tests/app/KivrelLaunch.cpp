@@ -47,7 +47,12 @@ TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 		EXPECT_EQ(OpenWindows.load(), launch.windows);
 		ASSERT_EQ(windows.size(), static_cast<size_t>(launch.windows));
 		for (KivrelWin* window : windows) {
-			EXPECT_STREQ(window->Title(), "Kivrel");
+			// A window opened from a file is named after it.
+			std::string title = window->Title();
+			EXPECT_TRUE(launch.readable == 0 ? title == "Kivrel"
+			                                 : title.starts_with("matrix") &&
+						title.ends_with(" \u2014 Kivrel"))
+				<< title;
 			EXPECT_EQ(window->Bounds().Width(), 500);
 			EXPECT_EQ(window->Bounds().Height(), 400);
 			EXPECT_EQ(window->mxCon->matrix_dimension, launch.dimension);

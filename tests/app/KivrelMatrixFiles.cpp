@@ -394,4 +394,36 @@ TEST_F(KivrelMatrixFiles, ASaveThatRunsOutOfSpaceReportsItAndLeavesNothingBehind
 	umount2(small.path.c_str(), MNT_DETACH);
 }
 
+// Once a matrix was opened from a file or saved to one, its window's title names the file; a
+// new window, and a failed save, leave "Kivrel".
+TEST_F(KivrelMatrixFiles, TheTitleNamesTheFileTheMatrixWasOpenedFromOrSavedTo)
+{
+	KivrelWin* window = Front();
+	EXPECT_STREQ(window->Title(), "Kivrel");
+	WriteFloats(scratch / "precious", {1, 1, 1});
+	SaveAs(window->mxCon, "precious");
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_STREQ(window->Title(), "Kivrel");
+
+	SaveAs(window->mxCon, "dense4.mat");
+	ASSERT_TRUE(kivrel_test::WaitUntil(
+		[&] { return std::string(window->Title()) == "dense4.mat \u2014 Kivrel"; }));
+
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({scratch / "precious"});
+	std::vector<KivrelWin*> opened = NewWindows(before);
+	ASSERT_EQ(opened.size(), 1u);
+	EXPECT_STREQ(opened[0]->Title(), "precious \u2014 Kivrel");
+	ASSERT_NE(TestDriver::FindWindow("precious \u2014 Kivrel"), nullptr);
+
+	before = MainWindows();
+	window->PostMessage(CONST_NewMatrix);
+	std::vector<KivrelWin*> added = NewWindows(before);
+	ASSERT_EQ(added.size(), 1u);
+	EXPECT_STREQ(added[0]->Title(), "Kivrel");
+	Screenshot(opened[0], "title-names-the-file");
+}
+
 }  // namespace

@@ -111,8 +111,7 @@ protected:
 			ended = true;
 		});
 		// The first main window is shown in the middle of the start-up, which then runs on.
-		ASSERT_TRUE(
-			kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Kivrel") != nullptr; }));
+		ASSERT_TRUE(kivrel_test::WaitUntil([] { return !MainWindows().empty(); }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
 		ASSERT_NE(SavePanel, nullptr);
 	}
