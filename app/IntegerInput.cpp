@@ -6,12 +6,13 @@
 
 #include <KivrelDefs.h>
 
+#include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
-#include "code_plug_server.h"
 #include "alHButtonBar.h"
 #include "alHandler.h"
 #include "alLeftButton.h"
 #include "alQuickView.h"
+#include "code_plug_server.h"
 
 #include <cstring>
 #include <mutex>

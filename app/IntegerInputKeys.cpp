@@ -4,6 +4,8 @@
 
 #include <KivrelDefs.h>
 
+#include "KivrelAppGlobals.h"
+
 #include <cstdlib>
 #include <cstring>
 

@@ -2,9 +2,10 @@
 
 #include <KivrelDefs.h>
 
-#include "code_plug_server.h"
+#include "KivrelAppGlobals.h"
 #include "alHandler.h"
 #include "alQuickApp.h"
+#include "code_plug_server.h"
 
 alQuickApp* prog = nullptr;
 alHandler* anyH = nullptr;

@@ -8,6 +8,7 @@
 #include <KivrelDefs.h>
 
 #include "IntegerInput.h"
+#include "KivrelAppGlobals.h"
 #include "MatrixFunctionality.h"
 #include "alBitmapButton.h"
 #include "alHPictureBar.h"

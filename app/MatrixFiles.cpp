@@ -12,6 +12,8 @@
 
 #include <KivrelDefs.h>
 
+#include "KivrelAppGlobals.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>

@@ -11,6 +11,7 @@
 #include <KivrelDefs.h>
 
 #include "IntegerInput.h"
+#include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
 #include "MatrixFileFormat.h"
 #include "MatrixFiles.h"

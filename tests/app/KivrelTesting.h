@@ -18,6 +18,8 @@
 
 #include <KivrelDefs.h>
 
+#include "KivrelAppGlobals.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
