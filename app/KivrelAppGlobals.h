@@ -17,8 +17,6 @@ class IntegerInput;
 // Defined by the application's entry and dispatcher.
 extern alQuickApp* prog;
 extern alHandler* anyH;
-// Counted up and down from several windows' threads.
-extern std::atomic<int32> OpenWindows;
 extern BBitmap* res_pic[8];
 extern BBitmap* Ikone[2];
 extern BFilePanel* OpenPanel;

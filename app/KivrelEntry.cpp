@@ -9,7 +9,6 @@
 
 alQuickApp* prog = nullptr;
 alHandler* anyH = nullptr;
-std::atomic<int32> OpenWindows{0};
 BBitmap* res_pic[8] = {};
 std::atomic<IntegerInput*> masterinput{nullptr};
 

@@ -9,6 +9,7 @@
 
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
+#include "MainWindowRegistry.h"
 #include "MatrixFunctionality.h"
 #include "alBitmapButton.h"
 #include "alHPictureBar.h"
@@ -73,6 +74,8 @@ KivrelWin::KivrelWin()
 	BuildToolbar();
 	SetFlags(kMainWindowFlags);
 	BuildGrid(3, GLOBAL_MATRIXSIZE);
+	// Registered from its making on, so that its end never meets a count without it.
+	MainWindowRegistry::Add(this);
 	matrixcontrol = new BSlider(BRect(350, 30, 500, 60), "non", "Field size",
 		new BMessage(CONST_FieldResize), 30, 100, B_TRIANGLE_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
@@ -143,6 +146,7 @@ void KivrelWin::RemoveControl(BView* control)
 
 KivrelWin::~KivrelWin()
 {
+	MainWindowRegistry::Remove(this);
 	// Its keypad goes with it, so that no "OK" is ever sent to a window that is gone.
 	IntegerInput::CloseFor(this);
 	RemoveControl(matrixcontrol);

@@ -261,8 +261,6 @@ void OpenOneFile(const entry_ref& ref)
 	auto* win = new KivrelWin();
 	win->ReplaceGrid(contents.dimension, 70, FillFromContents, &contents);
 	win->ShowFileName(ref.name());
-	// Counted before it can be closed, so that its end never meets a count without it.
-	OpenWindows++;
 	win->Show();
 }
 

@@ -23,6 +23,3 @@ struct MatrixSnapshot
 // B_ENTRY_NOT_FOUND when no open main window holds the grid any more; B_BUSY when its window
 // stays locked, since waiting for it could deadlock with a window that waits for the dispatcher.
 status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot);
-
-// Whether a window with this address is still open; the address is only compared, never used.
-bool IsOpenWindow(const void* window);

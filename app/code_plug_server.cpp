@@ -13,6 +13,7 @@
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
+#include "MainWindowRegistry.h"
 #include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
@@ -60,7 +61,7 @@ void QuitPanel(BFilePanel* panel)
 void QuitApplication()
 {
 	int32 answer = 0;
-	if (OpenWindows >= 1) {
+	if (MainWindowRegistry::Count() >= 1) {
 		answer = zentil::YesNoBox("Do you really want to quit?");
 		prog->CheckCursor();
 	}
@@ -88,9 +89,8 @@ void StartUp()
 		startRef = nullptr;
 		RefOnStart = false;
 	}
-	if (OpenWindows == 0) {
+	if (MainWindowRegistry::Count() == 0) {
 		auto* window = new KivrelWin();
-		OpenWindows = 1;
 		window->Show();
 	}
 	OpenPanel = new BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, true, nullptr,
@@ -113,7 +113,9 @@ void ReceiveRefs(BMessage* message)
 
 void MainWindowGone()
 {
-	if (--OpenWindows == 0)
+	// The window has left the registry already; two ending at once may both ask, which is
+	// harmless, since the application ends at the first request.
+	if (MainWindowRegistry::Count() == 0)
 		prog->PostMessage(B_QUIT_REQUESTED);
 }
 
@@ -121,7 +123,6 @@ void NewMainWindow()
 {
 	auto* window = new KivrelWin();
 	window->mxCon->Invalidate();
-	OpenWindows++;
 	window->Show();
 }
 
@@ -159,7 +160,7 @@ void ResizeFromKeypad(BMessage* message)
 	masterinput = nullptr;
 	if (dialog->Lock())
 		dialog->Quit();
-	if (n > kLargestDimension || !IsOpenWindow(target))
+	if (n > kLargestDimension || !MainWindowRegistry::IsOpen(target))
 		return;
 	target->ReplaceGrid(n, kResizedCellSize);
 }
@@ -179,7 +180,7 @@ void CalculationDone(BMessage* message, alHandler* thisone)
 {
 	void* window = thisone != nullptr ? thisone->Parent : nullptr;
 	message->FindPointer("window", &window);
-	if (window != nullptr && IsOpenWindow(window)) {
+	if (window != nullptr && MainWindowRegistry::IsOpen(window)) {
 		auto* done = dynamic_cast<KivrelWin*>(static_cast<alNormalWindow*>(window));
 		if (done == nullptr) {
 			prog->CursorArrow();

@@ -168,7 +168,7 @@ TEST_F(KivrelCommands, LateMessagesForADialogOrWindowThatIsGoneDoNothing)
 	EXPECT_EQ(window->mxCon->matrix_dimension, 3);
 	EXPECT_EQ(TestDriver::FindWindow("OKBox"), nullptr);
 	EXPECT_EQ(MainWindows().size(), 1u);
-	EXPECT_EQ(OpenWindows.load(), 1);
+	EXPECT_EQ(MainWindowRegistry::Count(), 1);
 }
 
 TEST_F(KivrelCommands, NewOpensAFurtherWindowWithTheStartGrid)
@@ -176,7 +176,7 @@ TEST_F(KivrelCommands, NewOpensAFurtherWindowWithTheStartGrid)
 	Front()->PostMessage(CONST_NewMatrix);
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	ASSERT_EQ(MainWindows().size(), 2u);
-	EXPECT_EQ(OpenWindows.load(), 2);
+	EXPECT_EQ(MainWindowRegistry::Count(), 2);
 	KivrelWin* added = Front();
 	EXPECT_EQ(added->mxCon->matrix_dimension, 3);
 	EXPECT_EQ(added->mxCon->square_size, 100);

@@ -202,7 +202,7 @@ TEST_F(KivrelKeypad, WhileTheKeypadIsOpenNoMainWindowTakesACloseGesture)
 	for (KivrelWin* main : MainWindows())
 		ASSERT_TRUE(TestDriver::PressCloseBox(main));
 	EXPECT_EQ(MainWindows().size(), 2u);
-	EXPECT_EQ(OpenWindows.load(), 2);
+	EXPECT_EQ(MainWindowRegistry::Count(), 2);
 	EXPECT_EQ(masterinput.load(), dialog);
 	ASSERT_TRUE(Type(dialog, {"<-", "4", "OK"}));
 	ASSERT_TRUE(WaitUntilClosed());

@@ -44,7 +44,7 @@ TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 		files.insert(files.end(), launch.unreadable.begin(), launch.unreadable.end());
 		Launch(files);
 		std::vector<KivrelWin*> windows = MainWindows();
-		EXPECT_EQ(OpenWindows.load(), launch.windows);
+		EXPECT_EQ(MainWindowRegistry::Count(), launch.windows);
 		ASSERT_EQ(windows.size(), static_cast<size_t>(launch.windows));
 		for (KivrelWin* window : windows) {
 			// A window opened from a file is named after it.
@@ -136,7 +136,7 @@ TEST_F(KivrelLaunch, QuitThenNoChangesNothing)
 	EXPECT_EQ(BoxText(box), "Do you really want to quit?");
 	ASSERT_TRUE(Answer(box, "No", "YesNoBox"));
 	EXPECT_EQ(MainWindows().size(), 1u);
-	EXPECT_EQ(OpenWindows.load(), 1);
+	EXPECT_EQ(MainWindowRegistry::Count(), 1);
 	EXPECT_FALSE(ended);
 	EXPECT_NE(OpenPanel->Window(), nullptr);
 }
@@ -149,14 +149,14 @@ TEST_F(KivrelLaunch, QuitThenYesWithThreeWindowsEndsTheApplication)
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	}
 	ASSERT_EQ(MainWindows().size(), 3u);
-	EXPECT_EQ(OpenWindows.load(), 3);
+	EXPECT_EQ(MainWindowRegistry::Count(), 3);
 	ASSERT_TRUE(Press(Front()->TCBb1));
 	BAlert* box = WaitForBox("YesNoBox");
 	ASSERT_NE(box, nullptr);
 	// The application may be gone before the input has settled, so only its end counts here.
 	Press(box->ButtonAt(0));
 	ASSERT_TRUE(WaitUntilEnded());
-	EXPECT_EQ(OpenWindows.load(), 0);
+	EXPECT_EQ(MainWindowRegistry::Count(), 0);
 }
 
 TEST_F(KivrelLaunch, ClosingOneOfTwoKeepsTheOtherAndClosingTheLastEndsTheApplication)
@@ -168,7 +168,7 @@ TEST_F(KivrelLaunch, ClosingOneOfTwoKeepsTheOtherAndClosingTheLastEndsTheApplica
 	ASSERT_TRUE(TestDriver::PressCloseBox(Front()));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(MainWindows().size(), 1u);
-	EXPECT_EQ(OpenWindows.load(), 1);
+	EXPECT_EQ(MainWindowRegistry::Count(), 1);
 	EXPECT_FALSE(ended);
 	ASSERT_TRUE(TestDriver::PressCloseBox(MainWindows().front()));
 	// No question is asked: the application simply ends.

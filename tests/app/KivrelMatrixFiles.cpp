@@ -194,7 +194,7 @@ TEST_F(KivrelMatrixFiles, OpeningASavedFileGivesBackItsMatrixInANewWindow)
 	Open({scratch / "back"});
 	std::vector<KivrelWin*> opened = NewWindows(before);
 	ASSERT_EQ(opened.size(), 1u);
-	EXPECT_EQ(OpenWindows.load(), 2);
+	EXPECT_EQ(MainWindowRegistry::Count(), 2);
 	MatrixControl* grid = opened[0]->mxCon;
 	EXPECT_EQ(grid->matrix_dimension, 3);
 	EXPECT_EQ(grid->square_size, 70);
@@ -290,7 +290,7 @@ TEST_F(KivrelMatrixFiles, AFileTooLargeToBuildIsRefusedByNameAndTheOthersStillOp
 	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 	std::vector<KivrelWin*> opened = NewWindows(before);
 	ASSERT_EQ(opened.size(), 2u);
-	EXPECT_EQ(OpenWindows.load(), 3);
+	EXPECT_EQ(MainWindowRegistry::Count(), 3);
 	std::vector<float> values;
 	for (KivrelWin* window : opened)
 		values.push_back(window->mxCon->float_matrix[0]);
@@ -305,7 +305,7 @@ TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
 	std::vector<KivrelWin*> before = MainWindows();
 	Open({scratch / "first", scratch / "missing", scratch / "third"});
 	EXPECT_EQ(NewWindows(before).size(), 2u);
-	EXPECT_EQ(OpenWindows.load(), 3);
+	EXPECT_EQ(MainWindowRegistry::Count(), 3);
 	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
 }
 

@@ -34,6 +34,7 @@
 #include "IntegerInput.h"
 #include "KivrelEntry.h"
 #include "KivrelWin.h"
+#include "MainWindowRegistry.h"
 #include "MatrixFunctionality.h"
 #include "Watchdog.h"
 #include "alBitmapButton.h"
@@ -125,6 +126,8 @@ protected:
 				prog->PostMessage(B_QUIT_REQUESTED);
 			appThread.join();
 		}
+		// Every main window leaves the registry as it is destroyed, on its own thread.
+		EXPECT_TRUE(kivrel_test::WaitUntil([] { return MainWindowRegistry::Count() == 0; }));
 		delete OpenPanel;
 		delete SavePanel;
 		OpenPanel = SavePanel = nullptr;
@@ -132,7 +135,6 @@ protected:
 		prog = nullptr;
 		delete anyH;
 		anyH = nullptr;
-		OpenWindows = 0;
 		masterinput = nullptr;
 	}
 
