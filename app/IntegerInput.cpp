@@ -6,6 +6,9 @@
 
 #include <KivrelDefs.h>
 
+#include <cstring>
+#include <mutex>
+
 #include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
 #include "alHButtonBar.h"
@@ -13,9 +16,6 @@
 #include "alLeftButton.h"
 #include "alQuickView.h"
 #include "code_plug_server.h"
-
-#include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -26,14 +26,11 @@ struct Key
 };
 
 constexpr Key kRows[4][3] = {
-	{{"0", 10}, {"1", 1}, {"2", 2}},
+	{{"0", IntegerInput::kKeyZero}, {"1", 1}, {"2", 2}},
 	{{"3", 3}, {"4", 4}, {"5", 5}},
 	{{"6", 6}, {"7", 7}, {"8", 8}},
-	{{"9", 9}, {"<-", 11}, {"OK", 12}},
+	{{"9", 9}, {"<-", IntegerInput::kKeyBack}, {"OK", IntegerInput::kKeyOK}},
 };
-constexpr int kKeyZero = 10;
-constexpr int kKeyBack = 11;
-constexpr int kKeyOK = 12;
 
 // The one open keypad, by messenger, and the main window it belongs to; under OpenKeypadLock.
 std::mutex OpenKeypadLock;

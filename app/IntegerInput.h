@@ -16,6 +16,11 @@ class alQuickView;
 class IntegerInput : public alQAWin
 {
 public:
+	// The codes of the keys that are no digit 1 … 9 (whose codes are the digits).
+	static constexpr int kKeyZero = 10;
+	static constexpr int kKeyBack = 11;
+	static constexpr int kKeyOK = 12;
+
 	explicit IntegerInput(KivrelWin* target);
 	virtual ~IntegerInput();
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kKeyZero = 10;
-constexpr int kKeyBack = 11;
-constexpr int kKeyOK = 12;
+constexpr int kKeyZero = IntegerInput::kKeyZero;
+constexpr int kKeyBack = IntegerInput::kKeyBack;
+constexpr int kKeyOK = IntegerInput::kKeyOK;
 
 // Compared as text, because any number of digits may be typed and atoi would overflow.
 bool TooLarge(const BString& digits)

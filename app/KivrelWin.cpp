@@ -15,6 +15,7 @@
 #include "alHPictureBar.h"
 #include "alScrollControl.h"
 #include "alSwitchButton.h"
+#include "code_plug_server.h"
 
 namespace {
 
@@ -22,37 +23,6 @@ constexpr float kWidth = 500;
 constexpr float kHeight = 400;
 // The window's flags after construction; the framework window's own flags are dropped.
 constexpr uint32 kMainWindowFlags = 0x10000000;
-
-struct MenuEntry
-{
-	const char* label;
-	int code;
-};
-
-constexpr MenuEntry kMatrixMenu[] = {
-	{"New", CONST_NewMatrix},
-	{"Clear", CONST_Clear},
-	{"Open", CONST_OpenMatrixFiles},
-	// The window keeps no file name, so "Save" asks for one as "Save As" does; a save never
-	// replaces an existing file either way.
-	{"Save", CONST_SaveMatrixToFile},
-	{"Save As", CONST_SaveMatrixToFile},
-	{"Mirror along major axis", CONST_MirrorMajor},
-	{"Mirror along minor axis", CONST_MirrorMinor},
-	{"Result of Matrix", CONST_EXEC},
-	{"Quit", CONST_Qapp},
-};
-
-constexpr MenuEntry kPrecisionMenu[] = {
-	{"1 digit", CONST_A1},
-	{"2 digits", CONST_A2},
-	{"3 digits", CONST_A3},
-	{"4 digits", CONST_A4},
-	{"5 digits", CONST_A5},
-	{"6 digits", CONST_A6},
-	{"7 digits", CONST_A7},
-	{"8 digits", CONST_A8},
-};
 
 }  // namespace
 
@@ -85,11 +55,14 @@ KivrelWin::KivrelWin()
 void KivrelWin::BuildMenus()
 {
 	BMenu* matrix = AddMenuToFrame("Matrix");
-	for (const MenuEntry& entry : kMatrixMenu)
-		AddItemToMenu(entry.label, new BMessage(entry.code), matrix);
 	BMenu* precision = AddMenuToFrame("Precision");
-	for (const MenuEntry& entry : kPrecisionMenu)
-		AddItemToMenu(entry.label, new BMessage(entry.code), precision);
+	for (const KivrelCommand& command : code_plug_server::Commands()) {
+		BMenu* menu = command.menu == CommandMenu::Matrix ? matrix
+			: command.menu == CommandMenu::Precision      ? precision
+			                                              : nullptr;
+		if (menu != nullptr)
+			AddItemToMenu(command.label, new BMessage(command.code), menu);
+	}
 	ShowMenu();
 }
 
