@@ -93,7 +93,8 @@ pid_t WriterOfTemporary(const char* entry)
 // those whose writer no longer runs. A live writer's, and anything not of this naming, stay.
 void RemoveStaleTemporaries(int dir)
 {
-	int copy = dup(dir);
+	// A descriptor of its own, so that the listing leaves the folder's position alone.
+	int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (copy < 0)
 		return;
 	DIR* listing = fdopendir(copy);
