@@ -107,11 +107,16 @@ IntegerInput::~IntegerInput()
 
 void IntegerInput::CloseFor(const KivrelWin* target)
 {
-	std::lock_guard<std::mutex> guard(OpenKeypadLock);
-	if (OpenKeypad == nullptr || OpenKeypadTarget != target)
-		return;
-	OpenKeypadTarget = nullptr;
-	OpenKeypadMessenger.SendMessage(B_QUIT_REQUESTED);
+	BMessenger keypad;
+	{
+		std::lock_guard<std::mutex> guard(OpenKeypadLock);
+		if (OpenKeypad == nullptr || OpenKeypadTarget != target)
+			return;
+		OpenKeypadTarget = nullptr;
+		keypad = OpenKeypadMessenger;
+	}
+	// Sent outside the lock, which the keypad's own end takes.
+	keypad.SendMessage(B_QUIT_REQUESTED);
 }
 
 int IntegerInput::CodeForTypedKey(const char* bytes, int32 numBytes)
