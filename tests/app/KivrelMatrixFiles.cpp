@@ -126,6 +126,16 @@ public:
 	std::string path;
 };
 
+// Under the window's lock: the dispatcher renames it from the application's thread.
+std::string TitleOf(BWindow* window)
+{
+	if (!window->Lock())
+		return {};
+	std::string title = window->Title();
+	window->Unlock();
+	return title;
+}
+
 std::vector<std::string> NamesIn(const std::string& folder)
 {
 	std::vector<std::string> names;
@@ -399,30 +409,30 @@ TEST_F(KivrelMatrixFiles, ASaveThatRunsOutOfSpaceReportsItAndLeavesNothingBehind
 TEST_F(KivrelMatrixFiles, TheTitleNamesTheFileTheMatrixWasOpenedFromOrSavedTo)
 {
 	KivrelWin* window = Front();
-	EXPECT_STREQ(window->Title(), "Kivrel");
+	EXPECT_EQ(TitleOf(window), "Kivrel");
 	WriteFloats(scratch / "precious", {1, 1, 1});
 	SaveAs(window->mxCon, "precious");
 	BAlert* box = WaitForBox("ErrorBox");
 	ASSERT_NE(box, nullptr);
 	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
-	EXPECT_STREQ(window->Title(), "Kivrel");
+	EXPECT_EQ(TitleOf(window), "Kivrel");
 
 	SaveAs(window->mxCon, "dense4.mat");
 	ASSERT_TRUE(kivrel_test::WaitUntil(
-		[&] { return std::string(window->Title()) == "dense4.mat \u2014 Kivrel"; }));
+		[&] { return TitleOf(window) == "dense4.mat \u2014 Kivrel"; }));
 
 	std::vector<KivrelWin*> before = MainWindows();
 	Open({scratch / "precious"});
 	std::vector<KivrelWin*> opened = NewWindows(before);
 	ASSERT_EQ(opened.size(), 1u);
-	EXPECT_STREQ(opened[0]->Title(), "precious \u2014 Kivrel");
+	EXPECT_EQ(TitleOf(opened[0]), "precious \u2014 Kivrel");
 	ASSERT_NE(TestDriver::FindWindow("precious \u2014 Kivrel"), nullptr);
 
 	before = MainWindows();
 	window->PostMessage(CONST_NewMatrix);
 	std::vector<KivrelWin*> added = NewWindows(before);
 	ASSERT_EQ(added.size(), 1u);
-	EXPECT_STREQ(added[0]->Title(), "Kivrel");
+	EXPECT_EQ(TitleOf(added[0]), "Kivrel");
 	Screenshot(opened[0], "title-names-the-file");
 }
 
