@@ -280,8 +280,8 @@ void SaveMatrixToFile(BMessage* message)
 	// The grid's window may have closed, or replaced its grid, while the panel was open.
 	status_t status = TakeSnapshot(static_cast<MatrixControl*>(grid), &matrix);
 	if (status == B_ENTRY_NOT_FOUND) {
-		zentil::ErrorBox("The matrix was not saved: its window was closed while the name was "
-			"being chosen.");
+		zentil::ErrorBox("The matrix was not saved: its window was closed, or given a new "
+			"matrix, while the name was being chosen.");
 		return;
 	}
 	if (status == B_OK && !ValidFileName(name))
