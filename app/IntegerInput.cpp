@@ -1,14 +1,21 @@
 #include "IntegerInput.h"
 
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <String.h>
 
 #include <KivrelDefs.h>
 
-#include "code_plug_server.h"
+#include <cstring>
+#include <mutex>
+
+#include "KivrelAppGlobals.h"
+#include "KivrelWin.h"
 #include "alHButtonBar.h"
 #include "alHandler.h"
+#include "alLeftButton.h"
 #include "alQuickView.h"
+#include "code_plug_server.h"
 
 namespace {
 
@@ -19,11 +26,17 @@ struct Key
 };
 
 constexpr Key kRows[4][3] = {
-	{{"0", 10}, {"1", 1}, {"2", 2}},
+	{{"0", IntegerInput::kKeyZero}, {"1", 1}, {"2", 2}},
 	{{"3", 3}, {"4", 4}, {"5", 5}},
 	{{"6", 6}, {"7", 7}, {"8", 8}},
-	{{"9", 9}, {"<-", 11}, {"OK", 12}},
+	{{"9", 9}, {"<-", IntegerInput::kKeyBack}, {"OK", IntegerInput::kKeyOK}},
 };
+
+// The one open keypad, by messenger, and the main window it belongs to; under OpenKeypadLock.
+std::mutex OpenKeypadLock;
+const IntegerInput* OpenKeypad = nullptr;
+BMessenger OpenKeypadMessenger;
+const KivrelWin* OpenKeypadTarget = nullptr;
 
 }  // namespace
 
@@ -47,6 +60,7 @@ IntegerInput::IntegerInput(KivrelWin* target)
 	alpha3 = new alHButtonBar(10, 120, 390);
 	buf = new BString("1");
 	ziel = target;
+	zielMessenger = BMessenger(target);
 	auto* sink = new alHandler("One good fellow");
 	sink->MessageReceived = code_plug_server::InInCon;
 	AnyMessageHandler = sink;
@@ -54,12 +68,21 @@ IntegerInput::IntegerInput(KivrelWin* target)
 	for (alHButtonBar* row : rows)
 		AddChild(row);
 	for (int r = 0; r < 4; r++) {
-		for (const Key& key : kRows[r])
-			rows[r]->AddButton(key.label, new BMessage(key.code));
+		for (const Key& key : kRows[r]) {
+			// A clicked key takes no focus: its ring would stay on it while the keyboard types.
+			alLeftButton* button = rows[r]->AddButton(key.label, new BMessage(key.code));
+			button->SetFlags(button->Flags() & ~B_NAVIGABLE);
+		}
 	}
 	SetLook(B_BORDERED_WINDOW_LOOK);
 	SetFeel(B_MODAL_APP_WINDOW_FEEL);
+	// Closed without "OK", it would leave the main window's mode switch out of step.
+	SetFlags(Flags() | B_NOT_CLOSABLE);
 	masterinput = this;
+	std::lock_guard<std::mutex> guard(OpenKeypadLock);
+	OpenKeypad = this;
+	OpenKeypadMessenger = BMessenger(this);
+	OpenKeypadTarget = target;
 }
 
 IntegerInput::~IntegerInput()
@@ -74,6 +97,55 @@ IntegerInput::~IntegerInput()
 	// Nothing may reach a dialog that is gone through the process-wide name.
 	IntegerInput* self = this;
 	masterinput.compare_exchange_strong(self, nullptr);
+	std::lock_guard<std::mutex> guard(OpenKeypadLock);
+	if (OpenKeypad == this) {
+		OpenKeypad = nullptr;
+		OpenKeypadMessenger = BMessenger();
+		OpenKeypadTarget = nullptr;
+	}
+}
+
+void IntegerInput::CloseFor(const KivrelWin* target)
+{
+	BMessenger keypad;
+	{
+		std::lock_guard<std::mutex> guard(OpenKeypadLock);
+		if (OpenKeypad == nullptr || OpenKeypadTarget != target)
+			return;
+		OpenKeypadTarget = nullptr;
+		keypad = OpenKeypadMessenger;
+	}
+	// Sent outside the lock, which the keypad's own end takes.
+	keypad.SendMessage(B_QUIT_REQUESTED);
+}
+
+int IntegerInput::CodeForTypedKey(const char* bytes, int32 numBytes)
+{
+	if (bytes == nullptr || numBytes != 1)
+		return 0;
+	if (bytes[0] >= '1' && bytes[0] <= '9')
+		return bytes[0] - '0';
+	if (bytes[0] == '0')
+		return kKeyZero;
+	if (bytes[0] == B_BACKSPACE)
+		return kKeyBack;
+	if (bytes[0] == B_ENTER)
+		return kKeyOK;
+	return 0;
+}
+
+void IntegerInput::DispatchMessage(BMessage* message, BHandler* target)
+{
+	const char* bytes = nullptr;
+	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK) {
+		int code = CodeForTypedKey(bytes, bytes != nullptr ? static_cast<int32>(std::strlen(bytes)) : 0);
+		if (code != 0) {
+			// Through the queue, as a click's message goes, so both take the same way.
+			PostMessage(static_cast<uint32>(code));
+			return;
+		}
+	}
+	alQAWin::DispatchMessage(message, target);
 }
 
 void IntegerInput::MouseDown(BPoint)

@@ -2,6 +2,9 @@
 
 // The keypad dialog in which the user enters the new dimension of a main window's matrix. It is
 // modal to the application and has a sink of its own, so its keys never reach the dispatcher.
+// It cannot be closed but by "OK", and goes when its main window goes.
+
+#include <Messenger.h>
 
 #include "alQAWin.h"
 
@@ -13,15 +16,29 @@ class alQuickView;
 class IntegerInput : public alQAWin
 {
 public:
+	// The codes of the keys that are no digit 1 … 9 (whose codes are the digits).
+	static constexpr int kKeyZero = 10;
+	static constexpr int kKeyBack = 11;
+	static constexpr int kKeyOK = 12;
+
 	explicit IntegerInput(KivrelWin* target);
 	virtual ~IntegerInput();
 
 	virtual void MouseDown(BPoint p) override;
+	// The digits, Backspace and Enter typed on the keyboard act as the keys of the same labels.
+	virtual void DispatchMessage(BMessage* message, BHandler* target) override;
+
+	// The code of the key that a typed character stands for, or 0.
+	static int CodeForTypedKey(const char* bytes, int32 numBytes);
+	// Quits the open keypad if it belongs to this main window, which is going.
+	static void CloseFor(const KivrelWin* target);
 
 	// Drops a leading "0" unless it stands alone.
 	void CheckBuf();
 
+	// Compared only: the window may be gone. Messages go through zielMessenger.
 	KivrelWin* ziel;
+	BMessenger zielMessenger;
 	BString* buf;
 	alHButtonBar* alpha;
 	alHButtonBar* alpha1;

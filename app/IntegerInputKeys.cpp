@@ -4,21 +4,23 @@
 
 #include <KivrelDefs.h>
 
+#include "KivrelAppGlobals.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "IntegerInput.h"
 #include "KivrelWin.h"
-#include "MatrixFiles.h"
+#include "MatrixFileFormat.h"
 #include "code_plug_server.h"
 #include "alQuickView.h"
 #include "zentil.h"
 
 namespace {
 
-constexpr int kKeyZero = 10;
-constexpr int kKeyBack = 11;
-constexpr int kKeyOK = 12;
+constexpr int kKeyZero = IntegerInput::kKeyZero;
+constexpr int kKeyBack = IntegerInput::kKeyBack;
+constexpr int kKeyOK = IntegerInput::kKeyOK;
 
 // Compared as text, because any number of digits may be typed and atoi would overflow.
 bool TooLarge(const BString& digits)
@@ -43,10 +45,10 @@ void SendNumber(IntegerInput* dialog)
 		zentil::ErrorBox(text.String());
 		return;
 	}
-	BMessage* result = new BMessage(CONST_ResizeMatrixOK);
-	result->AddInt32("parameter", std::atoi(dialog->buf->String()));
-	dialog->ziel->PostMessage(result);
-	delete result;
+	BMessage result(CONST_ResizeMatrixOK);
+	result.AddInt32("parameter", std::atoi(dialog->buf->String()));
+	// By messenger: a main window that is gone takes nothing and is never touched.
+	dialog->zielMessenger.SendMessage(&result);
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <KivrelDefs.h>
 
-#include "code_plug_server.h"
+#include "KivrelAppGlobals.h"
 #include "alHandler.h"
 #include "alQuickApp.h"
+#include "code_plug_server.h"
 
 alQuickApp* prog = nullptr;
 alHandler* anyH = nullptr;
-std::atomic<int32> OpenWindows{0};
 BBitmap* res_pic[8] = {};
 std::atomic<IntegerInput*> masterinput{nullptr};
 

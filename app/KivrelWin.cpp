@@ -3,13 +3,19 @@
 #include <Message.h>
 #include <Slider.h>
 
+#include <string>
+
 #include <KivrelDefs.h>
 
+#include "IntegerInput.h"
+#include "KivrelAppGlobals.h"
+#include "MainWindowRegistry.h"
 #include "MatrixFunctionality.h"
 #include "alBitmapButton.h"
 #include "alHPictureBar.h"
 #include "alScrollControl.h"
 #include "alSwitchButton.h"
+#include "code_plug_server.h"
 
 namespace {
 
@@ -17,37 +23,6 @@ constexpr float kWidth = 500;
 constexpr float kHeight = 400;
 // The window's flags after construction; the framework window's own flags are dropped.
 constexpr uint32 kMainWindowFlags = 0x10000000;
-
-struct MenuEntry
-{
-	const char* label;
-	int code;
-};
-
-constexpr MenuEntry kMatrixMenu[] = {
-	{"New", CONST_NewMatrix},
-	{"Clear", CONST_Clear},
-	{"Open", CONST_OpenMatrixFiles},
-	// The window keeps no file name, so "Save" asks for one as "Save As" does; a save never
-	// replaces an existing file either way.
-	{"Save", CONST_SaveMatrixToFile},
-	{"Save As", CONST_SaveMatrixToFile},
-	{"Mirror along major axis", CONST_MirrorMajor},
-	{"Mirror along minor axis", CONST_MirrorMinor},
-	{"Result of Matrix", CONST_EXEC},
-	{"Quit", CONST_Qapp},
-};
-
-constexpr MenuEntry kPrecisionMenu[] = {
-	{"1 digit", CONST_A1},
-	{"2 digits", CONST_A2},
-	{"3 digits", CONST_A3},
-	{"4 digits", CONST_A4},
-	{"5 digits", CONST_A5},
-	{"6 digits", CONST_A6},
-	{"7 digits", CONST_A7},
-	{"8 digits", CONST_A8},
-};
 
 }  // namespace
 
@@ -69,6 +44,8 @@ KivrelWin::KivrelWin()
 	BuildToolbar();
 	SetFlags(kMainWindowFlags);
 	BuildGrid(3, GLOBAL_MATRIXSIZE);
+	// Registered from its making on, so that its end never meets a count without it.
+	MainWindowRegistry::Add(this);
 	matrixcontrol = new BSlider(BRect(350, 30, 500, 60), "non", "Field size",
 		new BMessage(CONST_FieldResize), 30, 100, B_TRIANGLE_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
@@ -78,11 +55,14 @@ KivrelWin::KivrelWin()
 void KivrelWin::BuildMenus()
 {
 	BMenu* matrix = AddMenuToFrame("Matrix");
-	for (const MenuEntry& entry : kMatrixMenu)
-		AddItemToMenu(entry.label, new BMessage(entry.code), matrix);
 	BMenu* precision = AddMenuToFrame("Precision");
-	for (const MenuEntry& entry : kPrecisionMenu)
-		AddItemToMenu(entry.label, new BMessage(entry.code), precision);
+	for (const KivrelCommand& command : code_plug_server::Commands()) {
+		BMenu* menu = command.menu == CommandMenu::Matrix ? matrix
+			: command.menu == CommandMenu::Precision      ? precision
+			                                              : nullptr;
+		if (menu != nullptr)
+			AddItemToMenu(command.label, new BMessage(command.code), menu);
+	}
 	ShowMenu();
 }
 
@@ -121,6 +101,14 @@ void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, vo
 	Unlock();
 }
 
+void KivrelWin::ShowFileName(const char* name)
+{
+	if (name == nullptr || name[0] == '\0')
+		return;
+	std::string title = std::string(name) + " \u2014 Kivrel";
+	SetTitle(title.c_str());
+}
+
 void KivrelWin::RemoveControl(BView* control)
 {
 	if (control == nullptr)
@@ -131,6 +119,9 @@ void KivrelWin::RemoveControl(BView* control)
 
 KivrelWin::~KivrelWin()
 {
+	MainWindowRegistry::Remove(this);
+	// Its keypad goes with it, so that no "OK" is ever sent to a window that is gone.
+	IntegerInput::CloseFor(this);
 	RemoveControl(matrixcontrol);
 	for (BView* control : {static_cast<BView*>(TCBb1), static_cast<BView*>(TCBb2),
 		     static_cast<BView*>(TCBb3), static_cast<BView*>(TCBb4), static_cast<BView*>(TCBb5),

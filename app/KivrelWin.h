@@ -22,6 +22,9 @@ public:
 	void ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl* grid, void* data) = nullptr,
 		void* data = nullptr);
 
+	// The title names the file the matrix was last opened from or saved to; "Kivrel" before.
+	void ShowFileName(const char* name);
+
 	alBitmapButton* TCBb1;
 	alBitmapButton* TCBb2;
 	alBitmapButton* TCBb3;

@@ -5,22 +5,30 @@
 #include <ErrnoStatus.h>
 #include <Errors.h>
 #include <File.h>
+#include <Looper.h>
 #include <Message.h>
 #include <NodeInfo.h>
 #include <String.h>
 
 #include <KivrelDefs.h>
 
-#include <bit>
+#include "KivrelAppGlobals.h"
+
+#include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <regex>
 #include <string>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "KivrelWin.h"
+#include "MatrixFileFormat.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
 #include "zentil.h"
@@ -29,30 +37,11 @@ namespace {
 
 constexpr const char* kFileType = "Application/Kivrel-Matrix";
 constexpr const char* kPreferredApp = "Application/Kivrel";
-
-void PutFloat(float value, unsigned char* to)
-{
-	uint32_t bits = std::bit_cast<uint32_t>(value);
-	for (int i = 0; i < 4; i++)
-		to[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-float GetFloat(const unsigned char* from)
-{
-	uint32_t bits = 0;
-	for (int i = 0; i < 4; i++)
-		bits |= static_cast<uint32_t>(from[i]) << (8 * i);
-	return std::bit_cast<float>(bits);
-}
+constexpr bigtime_t kTitlePatience = 500000;
 
 std::vector<unsigned char> FileBytes(const MatrixSnapshot& matrix)
 {
-	std::vector<unsigned char> bytes(4 * (matrix.entries.size() + 2));
-	PutFloat(static_cast<float>(matrix.dimension), bytes.data());
-	PutFloat(matrix.coefficient, bytes.data() + 4);
-	for (size_t i = 0; i < matrix.entries.size(); i++)
-		PutFloat(matrix.entries[i], bytes.data() + 8 + 4 * i);
-	return bytes;
+	return EncodeMatrixFile(matrix.dimension, matrix.coefficient, matrix.entries.data());
 }
 
 void Report(status_t status)
@@ -87,13 +76,49 @@ void MarkAsMatrix(BFile* file)
 		info.SetIcon(Ikone[1], B_MINI_ICON);
 }
 
-// A hidden name beside the target that nobody else uses; the file is open for writing in `file`.
-status_t CreateTemporary(BDirectory* folder, const std::string& name, BFile* file,
-	std::string* temporary)
+constexpr const char* kTemporaryPrefix = ".kivrel-";
+
+// The process that wrote a temporary of this program, or 0 when the name is none: our own
+// ".kivrel-<process>-<attempt>", and ".<name>.kivrel-<process>-<attempt>" of earlier versions.
+pid_t WriterOfTemporary(const char* entry)
+{
+	static const std::regex kTemporary(R"(\.(.+\.)?kivrel-([1-9][0-9]{0,8})-[0-9]+)");
+	std::cmatch match;
+	if (!std::regex_match(entry, match, kTemporary))
+		return 0;
+	return static_cast<pid_t>(std::stol(match[2].str()));
+}
+
+// A save that was killed leaves its temporary behind; the next save into the folder removes
+// those whose writer no longer runs. A live writer's, and anything not of this naming, stay.
+void RemoveStaleTemporaries(int dir)
+{
+	// A descriptor of its own, so that the listing leaves the folder's position alone.
+	int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (copy < 0)
+		return;
+	DIR* listing = fdopendir(copy);
+	if (listing == nullptr) {
+		close(copy);
+		return;
+	}
+	std::vector<std::string> stale;
+	while (dirent* entry = readdir(listing)) {
+		pid_t writer = WriterOfTemporary(entry->d_name);
+		if (writer != 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
+			stale.push_back(entry->d_name);
+	}
+	closedir(listing);
+	for (const std::string& name : stale)
+		unlinkat(dir, name.c_str(), 0);
+}
+
+// A short hidden name of our own beside the target, so that a name of the longest length the
+// folder allows can still be saved; the file is open for writing in `file`.
+status_t CreateTemporary(BDirectory* folder, BFile* file, std::string* temporary)
 {
 	for (int attempt = 0; attempt < 100; attempt++) {
-		*temporary = "." + name + ".kivrel-" + std::to_string(getpid()) + "-" +
-			std::to_string(attempt);
+		*temporary = kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
 		status_t status = folder->CreateFile(temporary->c_str(), file, true);
 		if (status != B_FILE_EXISTS)
 			return status;
@@ -101,24 +126,56 @@ status_t CreateTemporary(BDirectory* folder, const std::string& name, BFile* fil
 	return B_FILE_EXISTS;
 }
 
+status_t WriteMatrix(BFile* file, const std::vector<unsigned char>& bytes)
+{
+	status_t status = WriteAll(file, bytes);
+	if (status == B_OK)
+		MarkAsMatrix(file);
+	file->Unset();
+	return status;
+}
+
+// Media without hard links (FAT, exFAT) refuse the link: there the final name is created
+// exclusively and written in place, and removed again if the writing fails.
+bool LinksUnsupported(int error)
+{
+	return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+status_t WriteInPlace(BDirectory* folder, const std::string& name,
+	const std::vector<unsigned char>& bytes)
+{
+	BFile file;
+	status_t status = folder->CreateFile(name.c_str(), &file, true);
+	if (status != B_OK)
+		return status;
+	status = WriteMatrix(&file, bytes);
+	if (status != B_OK)
+		unlinkat(folder->Descriptor(), name.c_str(), 0);
+	return status;
+}
+
 // The bytes go to a temporary file first, which becomes the user's file only if that name is
 // still free: a crash or a full disk never leaves a half-written matrix under the user's name.
 status_t WriteNewFile(BDirectory* folder, const std::string& name,
 	const std::vector<unsigned char>& bytes)
 {
+	int dir = folder->Descriptor();
+	RemoveStaleTemporaries(dir);
 	BFile file;
 	std::string temporary;
-	status_t status = CreateTemporary(folder, name, &file, &temporary);
+	status_t status = CreateTemporary(folder, &file, &temporary);
 	if (status != B_OK)
 		return status;
-	status = WriteAll(&file, bytes);
-	if (status == B_OK)
-		MarkAsMatrix(&file);
-	file.Unset();
-	int dir = folder->Descriptor();
-	if (status == B_OK && linkat(dir, temporary.c_str(), dir, name.c_str(), 0) != 0)
+	status = WriteMatrix(&file, bytes);
+	bool inPlace = false;
+	if (status == B_OK && linkat(dir, temporary.c_str(), dir, name.c_str(), 0) != 0) {
+		inPlace = LinksUnsupported(errno);
 		status = status_for_errno(errno);
+	}
 	unlinkat(dir, temporary.c_str(), 0);
+	if (inPlace)
+		status = WriteInPlace(folder, name, bytes);
 	return status;
 }
 
@@ -135,54 +192,76 @@ void Refuse(const entry_ref& ref, const char* why)
 	zentil::ErrorBox(text.String());
 }
 
-struct Reader
+// Reads no more than the largest file that can decode; a read error counts as the file's end.
+std::vector<unsigned char> ReadPrefix(int descriptor)
 {
-	BFile* file;
-};
+	std::vector<unsigned char> bytes(kLargestMatrixFileSize);
+	size_t got = 0;
+	while (got < bytes.size()) {
+		ssize_t part = read(descriptor, bytes.data() + got, bytes.size() - got);
+		if (part < 0 && errno == EINTR)
+			continue;
+		if (part <= 0)
+			break;
+		got += static_cast<size_t>(part);
+	}
+	bytes.resize(got);
+	return bytes;
+}
 
-// Reads no more entries than the new grid holds; what the file lacks keeps the start values.
-void FillFromFile(MatrixControl* grid, void* data)
+constexpr const char* kNotRegular =
+	"is not a regular file but a folder, a pipe, a device or a socket, which Kivrel does not "
+	"open.";
+
+// A pipe or a device would block the application's thread in open() or read() for ever, so
+// only regular files are opened: checked by name first for a clear answer, then on the open
+// descriptor (without blocking) in case the name changed in between. -1 when refused or when
+// it cannot be opened for reading and writing.
+int OpenRegularFile(const entry_ref& ref, bool* refused)
 {
-	BFile* file = static_cast<Reader*>(data)->file;
-	unsigned char word[4];
-	if (file->Read(word, 4) != 4)
-		return;
-	grid->Koeffizient = GetFloat(word);
-	size_t count = static_cast<size_t>(grid->matrix_dimension) * grid->matrix_dimension;
-	std::vector<unsigned char> bytes(4 * count);
-	ssize_t got = file->Read(bytes.data(), bytes.size());
-	size_t whole = got > 0 ? static_cast<size_t>(got) / 4 : 0;
-	for (size_t i = 0; i < whole; i++)
-		grid->float_matrix[i] = GetFloat(bytes.data() + 4 * i);
+	*refused = false;
+	std::string path = ref.path();
+	struct stat info {};
+	if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+		*refused = true;
+		return -1;
+	}
+	int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (descriptor < 0)
+		return -1;
+	if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+		*refused = true;
+		close(descriptor);
+		return -1;
+	}
+	return descriptor;
+}
+
+void FillFromContents(MatrixControl* grid, void* data)
+{
+	const auto* contents = static_cast<const MatrixFileContents*>(data);
+	grid->Koeffizient = contents->coefficient;
+	std::copy(contents->entries.begin(), contents->entries.end(), grid->float_matrix);
 }
 
 void OpenOneFile(const entry_ref& ref)
 {
-	BFile file(&ref, B_READ_WRITE);
-	if (file.InitCheck() != B_OK)
+	bool refused = false;
+	int descriptor = OpenRegularFile(ref, &refused);
+	if (refused)
+		Refuse(ref, kNotRegular);
+	if (descriptor < 0)
 		return;
-	unsigned char word[4];
-	if (file.Read(word, 4) != 4) {
-		Refuse(ref, "holds no matrix: it is shorter than the 4 bytes of its dimension.");
+	std::vector<unsigned char> bytes = ReadPrefix(descriptor);
+	close(descriptor);
+	MatrixFileContents contents = DecodeMatrixFile(bytes.data(), bytes.size());
+	if (contents.refused != MatrixFileRefusal::None) {
+		Refuse(ref, DescribeRefusal(contents.refused).c_str());
 		return;
-	}
-	float dim = GetFloat(word);
-	int32 dimension = 1;
-	if (!std::isnan(dim) && dim >= 1) {
-		if (dim >= kLargestDimension + 1.0f) {
-			BString why;
-			why << "asks for a matrix of more than " << kLargestDimension
-				<< " rows and columns, which Kivrel does not open.";
-			Refuse(ref, why.String());
-			return;
-		}
-		dimension = static_cast<int32>(dim);
 	}
 	auto* win = new KivrelWin();
-	Reader reader{&file};
-	win->ReplaceGrid(dimension, 70, FillFromFile, &reader);
-	// Counted before it can be closed, so that its end never meets a count without it.
-	OpenWindows++;
+	win->ReplaceGrid(contents.dimension, 70, FillFromContents, &contents);
+	win->ShowFileName(ref.name());
 	win->Show();
 }
 
@@ -200,8 +279,11 @@ void SaveMatrixToFile(BMessage* message)
 	MatrixSnapshot matrix;
 	// The grid's window may have closed, or replaced its grid, while the panel was open.
 	status_t status = TakeSnapshot(static_cast<MatrixControl*>(grid), &matrix);
-	if (status == B_ENTRY_NOT_FOUND)
+	if (status == B_ENTRY_NOT_FOUND) {
+		zentil::ErrorBox("The matrix was not saved: its window was closed, or given a new "
+			"matrix, while the name was being chosen.");
 		return;
+	}
 	if (status == B_OK && !ValidFileName(name))
 		status = B_BAD_VALUE;
 	BDirectory folder;
@@ -209,8 +291,18 @@ void SaveMatrixToFile(BMessage* message)
 		status = folder.SetTo(&folderRef);
 	if (status == B_OK)
 		status = WriteNewFile(&folder, name, FileBytes(matrix));
-	if (status != B_OK)
+	if (status != B_OK) {
 		Report(status);
+		return;
+	}
+	// Not waited for long: the window's thread may itself be waiting for the dispatcher.
+	if (matrix.window.LockTargetWithTimeout(kTitlePatience) == B_OK) {
+		BLooper* looper = nullptr;
+		matrix.window.Target(&looper);
+		if (auto* window = dynamic_cast<KivrelWin*>(looper))
+			window->ShowFileName(name);
+		looper->Unlock();
+	}
 }
 
 void OpenMatrixFiles(BMessage* message)

@@ -6,8 +6,8 @@
 #include <Window.h>
 
 #include "KivrelWin.h"
+#include "MainWindowRegistry.h"
 #include "MatrixFunctionality.h"
-#include "alNormalWindow.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ template <typename Visit>
 status_t VisitMainWindows(Visit visit)
 {
 	status_t result = B_ENTRY_NOT_FOUND;
-	for (const BMessenger& messenger : BWindow::AllWindowMessengers()) {
+	for (const BMessenger& messenger : MainWindowRegistry::Messengers()) {
 		if (messenger.LockTargetWithTimeout(kLockPatience) != B_OK) {
 			result = B_BUSY;
 			continue;
@@ -57,22 +57,7 @@ status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot)
 			snapshot->entries[column + row * grid->matrix_dimension] =
 				grid->GetAtPosition(column, row);
 	}
+	snapshot->window = BMessenger(holder);
 	holder->Unlock();
 	return B_OK;
-}
-
-bool IsOpenWindow(const void* address)
-{
-	for (const BMessenger& messenger : BWindow::AllWindowMessengers()) {
-		BLooper* looper = nullptr;
-		messenger.Target(&looper);
-		if (looper == nullptr)
-			continue;
-		// Senders may hand over the window as any of its classes.
-		const void* asFrameworkWindow = dynamic_cast<alNormalWindow*>(looper);
-		if (asFrameworkWindow == address || dynamic_cast<void*>(looper) == address ||
-			static_cast<const void*>(looper) == address)
-			return true;
-	}
-	return false;
 }

@@ -2,6 +2,7 @@
 
 // A copy of a grid's matrix, taken under its window's lock so that no edit lands halfway.
 
+#include <Messenger.h>
 #include <SupportDefs.h>
 
 #include <vector>
@@ -15,11 +16,10 @@ struct MatrixSnapshot
 	float coefficient = 0;
 	// Row after row.
 	std::vector<float> entries;
+	// The main window that held the grid.
+	BMessenger window;
 };
 
 // B_ENTRY_NOT_FOUND when no open main window holds the grid any more; B_BUSY when its window
 // stays locked, since waiting for it could deadlock with a window that waits for the dispatcher.
 status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot);
-
-// Whether a window with this address is still open; the address is only compared, never used.
-bool IsOpenWindow(const void* window);

@@ -11,7 +11,10 @@
 #include <KivrelDefs.h>
 
 #include "IntegerInput.h"
+#include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
+#include "MainWindowRegistry.h"
+#include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
@@ -58,7 +61,7 @@ void QuitPanel(BFilePanel* panel)
 void QuitApplication()
 {
 	int32 answer = 0;
-	if (OpenWindows >= 1) {
+	if (MainWindowRegistry::Count() >= 1) {
 		answer = zentil::YesNoBox("Do you really want to quit?");
 		prog->CheckCursor();
 	}
@@ -86,9 +89,8 @@ void StartUp()
 		startRef = nullptr;
 		RefOnStart = false;
 	}
-	if (OpenWindows == 0) {
+	if (MainWindowRegistry::Count() == 0) {
 		auto* window = new KivrelWin();
-		OpenWindows = 1;
 		window->Show();
 	}
 	OpenPanel = new BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, true, nullptr,
@@ -111,7 +113,9 @@ void ReceiveRefs(BMessage* message)
 
 void MainWindowGone()
 {
-	if (--OpenWindows == 0)
+	// The window has left the registry already; two ending at once may both ask, which is
+	// harmless, since the application ends at the first request.
+	if (MainWindowRegistry::Count() == 0)
 		prog->PostMessage(B_QUIT_REQUESTED);
 }
 
@@ -119,7 +123,6 @@ void NewMainWindow()
 {
 	auto* window = new KivrelWin();
 	window->mxCon->Invalidate();
-	OpenWindows++;
 	window->Show();
 }
 
@@ -157,7 +160,7 @@ void ResizeFromKeypad(BMessage* message)
 	masterinput = nullptr;
 	if (dialog->Lock())
 		dialog->Quit();
-	if (n > kLargestDimension || !IsOpenWindow(target))
+	if (n > kLargestDimension || !MainWindowRegistry::IsOpen(target))
 		return;
 	target->ReplaceGrid(n, kResizedCellSize);
 }
@@ -177,7 +180,7 @@ void CalculationDone(BMessage* message, alHandler* thisone)
 {
 	void* window = thisone != nullptr ? thisone->Parent : nullptr;
 	message->FindPointer("window", &window);
-	if (window != nullptr && IsOpenWindow(window)) {
+	if (window != nullptr && MainWindowRegistry::IsOpen(window)) {
 		auto* done = dynamic_cast<KivrelWin*>(static_cast<alNormalWindow*>(window));
 		if (done == nullptr) {
 			prog->CursorArrow();
@@ -230,98 +233,109 @@ void ResizeCells(KivrelWin* win)
 	win->mxCon->Invalidate();
 }
 
-// The commands that act on the front window; false when the code is none of them.
-bool ActOnFrontWindow(uint32 code, KivrelWin* win)
+void SetPrecision(const CommandContext& context)
 {
-	switch (code) {
-		case CONST_Qapp2:
-			Release(win->TCBb1);
-			QuitApplication();
-			return true;
-		case CONST_MirrorFunc:
-			AskAndMirror(win);
-			return true;
-		case CONST_ResizeMatrix:
-			OpenKeypad(win);
-			return true;
-		case CONST_EXEC:
-			StartCalculation(win);
-			return true;
-		case CONST_MirrorMajor:
-			win->mxCon->SpiegelnHaupt();
-			win->mxCon->Invalidate();
-			return true;
-		case CONST_MirrorMinor:
-			win->mxCon->SpiegelnNeben();
-			win->mxCon->Invalidate();
-			return true;
-		case CONST_MOD:
-			win->mxCon->SwitchMode();
-			return true;
-		case CONST_OpenMatrixFiles:
-			AskForOpen(win);
-			return true;
-		case CONST_SaveMatrixToFile:
-			AskForSave(win);
-			return true;
-		case CONST_Clear:
-			win->mxCon->ClearMatrix();
-			win->mxCon->Invalidate();
-			return true;
-		case CONST_FieldResize:
-			ResizeCells(win);
-			return true;
-		default:
-			break;
-	}
-	if (code >= static_cast<uint32>(CONST_A1) && code <= static_cast<uint32>(CONST_A8)) {
-		GLOBAL_ACCURACY = static_cast<int>(code) - 17;
-		win->mxCon->Invalidate();
-		return true;
-	}
-	return false;
+	GLOBAL_ACCURACY = static_cast<int>(context.message->what) - 17;
+	context.front->mxCon->Invalidate();
 }
+
+using Menu = CommandMenu;
+using Scope = CommandScope;
+
+// The menus show their rows in this order. "Save" asks for a name as "Save As" does, since the
+// window keeps no file to save to; a save never replaces an existing file either way.
+constexpr KivrelCommand kCommands[] = {
+	{CONST_NewMatrix, Menu::Matrix, "New", Scope::Application,
+		[](const CommandContext&) { NewMainWindow(); }},
+	{CONST_Clear, Menu::Matrix, "Clear", Scope::FrontWindow,
+		[](const CommandContext& c) {
+			c.front->mxCon->ClearMatrix();
+			c.front->mxCon->Invalidate();
+		}},
+	{CONST_OpenMatrixFiles, Menu::Matrix, "Open", Scope::FrontWindow,
+		[](const CommandContext& c) { AskForOpen(c.front); }},
+	{CONST_SaveMatrixToFile, Menu::Matrix, "Save", Scope::FrontWindow,
+		[](const CommandContext& c) { AskForSave(c.front); }},
+	{CONST_SaveMatrixToFile, Menu::Matrix, "Save As", Scope::FrontWindow,
+		[](const CommandContext& c) { AskForSave(c.front); }},
+	{CONST_MirrorMajor, Menu::Matrix, "Mirror along major axis", Scope::FrontWindow,
+		[](const CommandContext& c) {
+			c.front->mxCon->SpiegelnHaupt();
+			c.front->mxCon->Invalidate();
+		}},
+	{CONST_MirrorMinor, Menu::Matrix, "Mirror along minor axis", Scope::FrontWindow,
+		[](const CommandContext& c) {
+			c.front->mxCon->SpiegelnNeben();
+			c.front->mxCon->Invalidate();
+		}},
+	{CONST_EXEC, Menu::Matrix, "Result of Matrix", Scope::FrontWindow,
+		[](const CommandContext& c) { StartCalculation(c.front); }},
+	{CONST_Qapp, Menu::Matrix, "Quit", Scope::Application,
+		[](const CommandContext&) { QuitApplication(); }},
+	{CONST_A1, Menu::Precision, "1 digit", Scope::FrontWindow, SetPrecision},
+	{CONST_A2, Menu::Precision, "2 digits", Scope::FrontWindow, SetPrecision},
+	{CONST_A3, Menu::Precision, "3 digits", Scope::FrontWindow, SetPrecision},
+	{CONST_A4, Menu::Precision, "4 digits", Scope::FrontWindow, SetPrecision},
+	{CONST_A5, Menu::Precision, "5 digits", Scope::FrontWindow, SetPrecision},
+	{CONST_A6, Menu::Precision, "6 digits", Scope::FrontWindow, SetPrecision},
+	{CONST_A7, Menu::Precision, "7 digits", Scope::FrontWindow, SetPrecision},
+	{CONST_A8, Menu::Precision, "8 digits", Scope::FrontWindow, SetPrecision},
+	// The toolbar's, the slider's and the keypad's.
+	{CONST_Qapp2, Menu::None, nullptr, Scope::FrontWindow,
+		[](const CommandContext& c) {
+			Release(c.front->TCBb1);
+			QuitApplication();
+		}},
+	{CONST_MirrorFunc, Menu::None, nullptr, Scope::FrontWindow,
+		[](const CommandContext& c) { AskAndMirror(c.front); }},
+	{CONST_ResizeMatrix, Menu::None, nullptr, Scope::FrontWindow,
+		[](const CommandContext& c) { OpenKeypad(c.front); }},
+	{CONST_MOD, Menu::None, nullptr, Scope::FrontWindow,
+		[](const CommandContext& c) { c.front->mxCon->SwitchMode(); }},
+	{CONST_FieldResize, Menu::None, nullptr, Scope::FrontWindow,
+		[](const CommandContext& c) { ResizeCells(c.front); }},
+	{CONST_ResizeMatrixOK, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext& c) { ResizeFromKeypad(c.message); }},
+	// The calculation's, the framework's, the panels' and the platform's.
+	{CONST_EXECDone, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext& c) { CalculationDone(c.message, c.sink); }},
+	{CONST_AppReadyToRun, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext&) { StartUp(); }},
+	{CONST_MainFrameQuits, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext&) { MainWindowGone(); }},
+	{kSaveMessage, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext& c) { SaveMatrixToFile(c.message); }},
+	{kShowOpenPanel, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext&) { ShowOpenPanel(); }},
+	{kShowSavePanel, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext& c) { ShowSavePanel(c.message); }},
+	{B_REFS_RECEIVED, Menu::None, nullptr, Scope::Application,
+		[](const CommandContext& c) { ReceiveRefs(c.message); }},
+};
 
 }  // namespace
 
+std::span<const KivrelCommand> code_plug_server::Commands()
+{
+	return kCommands;
+}
+
 void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
 {
-	auto* win = dynamic_cast<KivrelWin*>(prog->GetActiveWindow());
-	switch (message->what) {
-		case CONST_Qapp:
-			QuitApplication();
-			return;
-		case CONST_NewMatrix:
-			NewMainWindow();
-			return;
-		case CONST_ResizeMatrixOK:
-			ResizeFromKeypad(message);
-			return;
-		case CONST_EXECDone:
-			CalculationDone(message, thisone);
-			return;
-		case CONST_AppReadyToRun:
-			StartUp();
-			return;
-		case CONST_MainFrameQuits:
-			MainWindowGone();
-			return;
-		case kSaveMessage:
-			SaveMatrixToFile(message);
-			return;
-		case kShowOpenPanel:
-			ShowOpenPanel();
-			return;
-		case kShowSavePanel:
-			ShowSavePanel(message);
-			return;
-		case B_REFS_RECEIVED:
-			ReceiveRefs(message);
-			return;
-		default:
+	// The first row of the code: the two rows of a menu command with two labels act alike.
+	const KivrelCommand* command = nullptr;
+	for (const KivrelCommand& row : kCommands) {
+		if (row.code == message->what) {
+			command = &row;
 			break;
+		}
 	}
+	// Codes of no row, such as the grid's drags, are left alone.
+	if (command == nullptr)
+		return;
+	auto* win = dynamic_cast<KivrelWin*>(prog->GetActiveWindow());
 	// A command for a front window that is no main window, or for none, is ignored.
-	if (win != nullptr)
-		ActOnFrontWindow(message->what, win);
+	if (command->scope == CommandScope::FrontWindow && win == nullptr)
+		return;
+	command->run({message, thisone, win});
 }

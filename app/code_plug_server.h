@@ -3,6 +3,10 @@
 // The application's message functions: the dispatcher of every main window and of the
 // application object, the keypad dialog's key handler and the drawing of its display.
 
+#include <span>
+
+#include "KivrelCommand.h"
+
 class BMessage;
 class alHandler;
 class alQuickView;
@@ -10,7 +14,10 @@ class alQuickView;
 class code_plug_server
 {
 public:
+	// Runs the row of the command table for the message's code.
 	static void CONTROL(BMessage* message, alHandler* thisone);
+	// Every command of the application, the menus' first in their order.
+	static std::span<const KivrelCommand> Commands();
 	static void InInCon(BMessage* message, alHandler* thisone);
 	static void IntegerInput_userDraw(alQuickView* me);
 };

@@ -1,5 +1,6 @@
 #include <KivrelDefs.h>
 
+#include "KivrelAppGlobals.h"
 #include "KivrelEntry.h"
 #include "alQuickApp.h"
 

@@ -631,12 +631,16 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 	ServerEvent message;
 	uint32 flags = window->settings.flags;
 	switch (event.kind) {
-		case BackendEvent::CloseRequested:
-			if (flags & B_NOT_CLOSABLE)
+		case BackendEvent::CloseRequested: {
+			// A window that a modal one blocks takes no close gesture, as it takes no click.
+			ServerWindow* modal = fStack.BlockingModal();
+			bool blocked = modal != nullptr && modal != window && !window->IsModal();
+			if ((flags & B_NOT_CLOSABLE) || blocked)
 				break;
 			message.kind = ServerEventKind::QuitRequested;
 			Deliver(window, message);
 			break;
+		}
 		case BackendEvent::Minimized:
 			// The echo of the window's own Minimize().
 			if (window->minimized)

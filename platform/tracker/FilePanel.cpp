@@ -48,6 +48,7 @@ void BFilePanel::Show()
 	bool show = false;
 	WithWindow([&](FilePanelWindow* window) {
 		window->Reload();
+		window->SelectWholeName();
 		show = window->IsHidden();
 		if (!show)
 			window->Activate();

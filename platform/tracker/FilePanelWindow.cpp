@@ -301,7 +301,16 @@ void FilePanelWindow::SetSaveText(const char* text)
 	if (fNameField == nullptr)
 		return;
 	fNameField->SetText(text != nullptr ? text : "");
+	SelectWholeName();
 	NameChanged();
+}
+
+void FilePanelWindow::SelectWholeName()
+{
+	if (fNameField == nullptr)
+		return;
+	fNameField->Select(0, fNameField->TextLength());
+	fNameField->MakeFocus(true);
 }
 
 std::string FilePanelWindow::SaveText() const

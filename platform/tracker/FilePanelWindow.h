@@ -37,7 +37,9 @@ public:
 	bool SetFolder(const std::string& path);
 	const std::string& Folder() const { return fFolder; }
 	void Reload();
+	// The name is selected whole and has the focus, so that typing replaces it.
 	void SetSaveText(const char* text);
+	void SelectWholeName();
 	std::string SaveText() const;
 	void SetButtonLabel(file_panel_button button, const char* label);
 

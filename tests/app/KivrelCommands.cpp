@@ -2,6 +2,7 @@
 // the whole process, the mirror question, precision, the cell size, and late messages for
 // dialogs and windows that are gone.
 #include "KivrelTesting.h"
+#include "code_plug_server.h"
 
 using namespace kivrel_app_test;
 
@@ -168,7 +169,7 @@ TEST_F(KivrelCommands, LateMessagesForADialogOrWindowThatIsGoneDoNothing)
 	EXPECT_EQ(window->mxCon->matrix_dimension, 3);
 	EXPECT_EQ(TestDriver::FindWindow("OKBox"), nullptr);
 	EXPECT_EQ(MainWindows().size(), 1u);
-	EXPECT_EQ(OpenWindows.load(), 1);
+	EXPECT_EQ(MainWindowRegistry::Count(), 1);
 }
 
 TEST_F(KivrelCommands, NewOpensAFurtherWindowWithTheStartGrid)
@@ -176,7 +177,7 @@ TEST_F(KivrelCommands, NewOpensAFurtherWindowWithTheStartGrid)
 	Front()->PostMessage(CONST_NewMatrix);
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	ASSERT_EQ(MainWindows().size(), 2u);
-	EXPECT_EQ(OpenWindows.load(), 2);
+	EXPECT_EQ(MainWindowRegistry::Count(), 2);
 	KivrelWin* added = Front();
 	EXPECT_EQ(added->mxCon->matrix_dimension, 3);
 	EXPECT_EQ(added->mxCon->square_size, 100);
@@ -199,6 +200,72 @@ TEST_F(KivrelCommands, SaveAndSaveAsBothAskForANameInTheSavePanel)
 		SavePanel->Hide();
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	}
+}
+
+// The menus are built from the command table: each row with a menu is an item of that menu, in
+// the table's order, and sends the row's code; each code a menu or the toolbar sends has a row.
+TEST_F(KivrelCommands, TheMenusAreTheRowsOfTheCommandTable)
+{
+	KivrelWin* window = Front();
+	ASSERT_TRUE(window->Lock());
+	std::vector<std::pair<std::string, uint32>> shown[2];
+	for (int32 m = 0; m < 2; m++) {
+		BMenu* menu = window->MainFrameMenu->ItemAt(m)->Submenu();
+		ASSERT_NE(menu, nullptr);
+		for (int32 i = 0; i < menu->CountItems(); i++)
+			shown[m].emplace_back(menu->ItemAt(i)->Label(), menu->ItemAt(i)->Message()->what);
+	}
+	std::vector<uint32> toolbar;
+	for (alBitmapButton* button : {window->TCBb1, window->TCBb2, window->TCBb3, window->TCBb4,
+		     window->TCBb5, window->TCBb6})
+		toolbar.push_back(button->Nachricht->what);
+	toolbar.push_back(window->TCBs7->N1->what);
+	toolbar.push_back(window->TCBs7->N2->what);
+	window->Unlock();
+
+	std::vector<std::pair<std::string, uint32>> rows[2];
+	for (const KivrelCommand& command : code_plug_server::Commands()) {
+		if (command.menu == CommandMenu::Matrix)
+			rows[0].emplace_back(command.label, command.code);
+		else if (command.menu == CommandMenu::Precision)
+			rows[1].emplace_back(command.label, command.code);
+		else
+			EXPECT_EQ(command.label, nullptr) << command.code;
+	}
+	EXPECT_EQ(shown[0], rows[0]);
+	EXPECT_EQ(shown[1], rows[1]);
+	EXPECT_EQ(rows[1].size(), 8u);
+	auto hasRow = [](uint32 code) {
+		for (const KivrelCommand& command : code_plug_server::Commands()) {
+			if (command.code == code)
+				return true;
+		}
+		return false;
+	};
+	for (uint32 code : toolbar)
+		EXPECT_TRUE(hasRow(code)) << code;
+}
+
+// Whatever opens a main window enters it in the registry and its end takes it out; an address
+// that is not an open main window is never taken for one.
+TEST_F(KivrelCommands, TheRegistryHoldsExactlyTheOpenMainWindows)
+{
+	KivrelWin* first = Front();
+	EXPECT_TRUE(MainWindowRegistry::IsOpen(first));
+	EXPECT_TRUE(MainWindowRegistry::IsOpen(static_cast<BWindow*>(first)));
+	first->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_EQ(MainWindowRegistry::Count(), 2);
+	KivrelWin* second = Front();
+	ASSERT_NE(second, first);
+	EXPECT_EQ(MainWindowRegistry::Messengers().size(), 2u);
+	EXPECT_FALSE(MainWindowRegistry::IsOpen(SavePanel->Window()));
+	EXPECT_FALSE(MainWindowRegistry::IsOpen(second->mxCon));
+	ASSERT_TRUE(TestDriver::PressCloseBox(second));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(MainWindowRegistry::Count(), 1);
+	EXPECT_FALSE(MainWindowRegistry::IsOpen(second));
+	EXPECT_TRUE(MainWindowRegistry::IsOpen(first));
 }
 
 }  // namespace

@@ -56,6 +56,25 @@ protected:
 			TestDriver::WaitUntilIdle();
 	}
 
+	// Read under the window's lock, since its thread replaces the grid.
+	static int32 DimensionOf(KivrelWin* main)
+	{
+		if (!main->Lock())
+			return -1;
+		int32 dimension = main->mxCon->matrix_dimension;
+		main->Unlock();
+		return dimension;
+	}
+
+	static bool TypeOnKeyboard(const std::vector<std::string>& keys)
+	{
+		for (const std::string& key : keys) {
+			if (!TestDriver::TypeKey(key.c_str()))
+				return false;
+		}
+		return true;
+	}
+
 	KivrelWin* window = nullptr;
 };
 
@@ -144,9 +163,13 @@ TEST_F(KivrelKeypad, ANumberTooLargeToBuildIsRefusedAndTheDialogStaysOpen)
 	// The dialog still works: the largest size is accepted.
 	for (int i = 0; i < 12; i++)
 		ASSERT_TRUE(Type(dialog, {"<-"}));
-	ASSERT_TRUE(Type(dialog, {"5", "0", "0", "OK"}));
+	ASSERT_TRUE(Type(dialog, {"5", "0", "0"}));
+	// Building 500 × 500 can outlast the driver's wait for quiet after a click under load, so
+	// the click's own wait does not count: the grid's size does.
+	Press(Key(dialog, "OK"));
+	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return DimensionOf(window) == 500; },
+		std::chrono::seconds(90)));
 	ASSERT_TRUE(WaitUntilClosed());
-	EXPECT_EQ(window->mxCon->matrix_dimension, 500);
 }
 
 TEST_F(KivrelKeypad, TheKeysNeverReachTheApplicationsDispatcher)
@@ -166,6 +189,108 @@ TEST_F(KivrelKeypad, TheKeysNeverReachTheApplicationsDispatcher)
 	ASSERT_TRUE(Type(dialog, {"OK"}));
 	ASSERT_TRUE(WaitUntilClosed());
 	EXPECT_EQ(window->mxCon->matrix_dimension, 112);
+}
+
+// The dialog is modal: while it is open, no main window takes a close gesture, so the window that
+// "OK" sends to cannot go.
+TEST_F(KivrelKeypad, WhileTheKeypadIsOpenNoMainWindowTakesACloseGesture)
+{
+	Front()->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	for (KivrelWin* main : MainWindows())
+		ASSERT_TRUE(TestDriver::PressCloseBox(main));
+	EXPECT_EQ(MainWindows().size(), 2u);
+	EXPECT_EQ(MainWindowRegistry::Count(), 2);
+	EXPECT_EQ(masterinput.load(), dialog);
+	ASSERT_TRUE(Type(dialog, {"<-", "4", "OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
+	EXPECT_EQ(window->mxCon->matrix_dimension, 4);
+	// Once it is closed, the windows close again.
+	ASSERT_TRUE(TestDriver::PressCloseBox(window));
+	EXPECT_EQ(MainWindows().size(), 1u);
+}
+
+// A main window that goes anyway (here told to quit by a message) takes its keypad with it, and
+// the other window's keypad works on.
+TEST_F(KivrelKeypad, AMainWindowThatGoesTakesItsKeypadWithIt)
+{
+	Front()->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	KivrelWin* going = window;
+	going->PostMessage(B_QUIT_REQUESTED);
+	ASSERT_TRUE(WaitUntilClosed());
+	ASSERT_EQ(MainWindows().size(), 1u);
+	EXPECT_EQ(masterinput.load(), nullptr);
+	MainWindows().front()->Activate(true);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_NE(window, going);
+	ASSERT_TRUE(Type(dialog, {"<-", "6", "OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
+	EXPECT_EQ(window->mxCon->matrix_dimension, 6);
+}
+
+TEST_F(KivrelKeypad, TheWindowManagerCannotCloseTheKeypad)
+{
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	EXPECT_NE(dialog->Flags() & B_NOT_CLOSABLE, 0u);
+	ASSERT_TRUE(TestDriver::PressCloseBox(dialog));
+	EXPECT_EQ(masterinput.load(), dialog);
+	EXPECT_NE(TestDriver::FindWindow("Eine Ganzzahl bitte:"), nullptr);
+	ASSERT_TRUE(Type(dialog, {"OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
+	EXPECT_EQ(window->mxCon->matrix_dimension, 1);
+}
+
+TEST_F(KivrelKeypad, TheKeyboardTypesDigitsBackspaceAndEnter)
+{
+	const std::string backspace(1, static_cast<char>(B_BACKSPACE));
+	const std::string enter(1, static_cast<char>(B_ENTER));
+	struct Case
+	{
+		std::vector<std::string> keys;
+		const char* shown;
+		int dimension;
+	};
+	const Case cases[] = {
+		{{"2", "5"}, "125", 125},
+		{{backspace, "0", "7"}, "7", 7},
+		{{backspace, "9", "x", "+"}, "9", 9},
+		{{"3", backspace}, "1", 1},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::PrintToString(c.keys));
+		IntegerInput* dialog = OpenKeypad();
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_TRUE(TypeOnKeyboard(c.keys));
+		EXPECT_STREQ(dialog->buf->String(), c.shown);
+		ASSERT_TRUE(TypeOnKeyboard({enter}));
+		ASSERT_TRUE(WaitUntilClosed());
+		EXPECT_EQ(window->mxCon->matrix_dimension, c.dimension);
+	}
+}
+
+// A clicked key takes no focus, so no ring stays on it; typing still goes to the keypad.
+TEST_F(KivrelKeypad, AClickedKeyKeepsNoFocus)
+{
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_TRUE(Type(dialog, {"5"}));
+	dialog->Lock();
+	BView* focus = dialog->CurrentFocus();
+	dialog->Unlock();
+	EXPECT_EQ(focus, nullptr);
+	Screenshot(dialog, "keypad-after-a-click");
+	ASSERT_TRUE(TypeOnKeyboard({"2"}));
+	EXPECT_STREQ(dialog->buf->String(), "152");
+	ASSERT_TRUE(Type(dialog, {"<-", "<-", "OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
 }
 
 }  // namespace

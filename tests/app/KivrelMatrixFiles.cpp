@@ -4,6 +4,13 @@
 #include <Node.h>
 #include <NodeInfo.h>
 
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "KivrelTesting.h"
 
 using namespace kivrel_app_test;
@@ -61,8 +68,82 @@ protected:
 		return added;
 	}
 
+	// Saves the front grid as `name` into `folder`, for a folder other than the scratch one.
+	static void SaveInto(const std::string& folder, MatrixControl* grid, const std::string& name)
+	{
+		BMessage save('SAVE');
+		save.AddPointer("MatrixControl", grid);
+		entry_ref ref = RefTo(folder);
+		save.AddRef("directory", &ref);
+		save.AddString("name", name.c_str());
+		prog->PostMessage(&save);
+	}
+
 	Scratch scratch;
 };
+
+// An exFAT image on a loop device through FUSE: a medium without hard links, as on USB sticks.
+// Needs root, a loop device and the exFAT tools; empty `path` when any is missing.
+class ExfatMount
+{
+public:
+	ExfatMount()
+	{
+		if (geteuid() != 0 || std::system("command -v mkfs.exfat mount.exfat-fuse losetup "
+		                                  ">/dev/null 2>&1") != 0)
+			return;
+		std::string image = scratch / "image";
+		std::string folder = scratch / "medium";
+		std::filesystem::create_directory(folder);
+		std::string make = "truncate -s 8M '" + image + "' && mkfs.exfat '" + image +
+			"' >/dev/null 2>&1";
+		if (std::system(make.c_str()) != 0)
+			return;
+		std::string attach = "losetup -f --show '" + image + "'";
+		FILE* out = popen(attach.c_str(), "r");
+		char line[64] = {};
+		if (out == nullptr)
+			return;
+		bool read = std::fgets(line, sizeof line, out) != nullptr;
+		if (pclose(out) != 0 || !read)
+			return;
+		device = std::string(line);
+		device.erase(device.find_last_not_of('\n') + 1);
+		std::string mount = "mount.exfat-fuse '" + device + "' '" + folder + "' >/dev/null 2>&1";
+		if (std::system(mount.c_str()) == 0)
+			path = folder;
+	}
+	~ExfatMount()
+	{
+		if (!path.empty())
+			std::system(("umount -l '" + path + "' >/dev/null 2>&1").c_str());
+		if (!device.empty())
+			std::system(("losetup -d '" + device + "' >/dev/null 2>&1").c_str());
+	}
+
+	Scratch scratch;
+	std::string device;
+	std::string path;
+};
+
+// Under the window's lock: the dispatcher renames it from the application's thread.
+std::string TitleOf(BWindow* window)
+{
+	if (!window->Lock())
+		return {};
+	std::string title = window->Title();
+	window->Unlock();
+	return title;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+	std::vector<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+		names.push_back(entry.path().filename().string());
+	std::sort(names.begin(), names.end());
+	return names;
+}
 
 const std::string kOneToNine = std::string(
 	"\x00\x00\x40\x40" "\x00\x00\x80\x3F"
@@ -123,7 +204,7 @@ TEST_F(KivrelMatrixFiles, OpeningASavedFileGivesBackItsMatrixInANewWindow)
 	Open({scratch / "back"});
 	std::vector<KivrelWin*> opened = NewWindows(before);
 	ASSERT_EQ(opened.size(), 1u);
-	EXPECT_EQ(OpenWindows.load(), 2);
+	EXPECT_EQ(MainWindowRegistry::Count(), 2);
 	MatrixControl* grid = opened[0]->mxCon;
 	EXPECT_EQ(grid->matrix_dimension, 3);
 	EXPECT_EQ(grid->square_size, 70);
@@ -152,7 +233,7 @@ TEST_F(KivrelMatrixFiles, ASaveNeverTouchesAnExistingFileAndReportsWhyItFailed)
 	}
 }
 
-TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedDoesNothing)
+TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedWritesNothingAndSaysSo)
 {
 	Front()->PostMessage(CONST_NewMatrix);
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
@@ -162,9 +243,11 @@ TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedDoesNothing)
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	ASSERT_EQ(MainWindows().size(), 1u);
 	SaveAs(grid, "orphan");
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_NE(BoxText(box).find("not saved"), std::string::npos) << BoxText(box);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 	EXPECT_TRUE(scratch.Names().empty());
-	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
 }
 
 TEST_F(KivrelMatrixFiles, OpeningTakesTheDimensionAsTheFileGivesItAndReadsNoMoreThanTheGridHolds)
@@ -217,7 +300,7 @@ TEST_F(KivrelMatrixFiles, AFileTooLargeToBuildIsRefusedByNameAndTheOthersStillOp
 	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 	std::vector<KivrelWin*> opened = NewWindows(before);
 	ASSERT_EQ(opened.size(), 2u);
-	EXPECT_EQ(OpenWindows.load(), 3);
+	EXPECT_EQ(MainWindowRegistry::Count(), 3);
 	std::vector<float> values;
 	for (KivrelWin* window : opened)
 		values.push_back(window->mxCon->float_matrix[0]);
@@ -232,8 +315,125 @@ TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
 	std::vector<KivrelWin*> before = MainWindows();
 	Open({scratch / "first", scratch / "missing", scratch / "third"});
 	EXPECT_EQ(NewWindows(before).size(), 2u);
-	EXPECT_EQ(OpenWindows.load(), 3);
+	EXPECT_EQ(MainWindowRegistry::Count(), 3);
 	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+}
+
+TEST_F(KivrelMatrixFiles, OnAMediumWithoutHardLinksTheSaveWritesTheFileItselfAndStillNeverOverwrites)
+{
+	ExfatMount medium;
+	if (medium.path.empty())
+		GTEST_SKIP() << "needs root, a loop device, mkfs.exfat and mount.exfat-fuse";
+	std::string probe = medium.path + "/probe";
+	WriteFloats(probe, {1});
+	ASSERT_NE(link(probe.c_str(), (probe + "-link").c_str()), 0) << "this medium has links";
+	std::filesystem::remove(probe);
+	KivrelWin* window = Front();
+	FillOneToNine(window->mxCon);
+	SaveInto(medium.path, window->mxCon, "nine");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+	EXPECT_EQ(ReadAll(medium.path + "/nine"), kOneToNine);
+	EXPECT_EQ(NamesIn(medium.path), std::vector<std::string>{"nine"});
+
+	window->mxCon->float_matrix[0] = 42;
+	SaveInto(medium.path, window->mxCon, "nine");
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_EQ(ReadAll(medium.path + "/nine"), kOneToNine);
+	EXPECT_EQ(NamesIn(medium.path), std::vector<std::string>{"nine"});
+}
+
+TEST_F(KivrelMatrixFiles, NamesOfTheLongestLengthsTheFolderAllowsAreSaved)
+{
+	FillOneToNine(Front()->mxCon);
+	for (size_t length : {240u, 250u, 255u}) {
+		SCOPED_TRACE(length);
+		std::string name(length, 'm');
+		SaveAs(Front()->mxCon, name);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+		EXPECT_EQ(ReadAll(scratch / name), kOneToNine);
+		std::filesystem::remove(scratch / name);
+		EXPECT_TRUE(scratch.Names().empty());
+	}
+}
+
+// A save killed halfway leaves its hidden temporary; the next save into that folder removes the
+// temporaries of writers that are gone, and nothing else.
+TEST_F(KivrelMatrixFiles, TheNextSaveRemovesTemporariesThatAKilledSaveLeftBehind)
+{
+	pid_t gone = fork();
+	ASSERT_GE(gone, 0);
+	if (gone == 0)
+		_exit(0);
+	ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+	std::string dead = std::to_string(gone);
+	std::string alive = std::to_string(getppid());
+	const std::vector<std::string> stale = {
+		".kivrel-" + dead + "-0", ".kivrel-" + dead + "-7", ".nine.kivrel-" + dead + "-1"};
+	const std::vector<std::string> kept = {".kivrel-" + alive + "-0", ".kivrel-notes",
+		".kivrel-" + dead + "-x", "kivrel-" + dead + "-0", ".nine.kivrel-" + dead};
+	for (const std::string& name : stale)
+		WriteFloats(scratch / name, {3, 1, 1});
+	for (const std::string& name : kept)
+		WriteFloats(scratch / name, {3, 1, 1});
+	SaveAs(Front()->mxCon, "nine");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	std::vector<std::string> expected = kept;
+	expected.push_back("nine");
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(NamesIn(scratch.path), expected);
+}
+
+TEST_F(KivrelMatrixFiles, ASaveThatRunsOutOfSpaceReportsItAndLeavesNothingBehind)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "mounting a small medium needs root";
+	Scratch small;
+	ASSERT_EQ(mount("tmpfs", small.path.c_str(), "tmpfs", 0, "size=16k"), 0);
+	KivrelWin* window = Front();
+	window->ReplaceGrid(300, 70);
+	SaveInto(small.path, window->mxCon, "big");
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_FALSE(BoxText(box).empty());
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_TRUE(NamesIn(small.path).empty());
+	umount2(small.path.c_str(), MNT_DETACH);
+}
+
+// Once a matrix was opened from a file or saved to one, its window's title names the file; a
+// new window, and a failed save, leave "Kivrel".
+TEST_F(KivrelMatrixFiles, TheTitleNamesTheFileTheMatrixWasOpenedFromOrSavedTo)
+{
+	KivrelWin* window = Front();
+	EXPECT_EQ(TitleOf(window), "Kivrel");
+	WriteFloats(scratch / "precious", {1, 1, 1});
+	SaveAs(window->mxCon, "precious");
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_EQ(TitleOf(window), "Kivrel");
+
+	SaveAs(window->mxCon, "dense4.mat");
+	ASSERT_TRUE(kivrel_test::WaitUntil(
+		[&] { return TitleOf(window) == "dense4.mat \u2014 Kivrel"; }));
+
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({scratch / "precious"});
+	std::vector<KivrelWin*> opened = NewWindows(before);
+	ASSERT_EQ(opened.size(), 1u);
+	EXPECT_EQ(TitleOf(opened[0]), "precious \u2014 Kivrel");
+	ASSERT_NE(TestDriver::FindWindow("precious \u2014 Kivrel"), nullptr);
+
+	before = MainWindows();
+	window->PostMessage(CONST_NewMatrix);
+	std::vector<KivrelWin*> added = NewWindows(before);
+	ASSERT_EQ(added.size(), 1u);
+	EXPECT_EQ(TitleOf(added[0]), "Kivrel");
+	Screenshot(opened[0], "title-names-the-file");
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 
 #include <KivrelDefs.h>
 
+#include "KivrelAppGlobals.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,6 +34,7 @@
 #include "IntegerInput.h"
 #include "KivrelEntry.h"
 #include "KivrelWin.h"
+#include "MainWindowRegistry.h"
 #include "MatrixFunctionality.h"
 #include "Watchdog.h"
 #include "alBitmapButton.h"
@@ -111,8 +114,7 @@ protected:
 			ended = true;
 		});
 		// The first main window is shown in the middle of the start-up, which then runs on.
-		ASSERT_TRUE(
-			kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Kivrel") != nullptr; }));
+		ASSERT_TRUE(kivrel_test::WaitUntil([] { return !MainWindows().empty(); }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
 		ASSERT_NE(SavePanel, nullptr);
 	}
@@ -124,6 +126,8 @@ protected:
 				prog->PostMessage(B_QUIT_REQUESTED);
 			appThread.join();
 		}
+		// Every main window leaves the registry as it is destroyed, on its own thread.
+		EXPECT_TRUE(kivrel_test::WaitUntil([] { return MainWindowRegistry::Count() == 0; }));
 		delete OpenPanel;
 		delete SavePanel;
 		OpenPanel = SavePanel = nullptr;
@@ -131,7 +135,6 @@ protected:
 		prog = nullptr;
 		delete anyH;
 		anyH = nullptr;
-		OpenWindows = 0;
 		masterinput = nullptr;
 	}
 

@@ -84,4 +84,45 @@ TEST(KivrelUnderX, ExecShowsTheResultAndClosingTheMainWindowEndsKivrel)
 	EXPECT_EQ(status, 0) << Contents(output);
 }
 
+// The window manager shows the title that names the launch file, em dash and all, whatever the
+// locale the program was started in.
+TEST(KivrelUnderX, AWindowOpenedFromAFileIsNamedAfterItInItsFrame)
+{
+	ASSERT_TRUE(std::filesystem::exists(KivrelPath())) << KivrelPath();
+	kivrel_test::XSession session;
+	std::string reason;
+	ASSERT_TRUE(session.Start(&reason)) << reason;
+	std::string artifacts = KIVREL_TEST_ARTIFACTS;
+	std::filesystem::create_directories(artifacts);
+	std::string folder = artifacts + "/e2e-title-" + std::to_string(getpid());
+	std::filesystem::create_directories(folder);
+	std::string file = folder + "/dense4.mat";
+	{
+		const float floats[] = {2, 1, 8, 2, 3, 4};
+		std::ofstream out(file, std::ios::binary);
+		out.write(reinterpret_cast<const char*>(floats), sizeof floats);
+	}
+	std::string output = artifacts + "/e2e-kivrel-title-output.txt";
+	pid_t kivrel = session.Launch("/usr/bin/env", output, {"LC_ALL=C", "LANG=", KivrelPath(), file});
+	ASSERT_GT(kivrel, 0);
+
+	std::string main;
+	std::string title;
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
+		main = FirstLine(
+			session.Output("xdotool search --onlyvisible --classname Kivrel 2>/dev/null"));
+		if (main.empty())
+			return false;
+		title = session.Output("xprop -id " + main + " _NET_WM_NAME 2>/dev/null");
+		return title.find("\"dense4.mat \u2014 Kivrel\"") != std::string::npos;
+	})) << title << Contents(output);
+	session.Screenshot(artifacts + "/e2e-kivrel-title.png");
+	ASSERT_EQ(session.Run("xdotool windowactivate --sync " + main + " key alt+F4"), 0);
+	int status = -1;
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return session.HasExited(kivrel, &status); }))
+		<< Contents(output);
+	EXPECT_EQ(status, 0) << Contents(output);
+	std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -82,17 +82,18 @@ public:
 
 	const std::string& Display() const { return fDisplay; }
 
-	// Starts a program on this display with its output going to `outputPath`.
+	// Starts a program, with these arguments, on this display with its output going to
+	// `outputPath`.
 	pid_t Launch(const std::string& program, const std::string& outputPath,
 		const std::vector<std::string>& arguments = {})
 	{
+		std::vector<std::string> command = {program};
+		command.insert(command.end(), arguments.begin(), arguments.end());
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
 			O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		posix_spawn_file_actions_adddup2(&actions, 1, 2);
-		std::vector<std::string> command = {program};
-		command.insert(command.end(), arguments.begin(), arguments.end());
 		pid_t pid = Spawn(command, &actions, true);
 		posix_spawn_file_actions_destroy(&actions);
 		return pid;

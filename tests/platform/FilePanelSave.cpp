@@ -4,6 +4,7 @@
 
 #include <Button.h>
 #include <Directory.h>
+#include <TextControl.h>
 
 using namespace file_panel_testing;
 
@@ -50,6 +51,33 @@ TEST_F(FilePanelSave, SendsItsMessageWithTheChosenFolderAndTheName)
 	ASSERT_EQ(received[0].FindString("name", &name), B_OK);
 	EXPECT_STREQ(name, "matrix one");
 	EXPECT_FALSE(panel->IsShowing());
+}
+
+// The proposed name is selected whole, whether it was set or kept from the last showing, so the
+// first key typed replaces it.
+TEST_F(FilePanelSave, TypingReplacesTheWholeProposedName)
+{
+	ShowPanel(B_SAVE_PANEL, false);
+	auto name = [&] {
+		std::string text;
+		Locked([&] { text = dynamic_cast<BTextControl*>(View("name"))->Text(); });
+		return text;
+	};
+	panel->SetSaveText("matrix one");
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_TRUE(TestDriver::TypeText("x"));
+	EXPECT_EQ(name(), "x");
+	ASSERT_TRUE(TestDriver::TypeText("yz"));
+	// A click in the list moves the focus away; showing the panel again gives it back, selected.
+	ASSERT_TRUE(TestDriver::Click(RowPoint("Alpha")));
+	panel->Hide();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	panel->Show();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	std::string kept = name();
+	EXPECT_FALSE(kept.empty());
+	ASSERT_TRUE(TestDriver::TypeText("w"));
+	EXPECT_EQ(name(), "w");
 }
 
 TEST_F(FilePanelSave, WithoutAMessageOfItsOwnSendsSaveRequestedAndCancelNamesIt)

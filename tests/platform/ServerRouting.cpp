@@ -151,11 +151,21 @@ TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
 	EXPECT_TRUE(server->IsActive(modal));
 	ASSERT_EQ(modalClient.Events(ServerEventKind::KeyDown).size(), 1u);
 	EXPECT_EQ(modalClient.Events(ServerEventKind::KeyDown)[0].bytes, "x");
+	// Nor does a blocked window take the window manager's close gesture.
+	BackendEvent close;
+	close.kind = BackendEvent::CloseRequested;
+	close.window = a;
+	server->Inject(close);
+	Settle();
+	EXPECT_TRUE(first.Events(ServerEventKind::QuitRequested).empty());
 
 	server->ShowWindow(modal, false);
 	Click(BPoint(10, 10));
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
 	EXPECT_TRUE(server->IsActive(a));
+	server->Inject(close);
+	Settle();
+	EXPECT_EQ(first.Events(ServerEventKind::QuitRequested).size(), 1u);
 }
 
 TEST_F(ServerRouting, ThePressingWindowKeepsThePointerUntilRelease)

@@ -4,6 +4,7 @@
 
 #include <InterfaceDefs.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,34 @@
 #include <map>
 
 namespace {
+
+// SDL hands a title to X11 through the process's locale: under "C" a title with any non-ASCII
+// character (an em dash, a file name with an umlaut) loses _NET_WM_NAME, which window managers
+// show. So the UTF-8 title is put there, and in WM_NAME when it is not plain ASCII, directly.
+void PutUtf8Title(SDL_Window* native, const std::string& title)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(native, &info) || info.subsystem != SDL_SYSWM_X11)
+		return;
+	Display* display = info.info.x11.display;
+	::Window window = info.info.x11.window;
+	Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+	auto bytes = reinterpret_cast<const unsigned char*>(title.data());
+	int length = static_cast<int>(title.size());
+	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
+		PropModeReplace, bytes, length);
+	bool ascii = std::all_of(title.begin(), title.end(),
+		[](char c) { return static_cast<unsigned char>(c) < 0x80; });
+	if (!ascii)
+		XChangeProperty(display, window, XA_WM_NAME, utf8, 8, PropModeReplace, bytes, length);
+	XFlush(display);
+#else
+	(void)native;
+	(void)title;
+#endif
+}
 
 constexpr uint32 kPlacementMs = 1000;
 
@@ -149,6 +178,7 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 		Pixel(frame.top), frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
 	if (native == nullptr)
 		return;
+	PutUtf8Title(native, settings.title);
 	Window& window = fWindows[id];
 	window.native = native;
 	window.frame = frame;
@@ -187,8 +217,10 @@ void SdlBackend::SetWindowFrame(server_window_id id, BRect frame)
 
 void SdlBackend::SetWindowTitle(server_window_id id, const std::string& title)
 {
-	if (Window* window = Find(id))
+	if (Window* window = Find(id)) {
 		SDL_SetWindowTitle(window->native, title.c_str());
+		PutUtf8Title(window->native, title);
+	}
 }
 
 void SdlBackend::SetWindowStyle(server_window_id id, bool decorated, bool resizable)

@@ -1,18 +1,13 @@
 #pragma once
 
-// The application's command codes and the process-wide settings that the application and the
-// engine share. Each variable exists once in the process and is never freed.
+// The command codes that the application and the engine share, and the process-wide settings
+// of the engine. Each variable exists once in the process and is never freed. The application's
+// own globals are in its KivrelAppGlobals.h.
 
 #include <SupportDefs.h>
 
 #include <atomic>
 
-class alHandler;
-class alQuickApp;
-class BBitmap;
-class BFilePanel;
-class BMessage;
-class IntegerInput;
 class MatrixControl;
 class ShowProgressWin;
 
@@ -52,20 +47,6 @@ const int CONST_CalcStartWorkers = 1;
 const int CONST_CalcOver = 2;
 const int CONST_CalcAnswer = 3;
 const int CONST_CalcProgressStep = 67;
-
-// Defined by the application's entry and dispatcher.
-extern alQuickApp* prog;
-extern alHandler* anyH;
-// Counted up and down from several windows' threads.
-extern std::atomic<int32> OpenWindows;
-extern BBitmap* res_pic[8];
-extern BBitmap* Ikone[2];
-extern BFilePanel* OpenPanel;
-extern BFilePanel* SavePanel;
-extern BMessage* startRef;
-extern bool RefOnStart;
-// Written by the dispatcher on a main window's thread, read on the dialog's.
-extern std::atomic<IntegerInput*> masterinput;
 
 // Defined by the engine, which reads them.
 // Atomic because menus change them on one window's thread while grids read them on others.

@@ -1,0 +1,43 @@
+#pragma once
+
+// One row of the application's command table (code_plug_server::Commands): its code, where it
+// shows in the menus, whom it needs and what it does. The main window builds its menus from the
+// table and the dispatcher runs its rows, so a new command is one new row.
+
+#include <SupportDefs.h>
+
+class BMessage;
+class KivrelWin;
+class alHandler;
+
+enum class CommandMenu {
+	// Reached by a toolbar button, a control or another part of the program only.
+	None,
+	Matrix,
+	Precision,
+};
+
+enum class CommandScope {
+	Application,
+	// Acts on the front main window; ignored while the front window is none.
+	FrontWindow,
+};
+
+struct CommandContext
+{
+	BMessage* message;
+	// The sink that received the message.
+	alHandler* sink;
+	// The front main window, or null.
+	KivrelWin* front;
+};
+
+struct KivrelCommand
+{
+	uint32 code;
+	CommandMenu menu;
+	// The menu item's label; null for CommandMenu::None.
+	const char* label;
+	CommandScope scope;
+	void (*run)(const CommandContext& context);
+};
