@@ -34,7 +34,7 @@ void OneWorker(benchmark::State& state)
 	auto grid = DenseGrid(n);
 	for (auto _ : state) {
 		auto* root = new Determinante(n);
-		root->Control = grid.get();
+		root->Matrix = grid->float_matrix;
 		root->Koeffizient = grid->Koeffizient;
 		benchmark::DoNotOptimize(root->CalculateDeterminante());
 	}
