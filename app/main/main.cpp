@@ -9,14 +9,13 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: Kivrel [OPTION]... [FILE]...\n"
-    "Edit square matrices of 32-bit floats and compute their determinants.\n"
-    "Each FILE, a saved matrix, opens in a main window of its own.\n"
-    "\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "  --             every argument after this one is a file\n";
+const char kUsage[] = "Usage: Kivrel [OPTION]... [FILE]...\n"
+                      "Edit square matrices of 32-bit floats and compute their determinants.\n"
+                      "Each FILE, a saved matrix, opens in a main window of its own.\n"
+                      "\n"
+                      "  -h, --help     show this help and exit\n"
+                      "  -V, --version  show the version and exit\n"
+                      "  --             every argument after this one is a file\n";
 
 // The options are answered before any display is opened; -1 means "go on and run".
 int AnswerOptions(int argc, char** argv)

@@ -49,4 +49,4 @@ TEST(KivrelCommandLine, FilesWithoutADisplayStillMeanRunning)
 	EXPECT_NE(run.err, "");
 }
 
-}  // namespace
+} // namespace

@@ -33,11 +33,12 @@ TEST(RowsByZeros, ReordersAsTheGridDoes)
 
 			int exchanges = ReorderRowsByZeros(plain.data(), n, &koeffizient);
 			EXPECT_EQ(exchanges, grid->ReorderRowsByZeros()) << n << "/" << sample;
-			EXPECT_EQ(std::memcmp(plain.data(), grid->float_matrix, plain.size() * sizeof(float)), 0)
-				<< n << "/" << sample;
+			EXPECT_EQ(std::memcmp(plain.data(), grid->float_matrix, plain.size() * sizeof(float)),
+			          0)
+			    << n << "/" << sample;
 			EXPECT_EQ(koeffizient, grid->Koeffizient) << n << "/" << sample;
 		}
 	}
 }
 
-}  // namespace
+} // namespace

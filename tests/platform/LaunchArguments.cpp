@@ -5,8 +5,7 @@
 
 namespace {
 
-struct ArgumentsCase
-{
+struct ArgumentsCase {
 	const char* name;
 	std::vector<std::string> arguments;
 	std::vector<std::string> files;
@@ -15,15 +14,16 @@ struct ArgumentsCase
 TEST(LaunchArguments, OptionsAreNoFilesUntilTheDoubleDash)
 {
 	const ArgumentsCase cases[] = {
-		{"nothing", {"Kivrel"}, {}},
-		{"files", {"Kivrel", "a", "/b/c"}, {"a", "/b/c"}},
-		{"options among files", {"Kivrel", "--help", "a", "-x", "b"}, {"a", "b"}},
-		{"a lone dash is a name", {"Kivrel", "-"}, {"-"}},
-		{"after the double dash", {"Kivrel", "a", "--", "-x", "--", "--help"},
-		 {"a", "-x", "--", "--help"}},
+	    {"nothing", {"Kivrel"}, {}},
+	    {"files", {"Kivrel", "a", "/b/c"}, {"a", "/b/c"}},
+	    {"options among files", {"Kivrel", "--help", "a", "-x", "b"}, {"a", "b"}},
+	    {"a lone dash is a name", {"Kivrel", "-"}, {"-"}},
+	    {"after the double dash",
+	     {"Kivrel", "a", "--", "-x", "--", "--help"},
+	     {"a", "-x", "--", "--help"}},
 	};
 	for (const ArgumentsCase& c : cases)
 		EXPECT_EQ(LaunchFileArguments(c.arguments), c.files) << c.name;
 }
 
-}  // namespace
+} // namespace

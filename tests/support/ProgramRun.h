@@ -12,8 +12,7 @@
 namespace kivrel_test {
 
 // What a program said and how it ended: its exit status, or 128 + the signal that ended it.
-struct ProgramOutput
-{
+struct ProgramOutput {
 	int status = -1;
 	std::string out;
 	std::string err;
@@ -92,4 +91,4 @@ inline ProgramOutput RunProgram(const std::vector<std::string>& arguments,
 	return result;
 }
 
-}  // namespace kivrel_test
+} // namespace kivrel_test

@@ -43,8 +43,8 @@ SurfacePointer AppIcon::Draw(int size, std::string& error)
 	canvas->FillRect(at(first + span + 6), at(barTop), at(bar), at(barHeight), kWhite);
 	for (int row = 0; row < cells; row++) {
 		for (int column = 0; column < cells; column++) {
-			canvas->FillRoundedRect(at(first + column * (cell + gap)), at(first + row * (cell + gap)),
-			                        at(cell), at(cell), at(1.5f),
+			canvas->FillRoundedRect(at(first + column * (cell + gap)),
+			                        at(first + row * (cell + gap)), at(cell), at(cell), at(1.5f),
 			                        row == column ? kDiagonal : kWhite);
 		}
 	}

@@ -6,8 +6,7 @@
 
 // The application's icon: a matrix between the two bars of a determinant on a rounded tile.
 // Drawn for the size asked, so that every size of the desktop's icon theme is sharp on its own.
-class AppIcon
-{
+class AppIcon {
 public:
 	static constexpr int kSmallest = 16;
 	static constexpr int kLargest = 1024;
