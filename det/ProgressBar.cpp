@@ -33,8 +33,7 @@ void ProgressBar::Show(double fraction)
 	percent_ = percent;
 	std::string bar(static_cast<size_t>(filled), '#');
 	bar.append(static_cast<size_t>(kBarWidth - filled), '.');
-	std::fprintf(stream_, "\r%s [%s] %3d %%", name_.c_str(), bar.c_str(),
-	             percent);
+	std::fprintf(stream_, "\r%s [%s] %3d %%", name_.c_str(), bar.c_str(), percent);
 	std::fflush(stream_);
 	shown_ = true;
 }

@@ -11,6 +11,14 @@ bool IsSeparator(char c)
 	return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r';
 }
 
+std::string Quoted(std::string_view token)
+{
+	std::string text = "'";
+	text.append(token);
+	text += '\'';
+	return text;
+}
+
 // One number as from_chars reads it (no locale), with an optional '+' in front.
 bool ReadNumber(std::string_view token, float* value, std::string* error)
 {
@@ -20,11 +28,11 @@ bool ReadNumber(std::string_view token, float* value, std::string* error)
 	const char* end = digits.data() + digits.size();
 	auto [stop, failure] = std::from_chars(digits.data(), end, *value);
 	if (failure == std::errc::result_out_of_range) {
-		*error = "'" + std::string(token) + "' lies outside the range of 32-bit floats";
+		*error = Quoted(token) + " lies outside the range of 32-bit floats";
 		return false;
 	}
 	if (failure != std::errc() || stop != end) {
-		*error = "'" + std::string(token) + "' is not a number";
+		*error = Quoted(token) + " is not a number";
 		return false;
 	}
 	return true;

@@ -25,10 +25,11 @@ inline std::string BuiltProgram(const std::string& relative)
 }
 
 // Runs a program with no display in its environment, its standard input read from `input` (a
-// file, /dev/null unless given), and collects both outputs.
+// file, /dev/null unless given), in `folder` (this one unless given), and collects both outputs.
 inline ProgramOutput RunProgram(const std::vector<std::string>& arguments,
                                 const std::string& input = "/dev/null",
-                                const std::vector<std::string>& environment = {})
+                                const std::vector<std::string>& environment = {},
+                                const std::string& folder = "")
 {
 	ProgramOutput result;
 	int outPipe[2], errPipe[2];
@@ -53,6 +54,8 @@ inline ProgramOutput RunProgram(const std::vector<std::string>& arguments,
 
 	pid_t child = fork();
 	if (child == 0) {
+		if (!folder.empty() && chdir(folder.c_str()) != 0)
+			_exit(126);
 		int in = open(input.c_str(), O_RDONLY);
 		if (in < 0 || dup2(in, 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0)
 			_exit(126);
