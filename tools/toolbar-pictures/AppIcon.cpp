@@ -1,5 +1,7 @@
 #include "AppIcon.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr SDL_Color kTile{45, 85, 170, 255};
@@ -25,27 +27,37 @@ SurfacePointer AppIcon::Draw(int size, std::string& error)
 	if (!canvas)
 		return nullptr;
 	float unit = static_cast<float>(size) / kDesignSize;
-	auto at = [unit](float design) { return design * unit; };
-
-	canvas->FillRoundedRect(at(3), at(3), at(58), at(58), at(11), kTileRim);
-	canvas->FillRoundedRect(at(5), at(5), at(54), at(54), at(9.5f), kTile);
-
-	// Below 32 pixels three rows of cells would blur into one another: two rows, wider bars.
+	// Small icons put every edge of the matrix on a pixel boundary, so that nothing blurs.
 	bool small = size < 32;
+	bool snap = size < 64;
+	auto edge = [unit, snap](float design) {
+		float scaled = design * unit;
+		return snap ? std::round(scaled) : scaled;
+	};
+	auto fill = [&](float left, float top, float width, float height, float radius,
+	                SDL_Color color) {
+		float x = edge(left), y = edge(top);
+		canvas->FillRoundedRect(x, y, edge(left + width) - x, edge(top + height) - y, radius * unit,
+		                        color);
+	};
+
+	fill(3, 3, 58, 58, 11, kTileRim);
+	fill(5, 5, 54, 54, 9.5f, kTile);
+
+	// Below 32 pixels three rows of cells would blur into one another: two rows of larger cells.
 	int cells = small ? 2 : 3;
-	float bar = small ? 5 : 3.5f;
-	float cell = small ? 10 : 7;
-	float gap = small ? 4 : 3.5f;
+	float bar = 4;
+	float cell = small ? 12 : 8;
+	float gap = 4;
 	float span = cells * cell + (cells - 1) * gap;
 	float first = 32 - span / 2;
-	float barTop = first - 5, barHeight = span + 10;
-	canvas->FillRect(at(first - 6 - bar), at(barTop), at(bar), at(barHeight), kWhite);
-	canvas->FillRect(at(first + span + 6), at(barTop), at(bar), at(barHeight), kWhite);
+	float barTop = first - 4, barHeight = span + 8;
+	fill(first - 4 - bar, barTop, bar, barHeight, 0, kWhite);
+	fill(first + span + 4, barTop, bar, barHeight, 0, kWhite);
 	for (int row = 0; row < cells; row++) {
 		for (int column = 0; column < cells; column++) {
-			canvas->FillRoundedRect(at(first + column * (cell + gap)),
-			                        at(first + row * (cell + gap)), at(cell), at(cell), at(1.5f),
-			                        row == column ? kDiagonal : kWhite);
+			fill(first + column * (cell + gap), first + row * (cell + gap), cell, cell,
+			     small ? 0 : 1.5f, row == column ? kDiagonal : kWhite);
 		}
 	}
 	return canvas->Finish(error);
