@@ -60,6 +60,11 @@ TEST_F(KivrelDet, PrintsTheValueOfEachKindOfFile)
 	std::string file = WriteMatrixFile("matrix", 2, 2, {1, 2, 0, 3});
 	// Ends after the coefficient: the entries are the start values 0, 1, 2, 3.
 	std::string shortFile = Write("short", std::string("\0\0\0\x40\0\0\x80\x3f", 8));
+	// A dimension of 2.5 is read as 2, as the application reads it.
+	std::string fractional =
+	    Write("fractional", std::string("\0\0\x20\x40\0\0\x80\x3f\0\0\0\x40\0\0\x80\x3f"
+	                                    "\0\0\x80\x3f\0\0\0\x40",
+	                                    24));
 	struct Case {
 		const char* name;
 		std::vector<std::string> arguments;
@@ -70,6 +75,7 @@ TEST_F(KivrelDet, PrintsTheValueOfEachKindOfFile)
 	    {"text", {text}, {}, "-3.000\n"},
 	    {"a matrix file", {file}, {}, "6.000\n"},
 	    {"a file shorter than its matrix", {shortFile}, {}, "-2.000\n"},
+	    {"a fractional dimension", {fractional}, {}, "3.000\n"},
 	    {"bits", {"--hex", file}, {}, "6.000 0x40c00000\n"},
 	    {"no decimals", {"--precision", "0", text}, {}, "-3.\n"},
 	    {"eight decimals, as the result box shows them",
