@@ -72,9 +72,18 @@ bool ReachableLayers::Grow(Layer* layer, std::size_t atLeast)
 		size *= 2;
 	if (size > (std::size_t(1) << 32))
 		return false;
-	std::vector<std::uint32_t> index(size, 0);
+	// Cleared and filled a piece at a time, so that a stop is heard even in a large index.
+	std::vector<std::uint32_t> index;
+	index.reserve(size);
+	while (index.size() < size) {
+		index.resize(std::min(size, index.size() + (std::size_t(1) << 20)), 0);
+		if (stopFlag != nullptr && stopFlag->load(std::memory_order_relaxed))
+			return false;
+	}
 	std::size_t mask = size - 1;
 	for (std::size_t i = 0; i < layer->count; i++) {
+		if (i % 65536 == 65535 && stopFlag != nullptr && stopFlag->load(std::memory_order_relaxed))
+			return false;
 		std::size_t slot = Hash(&layer->keys[i * words]) & mask;
 		while (index[slot] != 0)
 			slot = (slot + 1) & mask;
@@ -237,6 +246,7 @@ bool ReachableLayers::BeginComputation(ExpansionStage* stage, const std::atomic<
 
 bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
+	stopFlag = &stop;
 	if (phase == Phase::done)
 		return false;
 	if (phase == Phase::start) {

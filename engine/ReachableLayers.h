@@ -72,5 +72,6 @@ private:
 	std::uint64_t setsReached = 0;
 	std::size_t computeTotal = 0;
 	bool gaveUp = false;
+	const std::atomic<bool>* stopFlag = nullptr;  // the job's, for the longer serial steps
 	float value = 0;
 };
