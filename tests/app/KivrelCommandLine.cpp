@@ -1,7 +1,13 @@
 // Kivrel's options, answered as a user runs the program: on standard output, with no display.
 #include <gtest/gtest.h>
 
+#include <File.h>
 #include <KivrelVersion.h>
+#include <Resources.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
 
 #include "ProgramRun.h"
 
@@ -29,6 +35,24 @@ TEST(KivrelCommandLine, HelpAndVersionAnswerWithoutADisplay)
 		EXPECT_EQ(version.out, std::string("Kivrel ") + KIVREL_VERSION + "\n");
 		EXPECT_EQ(version.err, "");
 	}
+}
+
+// The version record the desktop reads from the program's resources is kept by hand: it must
+// name the version that --version prints.
+TEST(KivrelCommandLine, TheVersionRecordNamesTheSameVersion)
+{
+	BFile file(Kivrel().c_str(), B_READ_ONLY);
+	BResources resources(&file);
+	ASSERT_EQ(resources.InitCheck(), B_OK);
+	size_t size = 0;
+	const void* record = resources.LoadResource('APPV', 1, &size);
+	ASSERT_NE(record, nullptr);
+	ASSERT_GE(size, 3 * sizeof(std::uint32_t));
+	std::uint32_t numbers[3];
+	std::memcpy(numbers, record, sizeof numbers);
+	std::ostringstream version;
+	version << numbers[0] << "." << numbers[1] << "." << numbers[2];
+	EXPECT_EQ(version.str(), KIVREL_VERSION);
 }
 
 TEST(KivrelCommandLine, AnUnknownOptionIsNamedWithTheUsageAndExitsTwo)
