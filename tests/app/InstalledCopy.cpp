@@ -51,7 +51,8 @@ TEST_F(InstalledCopy, EverythingLandsInItsPlace)
 	for (const char* file :
 	     {"bin/Kivrel", "bin/kivrel-det", "share/applications/org.kivrel.Kivrel.desktop",
 	      "share/metainfo/org.kivrel.Kivrel.metainfo.xml", "share/mime/packages/kivrel-matrix.xml",
-	      "share/man/man1/Kivrel.1", "share/man/man1/kivrel-det.1"})
+	      "share/man/man1/Kivrel.1", "share/man/man1/kivrel-det.1",
+	      "share/icons/hicolor/scalable/apps/org.kivrel.Kivrel.svg"})
 		EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 	for (int size : {16, 32, 48, 64, 128, 256}) {
 		std::string folder = std::to_string(size) + "x" + std::to_string(size);

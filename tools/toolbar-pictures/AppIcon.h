@@ -11,4 +11,6 @@ public:
 	static constexpr int kSmallest = 16;
 	static constexpr int kLargest = 1024;
 	static SurfacePointer Draw(int size, std::string& error);
+	// The same drawing as scalable vector graphics, for the theme's scalable size.
+	static std::string Svg();
 };

@@ -3,7 +3,8 @@
 // The resource folder receives quit.bmp … type.bmp (40 × 40, 32 bits per pixel), icon32.raw and
 // icon16.raw (one ColorMap8 index per pixel); the preview folder PNG sheets for looking at them.
 //   kivrel_toolbar_pictures --application-icons <folder> <size>...
-// draws the application's icon at each size as <folder>/<size>.png, for the desktop's icon theme.
+// draws the application's icon at each size as <folder>/<size>.png, and as <folder>/scalable.svg,
+// for the desktop's icon theme.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -121,7 +122,17 @@ int main(int argc, char** argv)
 			Fail("cannot make the icon folder: " + failure.message());
 			return 1;
 		}
-		return WriteApplicationIcons(argv[2], argc - 3, argv + 3) ? 0 : 1;
+		if (!WriteApplicationIcons(argv[2], argc - 3, argv + 3))
+			return 1;
+		fs::path scalable = fs::path(argv[2]) / "scalable.svg";
+		std::ofstream out(scalable, std::ios::trunc);
+		out << AppIcon::Svg();
+		out.close();
+		if (!out) {
+			Fail("cannot write " + scalable.string());
+			return 1;
+		}
+		return 0;
 	}
 	if (argc != 3) {
 		Fail("usage: kivrel_toolbar_pictures <resource folder> <preview folder>");
