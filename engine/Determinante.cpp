@@ -1,22 +1,16 @@
 #include "Determinante.h"
 
-#include "MatrixCalculation.h"
-#include "MatrixFunctionality.h"
-#include "ProgressRoute.h"
-
-#include <KivrelDefs.h>
-#include <Message.h>
-
 Determinante::Determinante(int SizeX)
 	: Parent(nullptr),
-	  Control(nullptr),
+	  Matrix(nullptr),
+	  Dimension(SizeX),
 	  Position(-1),
 	  Size(SizeX),
 	  Range_start(0),
 	  Range_end(SizeX - 1),
 	  Koeffizient(1),
 	  isParent(true),
-	  Calculation(nullptr)
+	  StopFlag(nullptr)
 {
 }
 
@@ -26,7 +20,7 @@ void Determinante::SetMyParent(Determinante* ParentX)
 {
 	Parent = ParentX;
 	isParent = false;
-	Calculation = ParentX->Calculation;
+	StopFlag = ParentX->StopFlag;
 }
 
 float Determinante::GetAtPosition(int a, int b)
@@ -36,7 +30,7 @@ float Determinante::GetAtPosition(int a, int b)
 		c++;
 	int d = b + 1;
 	if (isParent)
-		return Control->GetAtPosition(c, d);
+		return Matrix[c + d * Dimension];
 	return Parent->GetAtPosition(c, d);
 }
 
@@ -45,14 +39,13 @@ float Determinante::CalculateDeterminante()
 	Position = Range_start;
 	float result = 0;
 	float puffer = 0;
-	BMessage* progress = isParent ? new BMessage(CONST_CalcProgressStep) : nullptr;
 
 	for (; Position <= Range_end; Position++) {
-		if (Calculation != nullptr && Calculation->StopRequested())
+		if (StopFlag != nullptr && StopFlag->load(std::memory_order_relaxed))
 			break;
 		float ap;
 		if (isParent) {
-			float element = Control->GetAtPosition(Position, 0);
+			float element = Matrix[Position];
 			ap = element * Koeffizient;
 		} else {
 			ap = Parent->GetAtPosition(Position, 0);
@@ -75,14 +68,12 @@ float Determinante::CalculateDeterminante()
 			float term = puffer * ap;
 			result = result + term;
 		}
-		if (isParent)
-			PostProgressStep(Calculation, progress);
+		if (isParent && ColumnDone)
+			ColumnDone();
 	}
 
-	if (isParent) {
-		delete progress;
+	if (isParent)
 		delete this;
-	}
 	return result;
 }
 

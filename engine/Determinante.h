@@ -1,10 +1,11 @@
 #pragma once
 
 // One level of the recursive expansion of a determinant along its first row. A level reads its
-// sub-matrix through the level above, so no minor is ever copied.
+// sub-matrix through the level above, so no minor is ever copied. This literal form is the
+// reference whose value the fast expansion reproduces bit for bit.
 
-class MatrixCalculation;
-class MatrixControl;
+#include <atomic>
+#include <functional>
 
 class Determinante {
 public:
@@ -19,16 +20,19 @@ public:
 	float CalculateDeterminante();
 
 	Determinante* Parent;
-	MatrixControl* Control;
+	// The root reads Matrix[column + row * Dimension]; sub-levels read through Parent.
+	const float* Matrix;
+	int Dimension;
 	int Position;
 	int Size;
 	int Range_start;
 	int Range_end;
 	float Koeffizient;
 	bool isParent;
-	// The running calculation whose stop request every level heeds at every column, and to
-	// whose progress window the root reports; null for an expansion outside a calculation.
-	MatrixCalculation* Calculation;
+	// Heeded by every level at every column; null for an expansion nobody stops.
+	const std::atomic<bool>* StopFlag;
+	// Called by the root once per first-row column it has finished, expanded or not.
+	std::function<void()> ColumnDone;
 };
 
 // (-1)^num for num >= 0; 1 for a negative num.

@@ -2,9 +2,11 @@
 
 #include "Determinante.h"
 #include "MatrixFunctionality.h"
+#include "ProgressRoute.h"
 #include "SlicePlan.h"
 
 #include <KivrelDefs.h>
+#include <Message.h>
 #include <zentil.h>
 
 #include <chrono>
@@ -143,10 +145,12 @@ void MatrixCalculation::RunWorker(int first, int last)
 {
 	auto* root = new Determinante(control->matrix_dimension);
 	root->Koeffizient = control->Koeffizient;
-	root->Control = control;
+	root->Matrix = control->float_matrix;
 	root->Range_start = first;
 	root->Range_end = last;
-	root->Calculation = this;
+	root->StopFlag = &stop;
+	BMessage step(CONST_CalcProgressStep);
+	root->ColumnDone = [this, &step] { ::PostProgressStep(this, &step); };
 	float partial = root->CalculateDeterminante();
 	// A stopped root returns a partial sum; publishing nothing keeps the result whole.
 	if (!StopRequested()) {

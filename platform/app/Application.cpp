@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "LaunchArguments.h"
 #include "server/DisplayServer.h"
 
 BApplication* be_app = nullptr;
@@ -104,13 +105,13 @@ BApplication::~BApplication()
 
 void BApplication::PostLaunchMessages()
 {
-	std::vector<std::string> arguments = CommandLineArguments();
+	std::vector<std::string> files = LaunchFileArguments(CommandLineArguments());
 	BMessage refs(B_REFS_RECEIVED);
 	bool anyRef = false;
-	for (size_t i = 1; i < arguments.size(); i++) {
+	for (const std::string& file : files) {
 		entry_ref ref;
 		struct stat info;
-		if (stat(arguments[i].c_str(), &info) == 0 && RefFor(arguments[i], &ref)) {
+		if (stat(file.c_str(), &info) == 0 && RefFor(file, &ref)) {
 			refs.AddRef("refs", &ref);
 			anyRef = true;
 		}

@@ -4,6 +4,7 @@
 
 #include <Determinante.h>
 #include <MatrixFunctionality.h>
+#include <ProgressRoute.h>
 
 #include <cmath>
 #include <memory>
@@ -38,10 +39,11 @@ inline std::vector<std::vector<float>> Rows(const MatrixControl& grid)
 inline float ExpandRange(MatrixControl& grid, int first, int last)
 {
 	auto* root = new Determinante(grid.matrix_dimension);
-	root->Control = &grid;
+	root->Matrix = grid.float_matrix;
 	root->Koeffizient = grid.Koeffizient;
 	root->Range_start = first;
 	root->Range_end = last;
+	root->ColumnDone = [] { PostProgressStep(nullptr, nullptr); };
 	return root->CalculateDeterminante();
 }
 

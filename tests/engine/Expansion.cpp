@@ -157,7 +157,7 @@ TEST(Expansion, SubLevelReadsItsMinorThroughTheChain)
 	// Row 0 column 1 is being expanded: the level below sees rows 1..2 and columns 0 and 2.
 	auto grid = MakeGrid({{0, 1, 2}, {3, 4, 5}, {6, 7, 8}});
 	Determinante root(3);
-	root.Control = grid.get();
+	root.Matrix = grid->float_matrix;
 	root.Position = 1;
 	EXPECT_EQ(root.GetAtPosition(0, 0), 3.0f);
 	EXPECT_EQ(root.GetAtPosition(1, 0), 5.0f);

@@ -2,7 +2,11 @@
 //   kivrel_toolbar_pictures <resource folder> <preview folder>
 // The resource folder receives quit.bmp … type.bmp (40 × 40, 32 bits per pixel), icon32.raw and
 // icon16.raw (one ColorMap8 index per pixel); the preview folder PNG sheets for looking at them.
+//   kivrel_toolbar_pictures --application-icons <folder> <size>...
+// draws the application's icon at each size as <folder>/<size>.png, and as <folder>/scalable.svg,
+// for the desktop's icon theme.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -10,6 +14,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "AppIcon.h"
 #include "FileIcon.h"
 #include "GlyphFont.h"
 #include "PreviewSheet.h"
@@ -92,10 +97,43 @@ bool WriteFileIcons(const fs::path& resources, const fs::path& previews)
 	return SavePng(sheet.get(), previews / "file-icons.png");
 }
 
+bool WriteApplicationIcons(const fs::path& folder, int count, char** sizes)
+{
+	for (int i = 0; i < count; i++) {
+		std::string error;
+		int size = std::atoi(sizes[i]);
+		SurfacePointer icon = AppIcon::Draw(size, error);
+		if (!icon)
+			return Fail(error);
+		if (!SavePng(icon.get(), folder / (std::to_string(size) + ".png")))
+			return false;
+	}
+	return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+	if (argc >= 3 && std::string(argv[1]) == "--application-icons") {
+		std::error_code failure;
+		fs::create_directories(argv[2], failure);
+		if (failure) {
+			Fail("cannot make the icon folder: " + failure.message());
+			return 1;
+		}
+		if (!WriteApplicationIcons(argv[2], argc - 3, argv + 3))
+			return 1;
+		fs::path scalable = fs::path(argv[2]) / "scalable.svg";
+		std::ofstream out(scalable, std::ios::trunc);
+		out << AppIcon::Svg();
+		out.close();
+		if (!out) {
+			Fail("cannot write " + scalable.string());
+			return 1;
+		}
+		return 0;
+	}
 	if (argc != 3) {
 		Fail("usage: kivrel_toolbar_pictures <resource folder> <preview folder>");
 		return 2;

@@ -1,0 +1,213 @@
+#include "DenseLayers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Sums of consecutive sets computed side by side; each lane is rounded as a float on its own.
+const int kLanes = 4;
+typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
+
+std::unique_ptr<float[]> Allocate(std::uint64_t count)
+{
+	return std::unique_ptr<float[]>(new (std::nothrow) float[count == 0 ? 1 : count]);
+}
+
+}  // namespace
+
+DenseLayers::DenseLayers(const std::vector<float>& matrixX, int nX, float koeffizientX)
+	: matrix(matrixX), n(nX), koeffizient(koeffizientX)
+{
+	allWork = n;
+	for (int k = 2; k < n; k++)
+		allWork += static_cast<double>(binomials(n, k)) * k;
+}
+
+std::size_t DenseLayers::PeakBytes(int n)
+{
+	if (n < 1 || n >= BinomialTable::kLimit)
+		return 0;
+	BinomialTable binomials;
+	return 3 * static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) * sizeof(float);
+}
+
+void DenseLayers::BeginHalf(Half which, ExpansionStage* stage)
+{
+	half = which;
+	// The first half holds the sets of `size` columns out of the first n-1, the second half
+	// those of size-1 columns out of them together with the last column.
+	halfSets = binomials(n - 1, which == Half::without ? size : size - 1);
+	std::uint64_t wanted = halfSets / 512;
+	setsPerChunk = std::clamp<std::uint64_t>(wanted, 256, 8192);
+	stage->chunks = static_cast<long>((halfSets + setsPerChunk - 1) / setsPerChunk);
+	stage->share = static_cast<double>(halfSets) * size / allWork;
+}
+
+bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>&)
+{
+	if (done || outOfMemory)
+		return false;
+	if (n == 1) {
+		Root();
+		return false;
+	}
+	if (half == Half::none) {
+		// Layer 1: the 1 × 1 minors of the last row, each 0 + its element.
+		const float* row = matrix.data() + static_cast<std::size_t>(n - 1) * n;
+		// Three arrays of the largest half, allocated once: the halves take turns in them, so no
+		// memory is mapped or unmapped between layers while the workers wait.
+		std::uint64_t largest = binomials(n - 1, (n - 1) / 2);
+		without = Allocate(largest);
+		with = Allocate(largest);
+		nextWithout = Allocate(largest);
+		if (!without || !with || !nextWithout) {
+			outOfMemory = true;
+			return false;
+		}
+		for (int c = 0; c < n - 1; c++)
+			without[c] = 0.0f + row[c];
+		with[0] = 0.0f + row[n - 1];
+		size = 1;
+		half = Half::with;
+	}
+	if (half == Half::with) {
+		// Layer `size` is complete: its second half was written over the first half of the
+		// layer below, whose own second half is read no more.
+		if (size > 1) {
+			std::swap(with, without);
+			std::swap(without, nextWithout);
+		}
+		if (size + 1 == n) {
+			Root();
+			return false;
+		}
+		size++;
+		BeginHalf(Half::without, stage);
+		return true;
+	}
+	BeginHalf(Half::with, stage);
+	return true;
+}
+
+void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
+{
+	if (stop.load(std::memory_order_relaxed))
+		return;
+	std::uint64_t first = static_cast<std::uint64_t>(chunk) * setsPerChunk;
+	std::uint64_t last = std::min(first + setsPerChunk, halfSets);
+	bool withLast = half == Half::with;
+	int columns = withLast ? size - 1 : size;  // of the first n-1 in each set
+	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
+	// The minors one column smaller: for the first half all lie in the first half below, for
+	// the second half they keep the last column, except the one without it, which is the entry
+	// being overwritten.
+	const float* below = withLast ? with.get() : without.get();
+	float* out = withLast ? without.get() : nextWithout.get();
+	float lastElement = (columns & 1) ? -row[n - 1] : row[n - 1];
+
+	std::uint64_t mask = binomials.Unrank(first, columns);
+	// Per position i of the set: C(c_i, i + 1), C(c_i, i) and the signed element.
+	std::uint64_t upper[BinomialTable::kLimit];
+	std::uint64_t lower[BinomialTable::kLimit] = {};
+	float signedElement[BinomialTable::kLimit];
+	std::uint64_t shifted = 0;  // Σ C(c_j, j): the ranks of the columns above a removed one
+	// Positions 0 … renew-1 of the set are (re)read from the mask; the others stay as they were.
+	int renew = columns;
+	// The terms of kLanes consecutive sets, position by position. A skipped term is stored as
+	// +0: a running sum is never -0, so adding +0 leaves it as it is, and the sums can then run
+	// side by side in the lanes of one vector, each in its own column order.
+	alignas(16) float terms[BinomialTable::kLimit][kLanes];
+
+	auto nextSet = [&](int lane) {
+		std::uint64_t m = mask;
+		for (int j = 0; j < renew; j++) {
+			int c = __builtin_ctzll(m);
+			m &= m - 1;
+			const std::uint64_t* binomial = binomials.Row(c);
+			shifted += binomial[j] - lower[j];  // modulo 2^64, so the sum stays exact
+			lower[j] = binomial[j];
+			upper[j] = binomial[j + 1];
+			signedElement[j] = (j & 1) ? -row[c] : row[c];
+		}
+		std::uint64_t rest = shifted;
+		std::uint64_t before = 0;  // Σ C(c_j, j + 1) over the columns before the removed one
+		for (int i = 0; i < columns; i++) {
+			rest -= lower[i];
+			float ap = signedElement[i];
+			// The literal form forms no term for a zero element, whatever its minor holds.
+			terms[i][lane] = ap != 0 ? below[before + rest] * ap : 0.0f;
+			before += upper[i];
+		}
+		// The next set in colex order differs only in the positions of the lowest run of ones.
+		int lowest = __builtin_ctzll(mask);
+		renew = __builtin_ctzll(~(mask >> lowest));
+		mask = NextColumnSet(mask);
+	};
+
+	std::uint64_t rank = first;
+	for (; rank + kLanes <= last; rank += kLanes) {
+		for (int lane = 0; lane < kLanes; lane++)
+			nextSet(lane);
+		Lanes sums = {};
+		for (int i = 0; i < columns; i++) {
+			Lanes term;
+			std::memcpy(&term, terms[i], sizeof term);
+			sums = sums + term;
+		}
+		if (lastElement != 0 && withLast) {
+			Lanes own;
+			std::memcpy(&own, out + rank, sizeof own);
+			sums = sums + own * lastElement;
+		}
+		std::memcpy(out + rank, &sums, sizeof sums);
+	}
+	for (; rank < last; rank++) {
+		nextSet(0);
+		float result = 0;
+		for (int i = 0; i < columns; i++)
+			result = result + terms[i][0];
+		if (withLast && lastElement != 0)
+			result = result + out[rank] * lastElement;
+		out[rank] = result;
+	}
+}
+
+void DenseLayers::Root()
+{
+	const float* row = matrix.data();
+	float result = 0;
+	if (n == 1) {
+		float ap = row[0] * koeffizient;
+		result = result + ap;
+	} else {
+		// The whole set: the first n-1 columns and the last; the minors are layer n-1's.
+		std::uint64_t before = 0;
+		std::uint64_t shifted = 0;
+		for (int c = 0; c < n - 1; c++)
+			shifted += binomials(c, c);
+		for (int c = 0; c < n - 1; c++) {
+			shifted -= binomials(c, c);
+			float ap = row[c] * koeffizient;
+			ap = (c & 1) ? -ap : ap;
+			if (ap != 0)
+				result = result + with[before + shifted] * ap;
+			before += binomials(c, c + 1);
+		}
+		float ap = row[n - 1] * koeffizient;
+		ap = ((n - 1) & 1) ? -ap : ap;
+		if (ap != 0)
+			result = result + without[0] * ap;
+	}
+	value = result;
+	done = true;
+	without.reset();
+	with.reset();
+	nextWithout.reset();
+}
+
+float DenseLayers::Value() const
+{
+	return value;
+}

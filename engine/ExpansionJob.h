@@ -1,0 +1,99 @@
+#pragma once
+
+// Koeffizient × det of a square matrix with the value of the literal first-row expansion, bit for
+// bit, shared out over any number of workers. The minors are computed once each, keyed by the set
+// of columns still in play, within a memory budget.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class ExpansionMatrix;
+class ExpansionMethod;
+
+// Which way the job computes the value; every way gives the same bits.
+enum class ExpansionWay {
+	automatic,  // by order, density and budget
+	dense,      // every minor bottom-up (orders below 64 within the budget)
+	reachable,  // only the minors that the zero skipping reaches
+	cached,     // top-down, keeping what fits in the budget and recomputing the rest
+};
+
+struct ExpansionSettings {
+	int workers = 1;               // threads that will call Work(0..workers-1); >= 1
+	bool literal = false;          // the literal first-row expansion (the reference form)
+	std::size_t memoryBudget = 0;  // bytes; 0 = the default: 1 GiB, or a quarter of physical memory if less
+	ExpansionWay way = ExpansionWay::automatic;  // ignored when literal is set
+};
+
+// Koeffizient × det of an n × n matrix (row-major: element of row r, column c at c + r·n), with the
+// value of the literal first-row expansion bit for bit. The rows must already be reordered by the
+// caller. The job copies the matrix: the caller may free its array as soon as the constructor
+// returns.
+class ExpansionJob {
+public:
+	ExpansionJob(const float* matrix, int n, float koeffizient, ExpansionSettings settings);
+	~ExpansionJob();  // only after every Work() call has returned
+	ExpansionJob(const ExpansionJob&) = delete;
+	ExpansionJob& operator=(const ExpansionJob&) = delete;
+
+	int Workers() const;  // the number of Work calls the job expects (== settings.workers)
+	// Worker `index`'s share; returns when the job is complete or stopped. `progress(steps)` is
+	// called on the calling thread with a number of new steps; over all workers the steps add up
+	// to exactly n when the job completes, spread over the work so that a bar moves evenly.
+	// Any subset of the workers finishes the job: one that never calls only costs speed.
+	void Work(int index, const std::function<void(int steps)>& progress);
+	void Stop();  // any thread; every running Work returns within 50 ms at any size
+	bool Stopped() const;
+	bool Completed() const;  // every worker's Work has returned and the job was not stopped
+	float Value() const;     // valid when Completed()
+	double FractionDone() const;  // 0..1, any thread, for a time-left estimate
+
+	// The budget that a setting of 0 stands for on this machine.
+	static std::size_t DefaultMemoryBudget();
+	// Which way the value is being computed, for benchmarks and tests: "literal", "dense
+	// layers", "reachable layers" or "cached recursion".
+	const char* MethodName() const;
+
+private:
+	enum class Way { literal, dense, reachable, cached };
+
+	int TakeSteps();
+	void Begin(Way way);
+	void TakeNextWay();
+
+	int n;
+	ExpansionSettings settings;
+	std::unique_ptr<ExpansionMatrix> matrix;
+	bool denseFits;
+	Way way;
+	std::unique_ptr<ExpansionMethod> method;
+	std::atomic<bool> stop{false};
+	std::atomic<bool> wayFailed{false};  // an allocation of the current way failed
+	std::atomic<double> fraction{0};
+
+	// Guards the stage, the chunk counters, the progress units and the worker counts.
+	mutable std::mutex mutex;
+	std::condition_variable changed;
+	bool stageReady = false;
+	bool advancing = false;
+	bool finished = false;
+	long chunks = 0;
+	long nextChunk = 0;
+	long doneChunks = 0;
+	long long stageUnits = 0;
+	long long stageBase = 0;
+	long long units = 0;
+	long long wayBase = 0;  // the units done when the current way began
+	int stepsGiven = 0;
+	int active = 0;
+	int returned = 0;
+	float value = 0;
+};
+
+// Convenience for programs without a looper: runs the job on `settings.workers` std::threads.
+float EvaluateExpansion(const float* matrix, int n, float koeffizient, ExpansionSettings settings);
