@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -130,7 +130,7 @@ double LiteralSeconds(const std::vector<float>& m, int n)
 
 // One job on `workers` threads, as the driver runs it.
 double JobSeconds(const std::vector<float>& m, int n, float koeffizient, int workers,
-	std::string* way = nullptr)
+                  std::string* way = nullptr)
 {
 	auto start = Clock::now();
 	ExpansionJob job(m.data(), n, koeffizient, {workers, false, 0});
@@ -208,18 +208,29 @@ void BandedFast(benchmark::State& state)
 	state.SetLabel(std::string(half == 1 ? "tridiagonal" : "bandwidth 5") + ", " + way);
 }
 
-}  // namespace
+} // namespace
 
-BENCHMARK(LiteralAndFast)->DenseRange(8, 12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LiteralAndFast)
+    ->DenseRange(8, 12)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(DenseFast)
-	->ArgsProduct({{13, 16, 20, 24, 26, 28}, {1, 0}})
-	->ArgNames({"n", "workers"})
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond)
-	->Iterations(1);
+    ->ArgsProduct({{13, 16, 20, 24, 26, 28}, {1, 0}})
+    ->ArgNames({"n", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// The largest dense order whose layers fit in the default budget.
+BENCHMARK(DenseFast)
+    ->Args({30, 0})
+    ->ArgNames({"n", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BandedFast)
-	->ArgsProduct({{100, 300, 500}, {1, 2}, {1, 0}})
-	->ArgNames({"n", "half", "workers"})
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond)
-	->Iterations(1);
+    ->ArgsProduct({{100, 300, 500}, {1, 2}, {1, 0}})
+    ->ArgNames({"n", "half", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -15,10 +15,10 @@ std::unique_ptr<float[]> Allocate(std::uint64_t count)
 	return std::unique_ptr<float[]>(new (std::nothrow) float[count == 0 ? 1 : count]);
 }
 
-}  // namespace
+} // namespace
 
 DenseLayers::DenseLayers(const std::vector<float>& matrixX, int nX, float koeffizientX)
-	: matrix(matrixX), n(nX), koeffizient(koeffizientX)
+    : matrix(matrixX), n(nX), koeffizient(koeffizientX)
 {
 	allWork = n;
 	for (int k = 2; k < n; k++)
@@ -98,7 +98,7 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	std::uint64_t first = static_cast<std::uint64_t>(chunk) * setsPerChunk;
 	std::uint64_t last = std::min(first + setsPerChunk, halfSets);
 	bool withLast = half == Half::with;
-	int columns = withLast ? size - 1 : size;  // of the first n-1 in each set
+	int columns = withLast ? size - 1 : size; // of the first n-1 in each set
 	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
 	// The minors one column smaller: for the first half all lie in the first half below, for
 	// the second half they keep the last column, except the one without it, which is the entry
@@ -112,7 +112,7 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	std::uint64_t upper[BinomialTable::kLimit];
 	std::uint64_t lower[BinomialTable::kLimit] = {};
 	float signedElement[BinomialTable::kLimit];
-	std::uint64_t shifted = 0;  // Σ C(c_j, j): the ranks of the columns above a removed one
+	std::uint64_t shifted = 0; // Σ C(c_j, j): the ranks of the columns above a removed one
 	// Positions 0 … renew-1 of the set are (re)read from the mask; the others stay as they were.
 	int renew = columns;
 	// The terms of kLanes consecutive sets, position by position. A skipped term is stored as
@@ -126,13 +126,13 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 			int c = __builtin_ctzll(m);
 			m &= m - 1;
 			const std::uint64_t* binomial = binomials.Row(c);
-			shifted += binomial[j] - lower[j];  // modulo 2^64, so the sum stays exact
+			shifted += binomial[j] - lower[j]; // modulo 2^64, so the sum stays exact
 			lower[j] = binomial[j];
 			upper[j] = binomial[j + 1];
 			signedElement[j] = (j & 1) ? -row[c] : row[c];
 		}
 		std::uint64_t rest = shifted;
-		std::uint64_t before = 0;  // Σ C(c_j, j + 1) over the columns before the removed one
+		std::uint64_t before = 0; // Σ C(c_j, j + 1) over the columns before the removed one
 		for (int i = 0; i < columns; i++) {
 			rest -= lower[i];
 			float ap = signedElement[i];

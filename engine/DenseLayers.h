@@ -37,7 +37,7 @@ private:
 	BinomialTable binomials;
 	double allWork;
 
-	int size = 0;  // the set size of the half being computed
+	int size = 0; // the set size of the half being computed
 	Half half = Half::none;
 	std::uint64_t halfSets = 0;
 	std::uint64_t setsPerChunk = 1;

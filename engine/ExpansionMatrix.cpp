@@ -3,14 +3,10 @@
 #include <cmath>
 
 ExpansionMatrix::ExpansionMatrix(const float* elementsX, int nX, float koeffizientX)
-	: elements(elementsX, elementsX + static_cast<std::size_t>(nX) * nX),
-	  n(nX),
-	  koeffizient(koeffizientX),
-	  words((nX + 63) / 64),
-	  allFinite(std::isfinite(koeffizientX)),
-	  nonzeroFraction(0),
-	  zeroFrom(static_cast<std::size_t>(nX + 1) * words, 0),
-	  nonzero(static_cast<std::size_t>(nX) * words, 0)
+    : elements(elementsX, elementsX + static_cast<std::size_t>(nX) * nX), n(nX),
+      koeffizient(koeffizientX), words((nX + 63) / 64), allFinite(std::isfinite(koeffizientX)),
+      nonzeroFraction(0), zeroFrom(static_cast<std::size_t>(nX + 1) * words, 0),
+      nonzero(static_cast<std::size_t>(nX) * words, 0)
 {
 	std::size_t nonzeroCount = 0;
 	for (float element : elements) {

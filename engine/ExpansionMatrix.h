@@ -22,7 +22,10 @@ class ExpansionMatrix {
 public:
 	ExpansionMatrix(const float* elements, int n, float koeffizient);
 
-	float At(int row, int column) const { return elements[column + static_cast<std::size_t>(row) * n]; }
+	float At(int row, int column) const
+	{
+		return elements[column + static_cast<std::size_t>(row) * n];
+	}
 	const float* Row(int row) const { return elements.data() + static_cast<std::size_t>(row) * n; }
 	const std::vector<float>& Elements() const { return elements; }
 	int Order() const { return n; }

@@ -11,16 +11,12 @@ namespace {
 const std::size_t kInlineWork = 16384;
 const std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-}  // namespace
+} // namespace
 
 ReachableLayers::ReachableLayers(const ExpansionMatrix& matrixX, std::size_t memoryBudget,
-	std::uint64_t setLimitX)
-	: matrix(matrixX),
-	  n(matrixX.Order()),
-	  words(matrixX.Words()),
-	  budget(memoryBudget),
-	  setLimit(setLimitX),
-	  all(matrixX.Words(), ~std::uint64_t(0))
+                                 std::uint64_t setLimitX)
+    : matrix(matrixX), n(matrixX.Order()), words(matrixX.Words()), budget(memoryBudget),
+      setLimit(setLimitX), all(matrixX.Words(), ~std::uint64_t(0))
 {
 	if (n % 64 != 0)
 		all[words - 1] = (std::uint64_t(1) << (n % 64)) - 1;
@@ -29,7 +25,7 @@ ReachableLayers::ReachableLayers(const ExpansionMatrix& matrixX, std::size_t mem
 std::size_t ReachableLayers::Layer::Bytes() const
 {
 	return keys.capacity() * sizeof(std::uint64_t) + index.capacity() * sizeof(std::uint32_t) +
-		values.capacity() * sizeof(float);
+	       values.capacity() * sizeof(float);
 }
 
 bool ReachableLayers::Same(const std::uint64_t* a, const std::uint64_t* b) const
@@ -115,7 +111,7 @@ bool ReachableLayers::Insert(Layer* layer, const std::uint64_t* set)
 // The children of parents first … last of layer `depth`: each set less one column whose element
 // in the layer's first row is expanded, unless it is +0 by a column of zeros.
 void ReachableLayers::Expand(std::size_t first, std::size_t last,
-	std::vector<std::uint64_t>* children, const std::atomic<bool>& stop)
+                             std::vector<std::uint64_t>* children, const std::atomic<bool>& stop)
 {
 	const Layer& parents = layers[depth];
 	const float* row = matrix.Row(depth);
@@ -137,7 +133,7 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 		const std::uint64_t* set = &parents.keys[p * words];
 		for (int w = 0; w < words; w++)
 			for (std::uint64_t m = set[w] & (depth == 0 ? ~std::uint64_t(0) : nonzero[w]); m != 0;
-				m &= m - 1) {
+			     m &= m - 1) {
 				int bit = __builtin_ctzll(m);
 				float ap = row[w * 64 + bit];
 				if (depth == 0)
@@ -281,7 +277,7 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 			computeTotal += layers[d].count;
 		phase = Phase::compute;
 		depth = static_cast<int>(layers.size());
-		layers.emplace_back();  // an empty layer below the deepest
+		layers.emplace_back(); // an empty layer below the deepest
 		depth--;
 	}
 	if (depth >= 1)
@@ -316,7 +312,7 @@ void ReachableLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 // The term of `column` (at position `ap`'s sign already applied) of a set of layer `row`: its
 // minor times ap, or 0 when it adds nothing to the sum. `child` is scratch of one set.
 float ReachableLayers::Term(int row, const std::uint64_t* set, std::uint64_t* child, int column,
-	float ap) const
+                            float ap) const
 {
 	std::copy(set, set + words, child);
 	child[column / 64] &= ~(std::uint64_t(1) << (column % 64));
@@ -350,7 +346,7 @@ void ReachableLayers::Compute(std::size_t first, std::size_t last, const std::at
 			return;
 		const std::uint64_t* set = &layer.keys[s * words];
 		float result = 0;
-		int before = 0;  // the set's columns in the words before w
+		int before = 0; // the set's columns in the words before w
 		for (int w = 0; w < words; w++) {
 			// A zero element forms no term, so only the others are visited; a column's sign
 			// comes from its position in the set.
