@@ -166,6 +166,14 @@ bool ReachableLayers::Merge(const std::atomic<bool>& stop)
 	std::size_t children = 0;
 	for (const auto& run : runs)
 		children += run.size() / words;
+	std::size_t indexSize = 64;
+	while (indexSize < 2 * (children + 1))
+		indexSize *= 2;
+	// The children, the index and the keys they become must fit together.
+	if (layerBytes + runBytes + indexSize * sizeof(std::uint32_t) +
+	        children * words * sizeof(std::uint64_t) >
+	    budget)
+		return false;
 	if (!Grow(&next, children))
 		return false;
 	std::size_t merged = 0;
