@@ -119,7 +119,7 @@ float CachedRecursion::Minor(int row, std::uint64_t* set, const std::atomic<bool
 			if (set[w] != 0)
 				return 0.0f + elements[w * 64 + __builtin_ctzll(set[w])];
 	}
-	if (matrix.AllFinite() && matrix.HasZeroColumnFrom(set, row))
+	if (matrix.IsZeroMinor(set, row))
 		return 0.0f;
 	float value;
 	bool worthKeeping = size >= 3;

@@ -116,7 +116,6 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 	const Layer& parents = layers[depth];
 	const float* row = matrix.Row(depth);
 	float factor = depth == 0 ? matrix.Koeffizient() : 1.0f;
-	bool shortcut = matrix.AllFinite();
 	// Below the root a column is followed exactly when its element is not zero.
 	const std::uint64_t* nonzero = matrix.NonzeroColumns(depth);
 	std::vector<std::uint64_t> child(words);
@@ -142,7 +141,7 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 					continue;
 				std::copy(set, set + words, child.begin());
 				child[w] &= ~(std::uint64_t(1) << bit);
-				if (shortcut && matrix.HasZeroColumnFrom(child.data(), depth + 1))
+				if (matrix.IsZeroMinor(child.data(), depth + 1))
 					continue;
 				children->insert(children->end(), child.begin(), child.end());
 			}
@@ -317,8 +316,8 @@ void ReachableLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	}
 }
 
-// The term of `column` (at position `ap`'s sign already applied) of a set of layer `row`: its
-// minor times ap, or 0 when it adds nothing to the sum. `child` is scratch of one set.
+// The term of `column` in a set of layer `row`, whose signed element is ap: the minor without
+// that column times ap. `child` is scratch of one set.
 float ReachableLayers::Term(int row, const std::uint64_t* set, std::uint64_t* child, int column,
                             float ap) const
 {
@@ -331,9 +330,9 @@ float ReachableLayers::Term(int row, const std::uint64_t* set, std::uint64_t* ch
 			if (child[w] != 0)
 				remaining = w * 64 + __builtin_ctzll(child[w]);
 		puffer = 0.0f + matrix.At(n - 1, remaining);
-	} else if (matrix.AllFinite() && matrix.HasZeroColumnFrom(child, row + 1)) {
-		// +0 times a finite element is ±0, which leaves any sum as it is.
-		return 0.0f;
+	} else if (matrix.IsZeroMinor(child, row + 1)) {
+		// Known without a layer; times an infinite element it is still NaN.
+		puffer = 0.0f;
 	} else {
 		const Layer& below = layers[row + 1];
 		std::size_t index = Find(below, child);

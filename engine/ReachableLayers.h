@@ -2,7 +2,7 @@
 
 // Only the minors that the expansion reaches, at any order: first the column sets of each depth
 // that the zero skipping leaves (top-down), then their values from the deepest up, each layer
-// shared out over the workers. With everything finite a set with a column of zeros is +0 and is
+// shared out over the workers. A set with a column of zeros in finite rows is +0 and is
 // not followed. Gives up, for another way, when the sets outgrow the budget or a limit.
 
 #include "ExpansionMatrix.h"

@@ -31,6 +31,7 @@ std::vector<float> Dense(int n, unsigned seed)
 }
 
 // Banded rows in the order the reordering leaves them in: first and last row on top.
+// The element in the last row's first column is `corner`.
 std::vector<float> Tridiagonal(int n, float corner)
 {
 	std::vector<float> m(n * n, 0.0f);
@@ -45,7 +46,7 @@ std::vector<float> Tridiagonal(int n, float corner)
 		for (int c = std::max(0, r - 1); c <= std::min(n - 1, r + 1); c++)
 			m[c + i * n] = 1.0f + static_cast<float>((r + 2 * c) % 3) * 0.25f;
 	}
-	m[0] = corner;
+	m[(n - 1) * n] = corner;
 	return m;
 }
 
@@ -81,8 +82,9 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 		double latest; // the largest part of the work done before the stop
 	};
 	const float inf = std::numeric_limits<float>::infinity();
-	// With an infinity no column of zeros may be skipped: the reachable sets soon outgrow a
-	// small budget, and the recursion that takes over then reports only whole first-row columns.
+	// With an infinity in the last row no column of zeros may be skipped: the reachable sets
+	// soon outgrow a small budget, and the recursion that takes over then reports only whole
+	// first-row columns.
 	const Case cases[] = {
 	    {"dense layers", Dense(24, 1), 24, {4, false, 0}, 0.5},
 	    {"reachable layers", Tridiagonal(400, 2), 400, {3, false, 0, ExpansionWay::reachable}, 0.5},

@@ -109,6 +109,16 @@ std::vector<Generated> Table()
 			    return i == n - 1 ? kInf : i % n == 0 ? 0.0f : chance(0.3) ? 0.0f : uniform(random);
 		    }),
 		    1));
+		table.push_back(Reordered(
+		    "zero columns beside infinities and NaN in the lower rows", n, make([&](int i) {
+			    int r = i / n, c = i % n;
+			    if (c == n - 1 || (c == 0 && r < n - 1))
+				    return 0.0f;
+			    if (r == n - 1 && c == n / 2)
+				    return kInf;
+			    return r == n - 2 && c == 1 ? kNaN : chance(0.3) ? 0.0f : uniform(random);
+		    }),
+		    1));
 		table.push_back(Reordered("a NaN coefficient", n,
 		                          make([&](int) { return chance(0.5) ? 0.0f : uniform(random); }),
 		                          kNaN));
