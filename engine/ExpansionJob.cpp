@@ -68,10 +68,11 @@ void ExpansionJob::Begin(Way next)
 		break;
 	case Way::reachable: {
 		// Where every minor would fit, the reachable ones are worth following only while they
-		// are a small part of all of them.
+		// are a small part of all of them: a set reached costs some ten times a dense one, and
+		// finding out that there are too many must cost little beside the dense layers.
 		std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
 		if (denseFits)
-			limit = (std::uint64_t(1) << n) / 16;
+			limit = (std::uint64_t(1) << n) / 256;
 		method = std::make_unique<ReachableLayers>(*matrix, settings.memoryBudget, limit);
 		break;
 	}
