@@ -8,6 +8,7 @@ namespace {
 
 // Sums of consecutive sets computed side by side; each lane is rounded as a float on its own.
 const int kLanes = 4;
+const std::uint64_t kInlineTerms = 1 << 16;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
 std::unique_ptr<float[]> Allocate(std::uint64_t count)
@@ -33,7 +34,7 @@ std::size_t DenseLayers::PeakBytes(int n)
 	return 3 * static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) * sizeof(float);
 }
 
-void DenseLayers::BeginHalf(Half which, ExpansionStage* stage)
+void DenseLayers::BeginHalf(Half which, ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	half = which;
 	// The first half holds the sets of `size` columns out of the first n-1, the second half
@@ -43,9 +44,16 @@ void DenseLayers::BeginHalf(Half which, ExpansionStage* stage)
 	setsPerChunk = std::clamp<std::uint64_t>(wanted, 256, 8192);
 	stage->chunks = static_cast<long>((halfSets + setsPerChunk - 1) / setsPerChunk);
 	stage->share = static_cast<double>(halfSets) * size / allWork;
+	// A small half is done at once by the worker that prepares it: waking the others would
+	// cost more than it saves.
+	if (halfSets * size <= kInlineTerms) {
+		for (long chunk = 0; chunk < stage->chunks; chunk++)
+			RunChunk(chunk, stop);
+		stage->chunks = 0;
+	}
 }
 
-bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>&)
+bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	if (done || outOfMemory)
 		return false;
@@ -84,10 +92,10 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>&)
 			return false;
 		}
 		size++;
-		BeginHalf(Half::without, stage);
+		BeginHalf(Half::without, stage, stop);
 		return true;
 	}
-	BeginHalf(Half::with, stage);
+	BeginHalf(Half::with, stage, stop);
 	return true;
 }
 

@@ -28,7 +28,7 @@ public:
 private:
 	enum class Half { none, without, with };
 
-	void BeginHalf(Half half, ExpansionStage* stage);
+	void BeginHalf(Half half, ExpansionStage* stage, const std::atomic<bool>& stop);
 	void Root();
 
 	const std::vector<float>& matrix;
