@@ -172,21 +172,25 @@ void StartCalculation(KivrelWin* win)
 	prog->CursorBusy();
 }
 
-// The main window may have been closed while its calculation ran; then only the cursor changes.
-void CalculationDone(BMessage* message, alHandler* thisone)
+// The notice names its main window and carries the result. A window closed while its
+// calculation ran is gone by now; the application then hears a notice without a window, and
+// only the cursor changes, whichever window the calculation belonged to.
+void CalculationDone(BMessage* message)
 {
-	void* window = thisone != nullptr ? thisone->Parent : nullptr;
+	void* window = nullptr;
 	message->FindPointer("window", &window);
 	if (window != nullptr && IsOpenWindow(window)) {
 		auto* done = dynamic_cast<KivrelWin*>(static_cast<alNormalWindow*>(window));
-		if (done == nullptr) {
-			prog->CursorArrow();
-			return;
+		if (done != nullptr && done->Thread() == find_thread(nullptr)) {
+			done->TCBb6->SetEnabled(true);
+			// The grid shows the rows as the calculation left them.
+			done->mxCon->Invalidate();
+			bool complete = false;
+			float result = 0;
+			message->FindBool("complete", &complete);
+			if (complete && message->FindFloat("result", &result) == B_OK)
+				zentil::OKBox(zentil::fStringOutOf(result, 3).String());
 		}
-		done->TCBb6->SetEnabled(true);
-		float result = 0;
-		if (done->mxCon->CompleteResult(&result))
-			zentil::OKBox(zentil::fStringOutOf(result, 3).String());
 	}
 	prog->CursorArrow();
 }
@@ -284,7 +288,7 @@ bool ActOnFrontWindow(uint32 code, KivrelWin* win)
 
 }  // namespace
 
-void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
+void code_plug_server::CONTROL(BMessage* message, alHandler*)
 {
 	auto* win = dynamic_cast<KivrelWin*>(prog->GetActiveWindow());
 	switch (message->what) {
@@ -298,7 +302,7 @@ void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
 			ResizeFromKeypad(message);
 			return;
 		case CONST_EXECDone:
-			CalculationDone(message, thisone);
+			CalculationDone(message);
 			return;
 		case CONST_AppReadyToRun:
 			StartUp();

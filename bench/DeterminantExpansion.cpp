@@ -1,6 +1,5 @@
 // Time of the recursive expansion of a dense n x n matrix, on one worker and on one worker per
 // processor over slices of the first row, as a calculation runs it.
-#include <CalculationLinks.h>
 #include <Determinante.h>
 #include <MatrixCalculation.h>
 #include <MatrixFunctionality.h>
@@ -21,13 +20,6 @@ std::unique_ptr<MatrixControl> DenseGrid(int n)
 	return grid;
 }
 
-class SilentLinks : public CalculationLinks {
-public:
-	void PostProgressStep(BMessage*) override {}
-	void PostAnswer() override {}
-	void RequestProgressWindowQuit() override {}
-};
-
 void OneWorker(benchmark::State& state)
 {
 	int n = static_cast<int>(state.range(0));
@@ -47,17 +39,18 @@ void AllProcessors(benchmark::State& state)
 	get_system_info(&info);
 	auto grid = DenseGrid(n);
 	for (auto _ : state) {
-		std::shared_ptr<MatrixCalculation> calculation =
-			grid->BeginCalculation(std::make_unique<SilentLinks>());
+		// Without links: nothing is posted, and the looper's part is done here.
+		std::shared_ptr<MatrixCalculation> calculation = grid->BeginCalculation(info.cpu_count);
 		if (!calculation) {
 			state.SkipWithError("another calculation holds the process");
 			return;
 		}
-		state.counters["workers"] = calculation->StartWorkers(info.cpu_count);
+		state.counters["workers"] = calculation->StartWorkers();
 		calculation->WaitForWorkers();
+		calculation->WorkerReturned();
 		float result = 0;
 		benchmark::DoNotOptimize(grid->CompleteResult(&result));
-		calculation->ReleaseRunning();
+		grid->AbandonCalculation();
 	}
 }
 

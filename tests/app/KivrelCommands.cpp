@@ -93,6 +93,38 @@ TEST_F(KivrelCommands, OnlyOneCalculationRunsAndAnAbandonedOneShowsNothing)
 	EXPECT_EQ(ProgressWindows(), 0);
 }
 
+// The busy cursor belongs to the calculation, not to its window: closing the window of a running
+// calculation ends it, and the cursor over the other windows is the arrow again.
+TEST_F(KivrelCommands, ClosingTheWindowOfARunningCalculationSetsTheCursorBack)
+{
+	setenv("KIVREL_EXPANSION", "literal", 1);
+	KivrelWin* first = Front();
+	std::vector<float> dense(14 * 14);
+	for (size_t i = 0; i < dense.size(); i++)
+		dense[i] = static_cast<float>(i % 7 + 1);
+	SetMatrix(first, 14, dense);
+	first->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	KivrelWin* second = Front();
+	ASSERT_NE(second, first);
+	first->Activate();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_TRUE(Press(first->TCBb6));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return ProgressWindows() == 1; }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(prog->current_cursor, zentil_busy);
+
+	ASSERT_TRUE(TestDriver::PressCloseBox(first));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return ProgressWindows() == 0 && !oneisrunning; }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	unsetenv("KIVREL_EXPANSION");
+	EXPECT_EQ(MainWindows(), std::vector<KivrelWin*>{second});
+	EXPECT_EQ(prog->current_cursor, zentil_arrow);
+	EXPECT_EQ(MasterMatrix, nullptr);
+	EXPECT_EQ(theone, nullptr);
+	EXPECT_TRUE(Enabled(second->TCBb6));
+}
+
 TEST_F(KivrelCommands, TheMirrorButtonAsksForTheAxisAndTheMenuItemsMirrorAtOnce)
 {
 	KivrelWin* window = Front();
