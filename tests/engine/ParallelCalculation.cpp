@@ -102,8 +102,10 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 				break;
 		}
 		main->Unlock();
-		if (ending == Ending::ProgressWindowCloses)
-			BMessenger(nullptr, theone).SendMessage(B_QUIT_REQUESTED);
+		if (ending == Ending::ProgressWindowCloses) {
+			if (BWindow* progress = TestDriver::FindWindow("Progress 9x9"))
+				BMessenger(nullptr, progress).SendMessage(B_QUIT_REQUESTED);
+		}
 		ASSERT_TRUE(WaitUntil([&] { return notices == before + 1 && !oneisrunning; }, 20s));
 		ASSERT_TRUE(calculation->WaitForWorkers(10 * 1000 * 1000));
 		EXPECT_TRUE(calculation->HasEnded());
