@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -58,16 +59,6 @@ protected:
 	alHandler* handler = nullptr;
 	alNormalWindow* main = nullptr;
 };
-
-bool NoProgressWindow()
-{
-	for (int32 i = 0; i < be_app->CountWindows(); i++) {
-		BWindow* window = be_app->WindowAt(i);
-		if (window != nullptr && std::string(window->Title()).rfind("Progress", 0) == 0)
-			return false;
-	}
-	return true;
-}
 
 TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 {
@@ -113,7 +104,8 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 			float result = 0;
 			EXPECT_TRUE(calculation->Result(&result));
 		}
-		ASSERT_TRUE(WaitUntil(NoProgressWindow, 20s));
+		std::string title = "Progress " + std::to_string(n) + "x" + std::to_string(n);
+		ASSERT_TRUE(WaitUntil([&] { return TestDriver::FindWindow(title.c_str()) == nullptr; }, 20s));
 		if (grid != nullptr && main->Lock()) {
 			main->RemoveChild(grid);
 			delete grid;
