@@ -1,13 +1,18 @@
 #include "ExpansionJob.h"
 
+#include "CachedRecursion.h"
+#include "DenseLayers.h"
+#include "ExpansionMatrix.h"
 #include "ExpansionMethod.h"
 #include "LiteralExpansion.h"
+#include "ReachableLayers.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -21,19 +26,67 @@ const auto kIdleWait = std::chrono::milliseconds(5);
 
 }  // namespace
 
-ExpansionJob::ExpansionJob(const float* matrixX, int nX, float koeffizient,
+ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	ExpansionSettings settingsX)
-	: n(nX < 1 ? 1 : nX), settings(settingsX), methodName("literal")
+	: n(nX < 1 ? 1 : nX), settings(settingsX)
 {
 	if (settings.workers < 1)
 		settings.workers = 1;
 	if (settings.memoryBudget == 0)
 		settings.memoryBudget = DefaultMemoryBudget();
-	matrix.assign(matrixX, matrixX + static_cast<std::size_t>(n) * n);
-	method = std::make_unique<LiteralExpansion>(matrix, n, koeffizient);
+	matrix = std::make_unique<ExpansionMatrix>(elements, n, koeffizient);
+	std::size_t denseBytes = DenseLayers::PeakBytes(n);
+	denseFits = denseBytes != 0 && denseBytes <= settings.memoryBudget;
+	if (settings.literal)
+		Begin(Way::literal);
+	else if (settings.way == ExpansionWay::dense)
+		Begin(denseFits ? Way::dense : Way::cached);
+	else if (settings.way == ExpansionWay::reachable)
+		Begin(Way::reachable);
+	else if (settings.way == ExpansionWay::cached)
+		Begin(Way::cached);
+	else if (denseFits && (n <= 16 || matrix->NonzeroFraction() >= 0.7))
+		Begin(Way::dense);
+	else
+		Begin(Way::reachable);
 }
 
 ExpansionJob::~ExpansionJob() = default;
+
+void ExpansionJob::Begin(Way next)
+{
+	way = next;
+	switch (way) {
+	case Way::literal:
+		method = std::make_unique<LiteralExpansion>(matrix->Elements(), n, matrix->Koeffizient());
+		break;
+	case Way::dense:
+		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient());
+		break;
+	case Way::reachable: {
+		// Where every minor would fit, the reachable ones are worth following only while they
+		// are a small part of all of them.
+		std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
+		if (denseFits)
+			limit = (std::uint64_t(1) << n) / 16;
+		method = std::make_unique<ReachableLayers>(*matrix, settings.memoryBudget, limit);
+		break;
+	}
+	case Way::cached:
+		method = std::make_unique<CachedRecursion>(*matrix, settings.memoryBudget);
+		break;
+	}
+}
+
+// The current way gave up for want of memory: the next one that can do the job.
+void ExpansionJob::TakeNextWay()
+{
+	method.reset();
+	if (way == Way::reachable && denseFits)
+		Begin(Way::dense);
+	else
+		Begin(Way::cached);
+}
 
 std::size_t ExpansionJob::DefaultMemoryBudget()
 {
@@ -53,7 +106,18 @@ int ExpansionJob::Workers() const
 
 const char* ExpansionJob::MethodName() const
 {
-	return methodName;
+	std::lock_guard<std::mutex> guard(mutex);
+	switch (way) {
+	case Way::literal:
+		return "literal";
+	case Way::dense:
+		return "dense layers";
+	case Way::reachable:
+		return "reachable layers";
+	case Way::cached:
+		return "cached recursion";
+	}
+	return "";
 }
 
 void ExpansionJob::Stop()
@@ -134,6 +198,14 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 			lock.unlock();
 			ExpansionStage stage;
 			bool more = method->NextStage(&stage, stop);
+			if (!more && !stop.load() && method->GaveUp()) {
+				// Nobody else touches the method while a stage is being prepared.
+				lock.lock();
+				TakeNextWay();
+				advancing = false;
+				wayBase = units;
+				continue;
+			}
 			lock.lock();
 			advancing = false;
 			if (stop.load())
@@ -146,15 +218,20 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 				break;
 			}
 			stageBase = units;
-			stageUnits = std::clamp(static_cast<long long>(std::llround(stage.share * kAllUnits)),
-				0LL, kAllUnits - units);
+			long long left = kAllUnits - wayBase;
+			stageUnits = std::clamp(static_cast<long long>(std::llround(stage.share * left)), 0LL,
+				kAllUnits - units);
 			chunks = stage.chunks;
 			nextChunk = 0;
 			doneChunks = 0;
 			stageReady = chunks > 0;
-			if (!stageReady)
+			if (stageReady) {
+				changed.notify_all();
+			} else {
+				// Done while it was prepared.
 				units += stageUnits;
-			changed.notify_all();
+				report(TakeSteps());
+			}
 			continue;
 		}
 		changed.wait_for(lock, kIdleWait);

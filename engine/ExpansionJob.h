@@ -12,12 +12,22 @@
 #include <mutex>
 #include <vector>
 
+class ExpansionMatrix;
 class ExpansionMethod;
+
+// Which way the job computes the value; every way gives the same bits.
+enum class ExpansionWay {
+	automatic,  // by order, density and budget
+	dense,      // every minor bottom-up (orders below 64 within the budget)
+	reachable,  // only the minors that the zero skipping reaches
+	cached,     // top-down, keeping what fits in the budget and recomputing the rest
+};
 
 struct ExpansionSettings {
 	int workers = 1;               // threads that will call Work(0..workers-1); >= 1
 	bool literal = false;          // the literal first-row expansion (the reference form)
 	std::size_t memoryBudget = 0;  // bytes; 0 = the default: 1 GiB, or a quarter of physical memory if less
+	ExpansionWay way = ExpansionWay::automatic;  // ignored when literal is set
 };
 
 // Koeffizient × det of an n × n matrix (row-major: element of row r, column c at c + r·n), with the
@@ -50,13 +60,18 @@ public:
 	const char* MethodName() const;
 
 private:
+	enum class Way { literal, dense, reachable, cached };
+
 	int TakeSteps();
+	void Begin(Way way);
+	void TakeNextWay();
 
 	int n;
 	ExpansionSettings settings;
-	std::vector<float> matrix;
+	std::unique_ptr<ExpansionMatrix> matrix;
+	bool denseFits;
+	Way way;
 	std::unique_ptr<ExpansionMethod> method;
-	const char* methodName;
 	std::atomic<bool> stop{false};
 	std::atomic<double> fraction{0};
 
@@ -72,6 +87,7 @@ private:
 	long long stageUnits = 0;
 	long long stageBase = 0;
 	long long units = 0;
+	long long wayBase = 0;  // the units done when the current way began
 	int stepsGiven = 0;
 	int active = 0;
 	int returned = 0;

@@ -19,4 +19,6 @@ public:
 	// One chunk of the current stage; chunks of a stage run concurrently. Returns early on stop.
 	virtual void RunChunk(long chunk, const std::atomic<bool>& stop) = 0;
 	virtual float Value() const = 0;
+	// True when the method stopped short for want of memory: the job then takes another way.
+	virtual bool GaveUp() const { return false; }
 };

@@ -154,12 +154,20 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 		const char* name;
 		ExpansionSettings settings;
 	};
+	const ExpansionWay dense = ExpansionWay::dense, reachable = ExpansionWay::reachable,
+		cached = ExpansionWay::cached;
 	const Setting settings[] = {
 		{"one worker", {1, false, 0}},
-		{"three workers", {3, false, 0}},
 		{"eight workers", {8, false, 0}},
 		{"one worker, 64 bytes", {1, false, 64}},
 		{"five workers, 2 KiB", {5, false, 2048}},
+		{"dense, three workers", {3, false, 0, dense}},
+		{"reachable, one worker", {1, false, 0, reachable}},
+		{"reachable, four workers", {4, false, 0, reachable}},
+		{"reachable, 1 KiB", {2, false, 1024, reachable}},
+		{"cached, one worker", {1, false, 0, cached}},
+		{"cached, six workers, 4 KiB", {6, false, 4096, cached}},
+		{"cached, no room at all", {3, false, 1, cached}},
 		{"literal on four workers", {4, true, 0}},
 	};
 	for (const Generated& g : Table()) {

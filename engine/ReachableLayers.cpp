@@ -1,0 +1,355 @@
+#include "ReachableLayers.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <numeric>
+#include <queue>
+
+namespace {
+
+// Below this much work a layer is done at once by the worker that prepares it: handing it out
+// would cost more than it saves.
+const std::size_t kInlineWork = 16384;
+const std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+}  // namespace
+
+ReachableLayers::ReachableLayers(const ExpansionMatrix& matrixX, std::size_t memoryBudget,
+	std::uint64_t setLimitX)
+	: matrix(matrixX),
+	  n(matrixX.Order()),
+	  words(matrixX.Words()),
+	  budget(memoryBudget),
+	  setLimit(setLimitX),
+	  all(matrixX.Words(), ~std::uint64_t(0))
+{
+	if (n % 64 != 0)
+		all[words - 1] = (std::uint64_t(1) << (n % 64)) - 1;
+}
+
+bool ReachableLayers::Less(const std::uint64_t* a, const std::uint64_t* b) const
+{
+	for (int w = 0; w < words; w++)
+		if (a[w] != b[w])
+			return a[w] < b[w];
+	return false;
+}
+
+std::size_t ReachableLayers::Find(const Layer& layer, const std::uint64_t* set) const
+{
+	std::size_t low = 0, high = layer.count;
+	while (low < high) {
+		std::size_t middle = low + (high - low) / 2;
+		if (Less(&layer.keys[middle * words], set))
+			low = middle + 1;
+		else
+			high = middle;
+	}
+	if (low < layer.count &&
+		std::memcmp(&layer.keys[low * words], set, words * sizeof(std::uint64_t)) == 0)
+		return low;
+	return kNotFound;
+}
+
+// The children of parents first … last of layer `depth`: each set less one column whose element
+// in the layer's first row is expanded, unless it is +0 by a column of zeros.
+void ReachableLayers::Expand(std::size_t first, std::size_t last,
+	std::vector<std::uint64_t>* children, const std::atomic<bool>& stop)
+{
+	const Layer& parents = layers[depth];
+	const float* row = matrix.Row(depth);
+	float factor = depth == 0 ? matrix.Koeffizient() : 1.0f;
+	bool shortcut = matrix.AllFinite();
+	std::vector<std::uint64_t> child(words);
+	std::size_t counted = 0;
+	for (std::size_t p = first; p < last; p++) {
+		if ((p - first) % 256 == 255) {
+			if (stop.load(std::memory_order_relaxed) || overBudget.load(std::memory_order_relaxed))
+				return;
+			std::size_t grown = children->capacity() * sizeof(std::uint64_t) - counted;
+			counted += grown;
+			if (bytes.fetch_add(grown) + grown > budget)
+				overBudget.store(true);
+		}
+		const std::uint64_t* set = &parents.keys[p * words];
+		for (int w = 0; w < words; w++)
+			for (std::uint64_t m = set[w]; m != 0; m &= m - 1) {
+				int bit = __builtin_ctzll(m);
+				float ap = row[w * 64 + bit];
+				if (depth == 0)
+					ap = ap * factor;
+				if (ap == 0)
+					continue;
+				std::copy(set, set + words, child.begin());
+				child[w] &= ~(std::uint64_t(1) << bit);
+				if (shortcut && matrix.HasZeroColumnFrom(child.data(), depth + 1))
+					continue;
+				children->insert(children->end(), child.begin(), child.end());
+			}
+	}
+	SortRun(children);
+	std::size_t grown = children->capacity() * sizeof(std::uint64_t);
+	if (grown > counted) {
+		bytes.fetch_add(grown - counted);
+		if (bytes.load() > budget)
+			overBudget.store(true);
+	}
+}
+
+void ReachableLayers::SortRun(std::vector<std::uint64_t>* run) const
+{
+	if (words == 1) {
+		std::sort(run->begin(), run->end());
+		run->erase(std::unique(run->begin(), run->end()), run->end());
+		return;
+	}
+	std::size_t count = run->size() / words;
+	std::vector<std::uint32_t> order(count);
+	std::iota(order.begin(), order.end(), 0);
+	const std::uint64_t* keys = run->data();
+	std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+		return Less(keys + a * words, keys + b * words);
+	});
+	std::vector<std::uint64_t> sorted;
+	sorted.reserve(run->size());
+	for (std::uint32_t i : order) {
+		const std::uint64_t* key = keys + static_cast<std::size_t>(i) * words;
+		if (!sorted.empty() &&
+			std::memcmp(&sorted[sorted.size() - words], key, words * sizeof(std::uint64_t)) == 0)
+			continue;
+		sorted.insert(sorted.end(), key, key + words);
+	}
+	run->swap(sorted);
+}
+
+// The sorted runs of the chunks into the next layer, each set once.
+bool ReachableLayers::Merge(const std::atomic<bool>& stop)
+{
+	std::size_t runBytes = 0;
+	std::size_t total = 0;
+	for (const auto& run : runs) {
+		runBytes += run.capacity() * sizeof(std::uint64_t);
+		total += run.size();
+	}
+	Layer& next = layers.emplace_back();
+	if (runs.size() == 1) {
+		next.keys.swap(runs[0]);
+	} else {
+		if (layerBytes + runBytes + total * sizeof(std::uint64_t) > budget)
+			return false;
+		next.keys.reserve(total);
+		struct Head {
+			std::size_t run;
+			std::size_t at;
+		};
+		auto later = [this](const Head& a, const Head& b) {
+			return Less(&runs[b.run][b.at], &runs[a.run][a.at]);
+		};
+		std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
+		for (std::size_t r = 0; r < runs.size(); r++)
+			if (!runs[r].empty())
+				heads.push({r, 0});
+		std::size_t merged = 0;
+		while (!heads.empty()) {
+			if (++merged % 4096 == 0 && stop.load(std::memory_order_relaxed))
+				return false;
+			Head head = heads.top();
+			heads.pop();
+			const std::uint64_t* key = &runs[head.run][head.at];
+			if (next.keys.empty() || std::memcmp(&next.keys[next.keys.size() - words], key,
+				words * sizeof(std::uint64_t)) != 0)
+				next.keys.insert(next.keys.end(), key, key + words);
+			head.at += words;
+			if (head.at < runs[head.run].size())
+				heads.push(head);
+		}
+	}
+	runs.clear();
+	next.keys.shrink_to_fit();
+	next.count = next.keys.size() / words;
+	layerBytes += next.keys.capacity() * sizeof(std::uint64_t);
+	bytes.store(layerBytes);
+	setsReached += next.count;
+	return layerBytes <= budget && setsReached <= setLimit;
+}
+
+bool ReachableLayers::BeginEnumeration(ExpansionStage* stage, const std::atomic<bool>& stop)
+{
+	// Children of layer `depth` are of order n-depth-1; those of order 1 are read directly.
+	if (depth + 1 > n - 2 || layers[depth].count == 0)
+		return false;
+	std::size_t count = layers[depth].count;
+	std::size_t work = count * static_cast<std::size_t>(n - depth);
+	stage->share = 0.2 / std::max(1, n - 2);
+	runs.clear();
+	if (work <= kInlineWork) {
+		runs.emplace_back();
+		Expand(0, count, &runs[0], stop);
+		stage->chunks = 0;
+		return true;
+	}
+	perChunk = std::clamp<std::size_t>(count / 256, 16, 4096);
+	stage->chunks = static_cast<long>((count + perChunk - 1) / perChunk);
+	runs.resize(stage->chunks);
+	return true;
+}
+
+bool ReachableLayers::BeginComputation(ExpansionStage* stage, const std::atomic<bool>& stop)
+{
+	Layer& layer = layers[depth];
+	layerBytes += layer.count * sizeof(float);
+	if (layerBytes > budget)
+		return GiveUp();
+	layer.values.resize(layer.count);
+	bytes.store(layerBytes);
+	stage->share = 0.8 * static_cast<double>(layer.count) / static_cast<double>(computeTotal);
+	std::size_t work = layer.count * static_cast<std::size_t>(n - depth);
+	if (work <= kInlineWork) {
+		Compute(0, layer.count, stop);
+		stage->chunks = 0;
+		return true;
+	}
+	perChunk = std::clamp<std::size_t>(layer.count / 256, 16, 4096);
+	stage->chunks = static_cast<long>((layer.count + perChunk - 1) / perChunk);
+	return true;
+}
+
+bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
+{
+	if (phase == Phase::done)
+		return false;
+	if (phase == Phase::start) {
+		Layer& root = layers.emplace_back();
+		root.keys = all;
+		root.count = 1;
+		phase = Phase::enumerate;
+		depth = 0;
+		if (BeginEnumeration(stage, stop))
+			return true;
+	} else if (phase == Phase::enumerate) {
+		if (overBudget.load() || !Merge(stop))
+			return GiveUp();
+		depth++;
+		if (BeginEnumeration(stage, stop))
+			return true;
+	} else {
+		// Layer depth is computed: the one below it is read no more.
+		Layer& below = layers[depth + 1];
+		layerBytes -= below.keys.capacity() * sizeof(std::uint64_t) +
+			below.values.capacity() * sizeof(float);
+		std::vector<std::uint64_t>().swap(below.keys);
+		std::vector<float>().swap(below.values);
+		depth--;
+	}
+	if (phase == Phase::enumerate) {
+		// The sets of every depth are known; their values come from the deepest up.
+		while (!layers.empty() && layers.back().count == 0 && layers.size() > 1)
+			layers.pop_back();
+		computeTotal = 0;
+		for (std::size_t d = 1; d < layers.size(); d++)
+			computeTotal += layers[d].count;
+		phase = Phase::compute;
+		depth = static_cast<int>(layers.size());
+		layers.emplace_back();  // an empty layer below the deepest
+		depth--;
+	}
+	if (depth >= 1)
+		return BeginComputation(stage, stop);
+	Root();
+	phase = Phase::done;
+	layers.clear();
+	return false;
+}
+
+bool ReachableLayers::GiveUp()
+{
+	gaveUp = true;
+	layers.clear();
+	runs.clear();
+	phase = Phase::done;
+	return false;
+}
+
+void ReachableLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
+{
+	std::size_t first = static_cast<std::size_t>(chunk) * perChunk;
+	if (phase == Phase::enumerate) {
+		std::size_t last = std::min(first + perChunk, layers[depth].count);
+		Expand(first, last, &runs[chunk], stop);
+	} else {
+		std::size_t last = std::min(first + perChunk, layers[depth].count);
+		Compute(first, last, stop);
+	}
+}
+
+// The term of `column` (at position `ap`'s sign already applied) of a set of layer `row`: its
+// minor times ap, or 0 when it adds nothing to the sum. `child` is scratch of one set.
+float ReachableLayers::Term(int row, const std::uint64_t* set, std::uint64_t* child, int column,
+	float ap) const
+{
+	std::copy(set, set + words, child);
+	child[column / 64] &= ~(std::uint64_t(1) << (column % 64));
+	float puffer;
+	if (n - row - 1 == 1) {
+		int remaining = -1;
+		for (int w = 0; w < words && remaining < 0; w++)
+			if (child[w] != 0)
+				remaining = w * 64 + __builtin_ctzll(child[w]);
+		puffer = 0.0f + matrix.At(n - 1, remaining);
+	} else if (matrix.AllFinite() && matrix.HasZeroColumnFrom(child, row + 1)) {
+		// +0 times a finite element is ±0, which leaves any sum as it is.
+		return 0.0f;
+	} else {
+		const Layer& below = layers[row + 1];
+		std::size_t index = Find(below, child);
+		assert(index != kNotFound);
+		puffer = below.values[index];
+	}
+	return puffer * ap;
+}
+
+void ReachableLayers::Compute(std::size_t first, std::size_t last, const std::atomic<bool>& stop)
+{
+	Layer& layer = layers[depth];
+	const float* row = matrix.Row(depth);
+	std::vector<std::uint64_t> child(words);
+	for (std::size_t s = first; s < last; s++) {
+		if ((s - first) % 64 == 63 && stop.load(std::memory_order_relaxed))
+			return;
+		const std::uint64_t* set = &layer.keys[s * words];
+		float result = 0;
+		int position = 0;
+		for (int w = 0; w < words; w++)
+			for (std::uint64_t m = set[w]; m != 0; m &= m - 1) {
+				int column = w * 64 + __builtin_ctzll(m);
+				float a = row[column];
+				float ap = (position & 1) ? -a : a;
+				position++;
+				if (ap != 0)
+					result = result + Term(depth, set, child.data(), column, ap);
+			}
+		layer.values[s] = result;
+	}
+}
+
+void ReachableLayers::Root()
+{
+	const float* row = matrix.Row(0);
+	std::vector<std::uint64_t> child(words);
+	float result = 0;
+	for (int column = 0; column < n; column++) {
+		float ap = row[column] * matrix.Koeffizient();
+		ap = (column & 1) ? -ap : ap;
+		if (n == 1)
+			result = result + ap;
+		else if (ap != 0)
+			result = result + Term(0, all.data(), child.data(), column, ap);
+	}
+	value = result;
+}
+
+float ReachableLayers::Value() const
+{
+	return value;
+}
