@@ -297,9 +297,14 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 		ASSERT_TRUE(WaitUntil([&] { return seen.notices == noticesBefore + 1; }));
 		EXPECT_EQ(seen.closes, closesBefore + 1);
 		EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
+		// The notice says what the calculation knows, and a grid still there agrees with both.
 		float result = 0;
-		bool complete = grid && grid->CompleteResult(&result);
+		bool complete = started.calculation->Result(&result);
 		EXPECT_EQ(seen.Last().complete, complete);
+		if (grid) {
+			float shown = 0;
+			EXPECT_EQ(grid->CompleteResult(&shown), complete);
+		}
 	}
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore + 1; }, 10s))
 		<< CountProcessThreads() << " threads, " << threadsBefore << " before";
