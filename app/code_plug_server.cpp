@@ -168,7 +168,13 @@ void StartCalculation(KivrelWin* win)
 		return;
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
+	auto before = win->mxCon->RunningCalculation();
 	win->mxCon->Run(win);
+	// Another window may have begun its calculation since the check: this one then never began.
+	if (win->mxCon->RunningCalculation() == before) {
+		win->TCBb6->SetEnabled(true);
+		return;
+	}
 	prog->CursorBusy();
 }
 
