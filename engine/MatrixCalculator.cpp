@@ -40,18 +40,21 @@ void MasterMatrixReceiver(BMessage* m, alHandler* thisone)
 	}
 }
 
-alLooper* StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
+BMessenger StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
 	CalculationLinks links)
 {
 	auto* looper = new alLooper(MasterMatrixReceiver, "Master Matrix Calculator",
 		kCalculatorPriority);
 	looper->Parent = reinterpret_cast<char*>(new CalculationHolder(calculation));
-	links.looper = BMessenger(nullptr, looper);
+	BMessenger calculator(nullptr, looper);
+	links.looper = calculator;
 	calculation->Connect(links);
 	looper->Run();
-	looper->PostMessage(CONST_CalcStartWorkers);
-	// A calculation that ended before it was connected could not tell this looper to quit.
+	// From here on the looper may end at any moment and is reached through its messenger only.
+	calculator.SendMessage(CONST_CalcStartWorkers);
+	// A calculation that ended before it was connected could not tell this looper to quit; a
+	// second message 2 finds nothing left to do.
 	if (calculation->HasEnded())
-		looper->PostMessage(CONST_CalcOver);
-	return looper;
+		calculator.SendMessage(CONST_CalcOver);
+	return calculator;
 }

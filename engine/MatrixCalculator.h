@@ -10,7 +10,6 @@
 #include <memory>
 
 class alHandler;
-class alLooper;
 class BMessage;
 class MatrixCalculation;
 
@@ -18,6 +17,6 @@ class MatrixCalculation;
 void MasterMatrixReceiver(BMessage* m, alHandler* thisone);
 
 // Starts the looper for a begun calculation, connects the calculation to links (with the
-// looper added) and posts message 1.
-alLooper* StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
+// looper added) and posts message 1. The looper ends by itself; the messenger reaches it until then.
+BMessenger StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
 	CalculationLinks links);

@@ -26,7 +26,8 @@ public:
 	std::shared_ptr<MatrixCalculation> calculation;
 };
 
-// The window's handler: message 67 advances the bar by one; everything else is ignored.
+// The window's handler: message 67 advances the bar by one and shows the time left that its
+// fields give; everything else is ignored.
 void HandleProgress(BMessage* message, alHandler* thisone);
 
 // The trailing text for a calculation elapsed microseconds in and fraction done: empty for the

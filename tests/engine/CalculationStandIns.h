@@ -124,8 +124,9 @@ inline Started Start(MatrixControl& grid, Seen& seen, NoticeStandIn& main,
 	if (application != nullptr)
 		links.application = BMessenger(nullptr, application);
 	links.progressWindow = BMessenger(nullptr, progress);
-	alLooper* calculator = StartMatrixCalculator(calculation, links);
-	Started started{calculation, BMessenger(nullptr, calculator), BMessenger(nullptr, progress)};
+	BMessenger window(nullptr, progress);
+	BMessenger calculator = StartMatrixCalculator(calculation, links);
+	Started started{calculation, calculator, window};
 	progress->Run();
 	return started;
 }

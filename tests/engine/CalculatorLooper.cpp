@@ -232,7 +232,7 @@ TEST_F(LongCalculation, ClosingTheProgressWindowBeforeTheWorkersStartStartsNone)
 	calculation->ProgressWindowClosed();
 	CalculationLinks links;
 	links.mainWindow = BMessenger(nullptr, main.looper);
-	BMessenger calculator(nullptr, StartMatrixCalculator(calculation, links));
+	BMessenger calculator = StartMatrixCalculator(calculation, links);
 	ASSERT_TRUE(WaitUntil([&] { return !calculator.IsValid() && !oneisrunning; }));
 	EXPECT_TRUE(calculation->WorkerThreads().empty());
 	float result = 0;
