@@ -1,60 +1,225 @@
-// Time of the recursive expansion of a dense n x n matrix, on one worker and on one worker per
-// processor over slices of the first row, as a calculation runs it.
+// The literal expansion and the expansion job side by side: dense matrices on one worker with
+// the ratio of the two, the job alone on dense matrices on one worker and on all, and banded
+// matrices after the row reordering that a calculation applies. Each run reports the memory it
+// took at its peak, sampled while it ran.
 #include <Determinante.h>
-#include <MatrixCalculation.h>
+#include <ExpansionJob.h>
 #include <MatrixFunctionality.h>
-#include <OS.h>
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+int Processors()
+{
+	unsigned count = std::thread::hardware_concurrency();
+	return count == 0 ? 1 : static_cast<int>(count);
+}
+
+// Resident bytes of this process now.
+long ResidentBytes()
+{
+	long pages = 0, resident = 0;
+	if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+		if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+			resident = 0;
+		std::fclose(statm);
+	}
+	return resident * sysconf(_SC_PAGE_SIZE);
+}
+
+// Samples the resident size while something runs; the peak above what it was at the start.
+class PeakMemory {
+public:
+	PeakMemory() : base(ResidentBytes()), peak(base)
+	{
+		sampler = std::thread([this] {
+			while (!done.load()) {
+				long now = ResidentBytes();
+				if (now > peak.load())
+					peak.store(now);
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			}
+		});
+	}
+	~PeakMemory() { Finish(); }
+	double Megabytes()
+	{
+		Finish();
+		long now = ResidentBytes();
+		if (now > peak.load())
+			peak.store(now);
+		return static_cast<double>(peak.load() - base) / (1 << 20);
+	}
+
+private:
+	void Finish()
+	{
+		done.store(true);
+		if (sampler.joinable())
+			sampler.join();
+	}
+	long base;
+	std::atomic<long> peak;
+	std::atomic<bool> done{false};
+	std::thread sampler;
+};
+
 // No zero anywhere, so nothing is pruned and the row order stays as it is.
-std::unique_ptr<MatrixControl> DenseGrid(int n)
+std::vector<float> Dense(int n)
 {
-	auto grid = std::make_unique<MatrixControl>(n, 70);
-	for (int i = 0; i < n * n; i++)
-		grid->float_matrix[i] = static_cast<float>(1 + (i * 7) % 5) * 0.25f;
-	return grid;
+	std::mt19937 random(n);
+	std::uniform_real_distribution<float> uniform(0.5f, 1.5f);
+	std::vector<float> m(static_cast<std::size_t>(n) * n);
+	for (float& element : m)
+		element = uniform(random);
+	return m;
 }
 
-void OneWorker(benchmark::State& state)
+struct Reordered {
+	std::vector<float> elements;
+	float koeffizient;
+};
+
+// A band of half-width `half` around the diagonal, rows reordered by zeros as a calculation
+// does before it starts.
+Reordered Banded(int n, int half)
+{
+	MatrixControl grid(n, 70);
+	std::mt19937 random(n * 10 + half);
+	std::uniform_real_distribution<float> uniform(0.5f, 1.5f);
+	for (int r = 0; r < n; r++)
+		for (int c = 0; c < n; c++)
+			grid.float_matrix[c + r * n] = std::abs(r - c) <= half ? uniform(random) : 0.0f;
+	grid.Koeffizient = 1;
+	grid.ReorderRowsByZeros();
+	return {std::vector<float>(grid.float_matrix, grid.float_matrix + n * n), grid.Koeffizient};
+}
+
+// Processor time of the whole process so far, over all its threads.
+double ProcessorSeconds()
+{
+	timespec now{};
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+	return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double LiteralSeconds(const std::vector<float>& m, int n)
+{
+	auto start = Clock::now();
+	auto* root = new Determinante(n);
+	root->Matrix = m.data();
+	benchmark::DoNotOptimize(root->CalculateDeterminante());
+	return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One job on `workers` threads, as the driver runs it.
+double JobSeconds(const std::vector<float>& m, int n, float koeffizient, int workers,
+	std::string* way = nullptr)
+{
+	auto start = Clock::now();
+	ExpansionJob job(m.data(), n, koeffizient, {workers, false, 0});
+	std::vector<std::thread> threads;
+	for (int i = 1; i < workers; i++)
+		threads.emplace_back([&job, i] { job.Work(i, nullptr); });
+	job.Work(0, nullptr);
+	for (std::thread& thread : threads)
+		thread.join();
+	benchmark::DoNotOptimize(job.Value());
+	double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+	if (way != nullptr)
+		*way = job.MethodName();
+	return seconds;
+}
+
+void LiteralAndFast(benchmark::State& state)
 {
 	int n = static_cast<int>(state.range(0));
-	auto grid = DenseGrid(n);
+	std::vector<float> m = Dense(n);
 	for (auto _ : state) {
-		auto* root = new Determinante(n);
-		root->Matrix = grid->float_matrix;
-		root->Koeffizient = grid->Koeffizient;
-		benchmark::DoNotOptimize(root->CalculateDeterminante());
+		double literal = LiteralSeconds(m, n);
+		// The best of a few runs: the first one also pays for faulting its memory in.
+		double fast = JobSeconds(m, n, 1, 1);
+		for (int again = 0; again < 4; again++)
+			fast = std::min(fast, JobSeconds(m, n, 1, 1));
+		state.SetIterationTime(fast);
+		state.counters["literal_ms"] = literal * 1e3;
+		state.counters["fast_ms"] = fast * 1e3;
+		state.counters["ratio"] = literal / fast;
 	}
 }
 
-void AllProcessors(benchmark::State& state)
+std::map<int, double> oneWorkerSeconds;
+
+void DenseFast(benchmark::State& state)
 {
 	int n = static_cast<int>(state.range(0));
-	system_info info;
-	get_system_info(&info);
-	auto grid = DenseGrid(n);
+	int workers = state.range(1) == 0 ? Processors() : static_cast<int>(state.range(1));
+	std::vector<float> m = Dense(n);
 	for (auto _ : state) {
-		// Without links: nothing is posted, and the looper's part is done here.
-		std::shared_ptr<MatrixCalculation> calculation = grid->BeginCalculation(info.cpu_count);
-		if (!calculation) {
-			state.SkipWithError("another calculation holds the process");
-			return;
+		PeakMemory memory;
+		double processor = ProcessorSeconds();
+		double seconds = JobSeconds(m, n, 1, workers);
+		processor = ProcessorSeconds() - processor;
+		state.SetIterationTime(seconds);
+		state.counters["peak_MB"] = memory.Megabytes();
+		state.counters["workers"] = workers;
+		state.counters["cpu_ms"] = processor * 1e3;
+		if (workers == 1) {
+			oneWorkerSeconds[n] = seconds;
+		} else if (oneWorkerSeconds.count(n)) {
+			// On a shared machine the workers may not all get a processor: the second figure
+			// is what the parallel form costs in processor time over the one-worker run.
+			state.counters["efficiency_%"] = 100 * oneWorkerSeconds[n] / (seconds * workers);
+			state.counters["cpu_efficiency_%"] = 100 * oneWorkerSeconds[n] / processor;
 		}
-		state.counters["workers"] = calculation->StartWorkers();
-		calculation->WaitForWorkers();
-		calculation->WorkerReturned();
-		float result = 0;
-		benchmark::DoNotOptimize(grid->CompleteResult(&result));
-		grid->AbandonCalculation();
 	}
+}
+
+void BandedFast(benchmark::State& state)
+{
+	int n = static_cast<int>(state.range(0));
+	int half = static_cast<int>(state.range(1));
+	int workers = state.range(2) == 0 ? Processors() : static_cast<int>(state.range(2));
+	Reordered m = Banded(n, half);
+	std::string way;
+	for (auto _ : state) {
+		PeakMemory memory;
+		double seconds = JobSeconds(m.elements, n, m.koeffizient, workers, &way);
+		state.SetIterationTime(seconds);
+		state.counters["peak_MB"] = memory.Megabytes();
+		state.counters["workers"] = workers;
+	}
+	state.SetLabel(std::string(half == 1 ? "tridiagonal" : "bandwidth 5") + ", " + way);
 }
 
 }  // namespace
 
-BENCHMARK(OneWorker)->DenseRange(8, 12)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(AllProcessors)->DenseRange(8, 12)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(LiteralAndFast)->DenseRange(8, 12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DenseFast)
+	->ArgsProduct({{13, 16, 20, 24, 26, 28}, {1, 0}})
+	->ArgNames({"n", "workers"})
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond)
+	->Iterations(1);
+BENCHMARK(BandedFast)
+	->ArgsProduct({{100, 300, 500}, {1, 2}, {1, 0}})
+	->ArgNames({"n", "half", "workers"})
+	->UseManualTime()
+	->Unit(benchmark::kMillisecond)
+	->Iterations(1);

@@ -1,9 +1,14 @@
 #include "DenseLayers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
+
+// Sums of consecutive sets computed side by side; each lane is rounded as a float on its own.
+const int kLanes = 4;
+typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
 std::unique_ptr<float[]> Allocate(std::uint64_t count)
 {
@@ -25,15 +30,7 @@ std::size_t DenseLayers::PeakBytes(int n)
 	if (n < 1 || n >= BinomialTable::kLimit)
 		return 0;
 	BinomialTable binomials;
-	int m = n - 1;
-	std::uint64_t most = static_cast<std::uint64_t>(n);
-	for (int k = 1; k < n; k++) {
-		// Layer k's halves and the first half of layer k+1.
-		std::uint64_t alive = binomials(m, k) + (k >= 1 ? binomials(m, k - 1) : 0) +
-			(k + 1 <= m ? binomials(m, k + 1) : 0);
-		most = std::max(most, alive);
-	}
-	return static_cast<std::size_t>(most) * sizeof(float);
+	return 3 * static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) * sizeof(float);
 }
 
 void DenseLayers::BeginHalf(Half which, ExpansionStage* stage)
@@ -59,9 +56,13 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>&)
 	if (half == Half::none) {
 		// Layer 1: the 1 × 1 minors of the last row, each 0 + its element.
 		const float* row = matrix.data() + static_cast<std::size_t>(n - 1) * n;
-		without = Allocate(n - 1);
-		with = Allocate(1);
-		if (!without || !with) {
+		// Three arrays of the largest half, allocated once: the halves take turns in them, so no
+		// memory is mapped or unmapped between layers while the workers wait.
+		std::uint64_t largest = binomials(n - 1, (n - 1) / 2);
+		without = Allocate(largest);
+		with = Allocate(largest);
+		nextWithout = Allocate(largest);
+		if (!without || !with || !nextWithout) {
 			outOfMemory = true;
 			return false;
 		}
@@ -75,19 +76,14 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>&)
 		// Layer `size` is complete: its second half was written over the first half of the
 		// layer below, whose own second half is read no more.
 		if (size > 1) {
-			with = std::move(without);
-			without = std::move(nextWithout);
+			std::swap(with, without);
+			std::swap(without, nextWithout);
 		}
 		if (size + 1 == n) {
 			Root();
 			return false;
 		}
 		size++;
-		nextWithout = Allocate(binomials(n - 1, size));
-		if (!nextWithout) {
-			outOfMemory = true;
-			return false;
-		}
 		BeginHalf(Half::without, stage);
 		return true;
 	}
@@ -112,30 +108,69 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	float lastElement = (columns & 1) ? -row[n - 1] : row[n - 1];
 
 	std::uint64_t mask = binomials.Unrank(first, columns);
-	int cols[BinomialTable::kLimit];
-	for (std::uint64_t rank = first; rank < last; rank++) {
-		int count = 0;
-		std::uint64_t shifted = 0;  // Σ C(c_j, j): the ranks of the columns above a removed one
-		for (std::uint64_t m = mask; m != 0; m &= m - 1) {
+	// Per position i of the set: C(c_i, i + 1), C(c_i, i) and the signed element.
+	std::uint64_t upper[BinomialTable::kLimit];
+	std::uint64_t lower[BinomialTable::kLimit] = {};
+	float signedElement[BinomialTable::kLimit];
+	std::uint64_t shifted = 0;  // Σ C(c_j, j): the ranks of the columns above a removed one
+	// Positions 0 … renew-1 of the set are (re)read from the mask; the others stay as they were.
+	int renew = columns;
+	// The terms of kLanes consecutive sets, position by position. A skipped term is stored as
+	// +0: a running sum is never -0, so adding +0 leaves it as it is, and the sums can then run
+	// side by side in the lanes of one vector, each in its own column order.
+	alignas(16) float terms[BinomialTable::kLimit][kLanes];
+
+	auto nextSet = [&](int lane) {
+		std::uint64_t m = mask;
+		for (int j = 0; j < renew; j++) {
 			int c = __builtin_ctzll(m);
-			shifted += binomials(c, count);
-			cols[count++] = c;
+			m &= m - 1;
+			const std::uint64_t* binomial = binomials.Row(c);
+			shifted += binomial[j] - lower[j];  // modulo 2^64, so the sum stays exact
+			lower[j] = binomial[j];
+			upper[j] = binomial[j + 1];
+			signedElement[j] = (j & 1) ? -row[c] : row[c];
 		}
+		std::uint64_t rest = shifted;
 		std::uint64_t before = 0;  // Σ C(c_j, j + 1) over the columns before the removed one
-		float result = 0;
-		for (int i = 0; i < count; i++) {
-			int c = cols[i];
-			shifted -= binomials(c, i);
-			float a = row[c];
-			float ap = (i & 1) ? -a : a;
-			if (ap != 0)
-				result = result + below[before + shifted] * ap;
-			before += binomials(c, i + 1);
+		for (int i = 0; i < columns; i++) {
+			rest -= lower[i];
+			float ap = signedElement[i];
+			// The literal form forms no term for a zero element, whatever its minor holds.
+			terms[i][lane] = ap != 0 ? below[before + rest] * ap : 0.0f;
+			before += upper[i];
 		}
+		// The next set in colex order differs only in the positions of the lowest run of ones.
+		int lowest = __builtin_ctzll(mask);
+		renew = __builtin_ctzll(~(mask >> lowest));
+		mask = NextColumnSet(mask);
+	};
+
+	std::uint64_t rank = first;
+	for (; rank + kLanes <= last; rank += kLanes) {
+		for (int lane = 0; lane < kLanes; lane++)
+			nextSet(lane);
+		Lanes sums = {};
+		for (int i = 0; i < columns; i++) {
+			Lanes term;
+			std::memcpy(&term, terms[i], sizeof term);
+			sums = sums + term;
+		}
+		if (lastElement != 0 && withLast) {
+			Lanes own;
+			std::memcpy(&own, out + rank, sizeof own);
+			sums = sums + own * lastElement;
+		}
+		std::memcpy(out + rank, &sums, sizeof sums);
+	}
+	for (; rank < last; rank++) {
+		nextSet(0);
+		float result = 0;
+		for (int i = 0; i < columns; i++)
+			result = result + terms[i][0];
 		if (withLast && lastElement != 0)
 			result = result + out[rank] * lastElement;
 		out[rank] = result;
-		mask = NextColumnSet(mask);
 	}
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <thread>
 
 namespace {
@@ -82,10 +83,15 @@ void ExpansionJob::Begin(Way next)
 void ExpansionJob::TakeNextWay()
 {
 	method.reset();
-	if (way == Way::reachable && denseFits)
+	bool failed = wayFailed.exchange(false);
+	if (way == Way::reachable && denseFits) {
 		Begin(Way::dense);
-	else
+	} else {
+		// Even the recursion failed to allocate: it tries again keeping nothing.
+		if (way == Way::cached && failed)
+			settings.memoryBudget = 1;
 		Begin(Way::cached);
+	}
 }
 
 std::size_t ExpansionJob::DefaultMemoryBudget()
@@ -179,7 +185,13 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 		if (stageReady && nextChunk < chunks) {
 			long chunk = nextChunk++;
 			lock.unlock();
-			method->RunChunk(chunk, stop);
+			try {
+				if (!wayFailed.load())
+					method->RunChunk(chunk, stop);
+			} catch (const std::bad_alloc&) {
+				// The stage goes on to its end; then the job takes another way.
+				wayFailed.store(true);
+			}
 			lock.lock();
 			if (stop.load())
 				break;
@@ -197,8 +209,14 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 			advancing = true;
 			lock.unlock();
 			ExpansionStage stage;
-			bool more = method->NextStage(&stage, stop);
-			if (!more && !stop.load() && method->GaveUp()) {
+			bool more = false;
+			try {
+				if (!wayFailed.load())
+					more = method->NextStage(&stage, stop);
+			} catch (const std::bad_alloc&) {
+				wayFailed.store(true);
+			}
+			if (!stop.load() && (wayFailed.load() || (!more && method->GaveUp()))) {
 				// Nobody else touches the method while a stage is being prepared.
 				lock.lock();
 				TakeNextWay();

@@ -73,6 +73,7 @@ private:
 	Way way;
 	std::unique_ptr<ExpansionMethod> method;
 	std::atomic<bool> stop{false};
+	std::atomic<bool> wayFailed{false};  // an allocation of the current way failed
 	std::atomic<double> fraction{0};
 
 	// Guards the stage, the chunk counters, the progress units and the worker counts.

@@ -9,14 +9,15 @@ ExpansionMatrix::ExpansionMatrix(const float* elementsX, int nX, float koeffizie
 	  words((nX + 63) / 64),
 	  allFinite(std::isfinite(koeffizientX)),
 	  nonzeroFraction(0),
-	  zeroFrom(static_cast<std::size_t>(nX + 1) * words, 0)
+	  zeroFrom(static_cast<std::size_t>(nX + 1) * words, 0),
+	  nonzero(static_cast<std::size_t>(nX) * words, 0)
 {
-	std::size_t nonzero = 0;
+	std::size_t nonzeroCount = 0;
 	for (float element : elements) {
 		allFinite = allFinite && std::isfinite(element);
-		nonzero += element != 0;
+		nonzeroCount += element != 0;
 	}
-	nonzeroFraction = static_cast<double>(nonzero) / static_cast<double>(elements.size());
+	nonzeroFraction = static_cast<double>(nonzeroCount) / static_cast<double>(elements.size());
 	// Row n stands for no rows at all: every column is zero there.
 	for (int c = 0; c < n; c++)
 		zeroFrom[static_cast<std::size_t>(n) * words + c / 64] |= std::uint64_t(1) << (c % 64);
@@ -26,6 +27,8 @@ ExpansionMatrix::ExpansionMatrix(const float* elementsX, int nX, float koeffizie
 			std::size_t below = static_cast<std::size_t>(r + 1) * words + c / 64;
 			if (At(r, c) == 0 && (zeroFrom[below] & bit))
 				zeroFrom[static_cast<std::size_t>(r) * words + c / 64] |= bit;
+			if (At(r, c) != 0)
+				nonzero[static_cast<std::size_t>(r) * words + c / 64] |= bit;
 		}
 }
 

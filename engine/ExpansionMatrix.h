@@ -8,6 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+// The number of columns in one word of a set; by hand, since the baseline instruction set has
+// no population count and the library call would cost more than this.
+inline int CountColumns(std::uint64_t word)
+{
+	word = word - ((word >> 1) & 0x5555555555555555ULL);
+	word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+	word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+	return static_cast<int>((word * 0x0101010101010101ULL) >> 56);
+}
+
 class ExpansionMatrix {
 public:
 	ExpansionMatrix(const float* elements, int n, float koeffizient);
@@ -23,6 +33,11 @@ public:
 	bool AllFinite() const { return allFinite; }
 	double NonzeroFraction() const { return nonzeroFraction; }
 
+	// Row `row`'s columns whose element is not zero (NaN is not zero), Words() words.
+	const std::uint64_t* NonzeroColumns(int row) const
+	{
+		return nonzero.data() + static_cast<std::size_t>(row) * words;
+	}
 	// Whether the set (Words() words) holds a column that is zero in every row from `row` down.
 	bool HasZeroColumnFrom(const std::uint64_t* set, int row) const;
 
@@ -35,4 +50,5 @@ private:
 	double nonzeroFraction;
 	// Row r's words: the columns zero in rows r … n-1.
 	std::vector<std::uint64_t> zeroFrom;
+	std::vector<std::uint64_t> nonzero;
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <numeric>
-#include <queue>
 
 namespace {
 
@@ -28,28 +26,90 @@ ReachableLayers::ReachableLayers(const ExpansionMatrix& matrixX, std::size_t mem
 		all[words - 1] = (std::uint64_t(1) << (n % 64)) - 1;
 }
 
-bool ReachableLayers::Less(const std::uint64_t* a, const std::uint64_t* b) const
+std::size_t ReachableLayers::Layer::Bytes() const
+{
+	return keys.capacity() * sizeof(std::uint64_t) + index.capacity() * sizeof(std::uint32_t) +
+		values.capacity() * sizeof(float);
+}
+
+bool ReachableLayers::Same(const std::uint64_t* a, const std::uint64_t* b) const
 {
 	for (int w = 0; w < words; w++)
 		if (a[w] != b[w])
-			return a[w] < b[w];
-	return false;
+			return false;
+	return true;
+}
+
+std::uint64_t ReachableLayers::Hash(const std::uint64_t* set) const
+{
+	std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+	for (int w = 0; w < words; w++) {
+		h = (h ^ set[w]) * 0xff51afd7ed558ccdULL;
+		h ^= h >> 29;
+	}
+	return h;
 }
 
 std::size_t ReachableLayers::Find(const Layer& layer, const std::uint64_t* set) const
 {
-	std::size_t low = 0, high = layer.count;
-	while (low < high) {
-		std::size_t middle = low + (high - low) / 2;
-		if (Less(&layer.keys[middle * words], set))
-			low = middle + 1;
-		else
-			high = middle;
+	if (layer.index.empty())
+		return kNotFound;
+	std::size_t mask = layer.index.size() - 1;
+	for (std::size_t slot = Hash(set) & mask;; slot = (slot + 1) & mask) {
+		std::uint32_t entry = layer.index[slot];
+		if (entry == 0)
+			return kNotFound;
+		const std::uint64_t* key = &layer.keys[static_cast<std::size_t>(entry - 1) * words];
+		if (Same(key, set))
+			return entry - 1;
 	}
-	if (low < layer.count &&
-		std::memcmp(&layer.keys[low * words], set, words * sizeof(std::uint64_t)) == 0)
-		return low;
-	return kNotFound;
+}
+
+bool ReachableLayers::Grow(Layer* layer, std::size_t atLeast)
+{
+	std::size_t size = layer->index.empty() ? 64 : layer->index.size() * 2;
+	while (size < 2 * (std::max(atLeast, layer->count) + 1))
+		size *= 2;
+	if (size > (std::size_t(1) << 32))
+		return false;
+	// Cleared and filled a piece at a time, so that a stop is heard even in a large index.
+	std::vector<std::uint32_t> index;
+	index.reserve(size);
+	while (index.size() < size) {
+		index.resize(std::min(size, index.size() + (std::size_t(1) << 20)), 0);
+		if (stopFlag != nullptr && stopFlag->load(std::memory_order_relaxed))
+			return false;
+	}
+	std::size_t mask = size - 1;
+	for (std::size_t i = 0; i < layer->count; i++) {
+		if (i % 65536 == 65535 && stopFlag != nullptr && stopFlag->load(std::memory_order_relaxed))
+			return false;
+		std::size_t slot = Hash(&layer->keys[i * words]) & mask;
+		while (index[slot] != 0)
+			slot = (slot + 1) & mask;
+		index[slot] = static_cast<std::uint32_t>(i + 1);
+	}
+	layer->index.swap(index);
+	return true;
+}
+
+bool ReachableLayers::Insert(Layer* layer, const std::uint64_t* set)
+{
+	if ((layer->count + 1) * 2 > layer->index.size() && !Grow(layer, 0))
+		return false;
+	std::size_t mask = layer->index.size() - 1;
+	std::size_t slot = Hash(set) & mask;
+	for (;; slot = (slot + 1) & mask) {
+		std::uint32_t entry = layer->index[slot];
+		if (entry == 0)
+			break;
+		if (Same(&layer->keys[static_cast<std::size_t>(entry - 1) * words], set))
+			return true;
+	}
+	layer->keys.insert(layer->keys.end(), set, set + words);
+	layer->count++;
+	layer->index[slot] = static_cast<std::uint32_t>(layer->count);
+	return true;
 }
 
 // The children of parents first … last of layer `depth`: each set less one column whose element
@@ -61,6 +121,8 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 	const float* row = matrix.Row(depth);
 	float factor = depth == 0 ? matrix.Koeffizient() : 1.0f;
 	bool shortcut = matrix.AllFinite();
+	// Below the root a column is followed exactly when its element is not zero.
+	const std::uint64_t* nonzero = matrix.NonzeroColumns(depth);
 	std::vector<std::uint64_t> child(words);
 	std::size_t counted = 0;
 	for (std::size_t p = first; p < last; p++) {
@@ -74,7 +136,8 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 		}
 		const std::uint64_t* set = &parents.keys[p * words];
 		for (int w = 0; w < words; w++)
-			for (std::uint64_t m = set[w]; m != 0; m &= m - 1) {
+			for (std::uint64_t m = set[w] & (depth == 0 ? ~std::uint64_t(0) : nonzero[w]); m != 0;
+				m &= m - 1) {
 				int bit = __builtin_ctzll(m);
 				float ap = row[w * 64 + bit];
 				if (depth == 0)
@@ -88,7 +151,6 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 				children->insert(children->end(), child.begin(), child.end());
 			}
 	}
-	SortRun(children);
 	std::size_t grown = children->capacity() * sizeof(std::uint64_t);
 	if (grown > counted) {
 		bytes.fetch_add(grown - counted);
@@ -97,81 +159,48 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 	}
 }
 
-void ReachableLayers::SortRun(std::vector<std::uint64_t>* run) const
-{
-	if (words == 1) {
-		std::sort(run->begin(), run->end());
-		run->erase(std::unique(run->begin(), run->end()), run->end());
-		return;
-	}
-	std::size_t count = run->size() / words;
-	std::vector<std::uint32_t> order(count);
-	std::iota(order.begin(), order.end(), 0);
-	const std::uint64_t* keys = run->data();
-	std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-		return Less(keys + a * words, keys + b * words);
-	});
-	std::vector<std::uint64_t> sorted;
-	sorted.reserve(run->size());
-	for (std::uint32_t i : order) {
-		const std::uint64_t* key = keys + static_cast<std::size_t>(i) * words;
-		if (!sorted.empty() &&
-			std::memcmp(&sorted[sorted.size() - words], key, words * sizeof(std::uint64_t)) == 0)
-			continue;
-		sorted.insert(sorted.end(), key, key + words);
-	}
-	run->swap(sorted);
-}
-
-// The sorted runs of the chunks into the next layer, each set once.
+// The chunks' children into the next layer, each set once.
 bool ReachableLayers::Merge(const std::atomic<bool>& stop)
 {
 	std::size_t runBytes = 0;
-	std::size_t total = 0;
-	for (const auto& run : runs) {
+	for (const auto& run : runs)
 		runBytes += run.capacity() * sizeof(std::uint64_t);
-		total += run.size();
-	}
 	Layer& next = layers.emplace_back();
-	if (runs.size() == 1) {
-		next.keys.swap(runs[0]);
-	} else {
-		if (layerBytes + runBytes + total * sizeof(std::uint64_t) > budget)
-			return false;
-		next.keys.reserve(total);
-		struct Head {
-			std::size_t run;
-			std::size_t at;
-		};
-		auto later = [this](const Head& a, const Head& b) {
-			return Less(&runs[b.run][b.at], &runs[a.run][a.at]);
-		};
-		std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
-		for (std::size_t r = 0; r < runs.size(); r++)
-			if (!runs[r].empty())
-				heads.push({r, 0});
-		std::size_t merged = 0;
-		while (!heads.empty()) {
-			if (++merged % 4096 == 0 && stop.load(std::memory_order_relaxed))
+	// Room for every child at once; repeats make it an overestimate.
+	std::size_t children = 0;
+	for (const auto& run : runs)
+		children += run.size() / words;
+	if (!Grow(&next, children))
+		return false;
+	std::size_t merged = 0;
+	for (const auto& run : runs)
+		for (std::size_t at = 0; at < run.size(); at += words) {
+			if (++merged % 4096 == 0) {
+				if (stop.load(std::memory_order_relaxed))
+					return false;
+				if (layerBytes + runBytes + next.Bytes() > budget)
+					return false;
+			}
+			if (!Insert(&next, &run[at]))
 				return false;
-			Head head = heads.top();
-			heads.pop();
-			const std::uint64_t* key = &runs[head.run][head.at];
-			if (next.keys.empty() || std::memcmp(&next.keys[next.keys.size() - words], key,
-				words * sizeof(std::uint64_t)) != 0)
-				next.keys.insert(next.keys.end(), key, key + words);
-			head.at += words;
-			if (head.at < runs[head.run].size())
-				heads.push(head);
 		}
-	}
 	runs.clear();
 	next.keys.shrink_to_fit();
-	next.count = next.keys.size() / words;
-	layerBytes += next.keys.capacity() * sizeof(std::uint64_t);
+	layerBytes += next.Bytes();
 	bytes.store(layerBytes);
 	setsReached += next.count;
 	return layerBytes <= budget && setsReached <= setLimit;
+}
+
+int ReachableLayers::NonzeroCount(int row) const
+{
+	if (row == 0)
+		return n;
+	int count = 0;
+	const std::uint64_t* nonzero = matrix.NonzeroColumns(row);
+	for (int w = 0; w < words; w++)
+		count += CountColumns(nonzero[w]);
+	return count;
 }
 
 bool ReachableLayers::BeginEnumeration(ExpansionStage* stage, const std::atomic<bool>& stop)
@@ -180,7 +209,7 @@ bool ReachableLayers::BeginEnumeration(ExpansionStage* stage, const std::atomic<
 	if (depth + 1 > n - 2 || layers[depth].count == 0)
 		return false;
 	std::size_t count = layers[depth].count;
-	std::size_t work = count * static_cast<std::size_t>(n - depth);
+	std::size_t work = count * static_cast<std::size_t>(words + NonzeroCount(depth));
 	stage->share = 0.2 / std::max(1, n - 2);
 	runs.clear();
 	if (work <= kInlineWork) {
@@ -204,7 +233,7 @@ bool ReachableLayers::BeginComputation(ExpansionStage* stage, const std::atomic<
 	layer.values.resize(layer.count);
 	bytes.store(layerBytes);
 	stage->share = 0.8 * static_cast<double>(layer.count) / static_cast<double>(computeTotal);
-	std::size_t work = layer.count * static_cast<std::size_t>(n - depth);
+	std::size_t work = layer.count * static_cast<std::size_t>(words + NonzeroCount(depth));
 	if (work <= kInlineWork) {
 		Compute(0, layer.count, stop);
 		stage->chunks = 0;
@@ -217,6 +246,7 @@ bool ReachableLayers::BeginComputation(ExpansionStage* stage, const std::atomic<
 
 bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
+	stopFlag = &stop;
 	if (phase == Phase::done)
 		return false;
 	if (phase == Phase::start) {
@@ -236,8 +266,8 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 	} else {
 		// Layer depth is computed: the one below it is read no more.
 		Layer& below = layers[depth + 1];
-		layerBytes -= below.keys.capacity() * sizeof(std::uint64_t) +
-			below.values.capacity() * sizeof(float);
+		layerBytes -= below.Bytes();
+		std::vector<std::uint32_t>().swap(below.index);
 		std::vector<std::uint64_t>().swap(below.keys);
 		std::vector<float>().swap(below.values);
 		depth--;
@@ -313,22 +343,26 @@ void ReachableLayers::Compute(std::size_t first, std::size_t last, const std::at
 {
 	Layer& layer = layers[depth];
 	const float* row = matrix.Row(depth);
+	const std::uint64_t* nonzero = matrix.NonzeroColumns(depth);
 	std::vector<std::uint64_t> child(words);
 	for (std::size_t s = first; s < last; s++) {
 		if ((s - first) % 64 == 63 && stop.load(std::memory_order_relaxed))
 			return;
 		const std::uint64_t* set = &layer.keys[s * words];
 		float result = 0;
-		int position = 0;
-		for (int w = 0; w < words; w++)
-			for (std::uint64_t m = set[w]; m != 0; m &= m - 1) {
-				int column = w * 64 + __builtin_ctzll(m);
-				float a = row[column];
+		int before = 0;  // the set's columns in the words before w
+		for (int w = 0; w < words; w++) {
+			// A zero element forms no term, so only the others are visited; a column's sign
+			// comes from its position in the set.
+			for (std::uint64_t m = set[w] & nonzero[w]; m != 0; m &= m - 1) {
+				int bit = __builtin_ctzll(m);
+				int position = before + CountColumns(set[w] & ((std::uint64_t(1) << bit) - 1));
+				float a = row[w * 64 + bit];
 				float ap = (position & 1) ? -a : a;
-				position++;
-				if (ap != 0)
-					result = result + Term(depth, set, child.data(), column, ap);
+				result = result + Term(depth, set, child.data(), w * 64 + bit, ap);
 			}
+			before += CountColumns(set[w]);
+		}
 		layer.values[s] = result;
 	}
 }

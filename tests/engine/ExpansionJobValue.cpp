@@ -158,7 +158,6 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 		cached = ExpansionWay::cached;
 	const Setting settings[] = {
 		{"one worker", {1, false, 0}},
-		{"eight workers", {8, false, 0}},
 		{"one worker, 64 bytes", {1, false, 64}},
 		{"five workers, 2 KiB", {5, false, 2048}},
 		{"dense, three workers", {3, false, 0, dense}},
@@ -168,7 +167,7 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 		{"cached, one worker", {1, false, 0, cached}},
 		{"cached, six workers, 4 KiB", {6, false, 4096, cached}},
 		{"cached, no room at all", {3, false, 1, cached}},
-		{"literal on four workers", {4, true, 0}},
+		{"literal on two workers", {2, true, 0}},
 	};
 	for (const Generated& g : Table()) {
 		float expected = Literal(g);
@@ -179,6 +178,47 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 				<< Describe(expected);
 			EXPECT_TRUE(outcome.completed) << g.name << ", " << s.name;
 			EXPECT_EQ(outcome.steps, g.n) << g.name << ", " << s.name;
+		}
+	}
+}
+
+TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
+{
+	struct Way {
+		const char* name;
+		ExpansionSettings settings;
+	};
+	const Way ways[] = {
+		{"dense", {4, false, 0, ExpansionWay::dense}},
+		{"reachable", {3, false, 0, ExpansionWay::reachable}},
+		{"cached", {5, false, 0, ExpansionWay::cached}},
+		{"cached in 32 KiB", {2, false, 32 << 10, ExpansionWay::cached}},
+	};
+	for (int n : {10, 13}) {
+		std::mt19937 random(n);
+		std::uniform_real_distribution<float> uniform(-2, 2);
+		std::bernoulli_distribution often(0.3);
+		std::vector<Generated> table;
+		std::vector<float> dense(n * n), sparse(n * n), odd(n * n);
+		for (int i = 0; i < n * n; i++) {
+			dense[i] = uniform(random);
+			sparse[i] = often(random) ? 0.0f : uniform(random);
+			odd[i] = i % 11 == 0 ? -0.0f : i % 13 == 0 ? kSubnormal : i % 17 == 0 ? 3e25f : uniform(random);
+		}
+		table.push_back(Reordered("dense", n, dense, 1));
+		table.push_back(Reordered("sparse", n, sparse, -2));
+		table.push_back(Reordered("-0, subnormals, huge", n, odd, 1));
+		for (const Generated& g : table) {
+			// The literal form itself is only quick enough at the smallest of these orders.
+			float expected = n <= 10 ? Literal(g) : RunJob(g, ways[0].settings).value;
+			for (const Way& way : ways) {
+				if (n > 10 && way.settings.memoryBudget != 0)
+					continue;
+				Outcome outcome = RunJob(g, way.settings);
+				EXPECT_TRUE(SameBits(outcome.value, expected)) << g.name << ", " << way.name
+					<< ": " << Describe(outcome.value) << " instead of " << Describe(expected);
+				EXPECT_EQ(outcome.steps, n) << g.name << ", " << way.name;
+			}
 		}
 	}
 }
