@@ -185,9 +185,12 @@ void CalculationDone(BMessage* message)
 {
 	void* window = nullptr;
 	message->FindPointer("window", &window);
-	if (window != nullptr && IsOpenWindow(window)) {
-		auto* done = dynamic_cast<KivrelWin*>(static_cast<alNormalWindow*>(window));
-		if (done != nullptr && done->Thread() == find_thread(nullptr)) {
+	// The notice went to its window by messenger, so the window it names is alive exactly when
+	// it is the one whose thread reads the notice; no other window need be looked at.
+	auto* here = dynamic_cast<KivrelWin*>(BLooper::LooperForThread(find_thread(nullptr)));
+	if (window != nullptr && here != nullptr) {
+		KivrelWin* done = static_cast<alNormalWindow*>(here) == window ? here : nullptr;
+		if (done != nullptr) {
 			done->TCBb6->SetEnabled(true);
 			// The grid shows the rows as the calculation left them.
 			done->mxCon->Invalidate();

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -50,6 +51,7 @@ protected:
 	}
 	void TearDown() override
 	{
+		unsetenv("KIVREL_EXPANSION");
 		if (main->Lock())
 			main->Quit();
 		ASSERT_TRUE(WaitUntil([] { return !oneisrunning; }));
@@ -69,7 +71,13 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 	for (int i = 0; i < 1000; i++) {
 		SCOPED_TRACE(i);
 		Ending ending = i % 2 == 0 ? Ending::RunsToTheEnd : static_cast<Ending>(1 + i / 2 % 3);
-		int n = ending == Ending::RunsToTheEnd ? 1 + i % 6 : 9;
+		// An abandoned one is in the literal form and large, so that it is still running, and its
+		// progress window still there, when the test ends it.
+		int n = ending == Ending::RunsToTheEnd ? 1 + i % 6 : 14;
+		if (ending == Ending::RunsToTheEnd)
+			unsetenv("KIVREL_EXPANSION");
+		else
+			setenv("KIVREL_EXPANSION", "literal", 1);
 		auto* grid = new MatrixControl(n, 30);
 		for (int e = 0; e < n * n; e++)
 			grid->float_matrix[e] = static_cast<float>(entry(random));
@@ -94,7 +102,7 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 		}
 		main->Unlock();
 		if (ending == Ending::ProgressWindowCloses) {
-			if (BWindow* progress = TestDriver::FindWindow("Progress 9x9"))
+			if (BWindow* progress = TestDriver::FindWindow("Progress 14x14"))
 				BMessenger(nullptr, progress).SendMessage(B_QUIT_REQUESTED);
 		}
 		ASSERT_TRUE(WaitUntil([&] { return notices == before + 1 && !oneisrunning; }, 20s));
