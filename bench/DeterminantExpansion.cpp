@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -128,15 +128,26 @@ double LiteralSeconds(const std::vector<float>& m, int n)
 	return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// One job on `workers` threads, as the driver runs it.
+// One job on `workers` threads, as the driver runs it. The clock starts once every thread
+// exists, so that what is measured is the job and not the making of threads.
 double JobSeconds(const std::vector<float>& m, int n, float koeffizient, int workers,
-	std::string* way = nullptr)
+                  std::string* way = nullptr)
 {
-	auto start = Clock::now();
+	std::atomic<bool> go{false};
+	std::atomic<int> ready{0};
 	ExpansionJob job(m.data(), n, koeffizient, {workers, false, 0});
 	std::vector<std::thread> threads;
 	for (int i = 1; i < workers; i++)
-		threads.emplace_back([&job, i] { job.Work(i, nullptr); });
+		threads.emplace_back([&job, &go, &ready, i] {
+			ready++;
+			while (!go.load())
+				std::this_thread::yield();
+			job.Work(i, nullptr);
+		});
+	while (ready.load() < workers - 1)
+		std::this_thread::yield();
+	auto start = Clock::now();
+	go.store(true);
 	job.Work(0, nullptr);
 	for (std::thread& thread : threads)
 		thread.join();
@@ -208,18 +219,29 @@ void BandedFast(benchmark::State& state)
 	state.SetLabel(std::string(half == 1 ? "tridiagonal" : "bandwidth 5") + ", " + way);
 }
 
-}  // namespace
+} // namespace
 
-BENCHMARK(LiteralAndFast)->DenseRange(8, 12)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LiteralAndFast)
+    ->DenseRange(8, 12)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(DenseFast)
-	->ArgsProduct({{13, 16, 20, 24, 26, 28}, {1, 0}})
-	->ArgNames({"n", "workers"})
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond)
-	->Iterations(1);
+    ->ArgsProduct({{13, 16, 20, 24, 26, 28}, {1, 0}})
+    ->ArgNames({"n", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// The largest dense order whose layers fit in the default budget.
+BENCHMARK(DenseFast)
+    ->Args({30, 0})
+    ->ArgNames({"n", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BandedFast)
-	->ArgsProduct({{100, 300, 500}, {1, 2}, {1, 0}})
-	->ArgNames({"n", "half", "workers"})
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond)
-	->Iterations(1);
+    ->ArgsProduct({{100, 300, 500}, {1, 2}, {1, 0}})
+    ->ArgNames({"n", "half", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -10,14 +10,14 @@ namespace {
 const int kProbes = 16;
 enum : unsigned char { kEmpty, kWriting, kKept };
 
-}  // namespace
+} // namespace
 
 CachedRecursion::CachedRecursion(const ExpansionMatrix& matrixX, std::size_t memoryBudget)
-	: matrix(matrixX), n(matrixX.Order()), words(matrixX.Words()), terms(n, 0.0f), formed(n, 0)
+    : matrix(matrixX), n(matrixX.Order()), words(matrixX.Words()), terms(n, 0.0f), formed(n, 0)
 {
 	// What a worker's scratch sets and the recursion's frames take comes first.
 	std::size_t fixed = static_cast<std::size_t>(n + 2) * words * sizeof(std::uint64_t) * 16 +
-		static_cast<std::size_t>(n) * 8;
+	                    static_cast<std::size_t>(n) * 8;
 	std::size_t perSlot = words * sizeof(std::uint64_t) + sizeof(float) + 1;
 	std::size_t want = memoryBudget > fixed ? (memoryBudget - fixed) / perSlot : 0;
 	while (want >= 64) {
@@ -75,11 +75,12 @@ bool CachedRecursion::Find(const std::uint64_t* set, float* value) const
 		return false;
 	std::size_t slot = Hash(set);
 	for (int probe = 0; probe < kProbes; probe++) {
-		unsigned char state = std::atomic_ref<unsigned char>(states[slot]).load(std::memory_order_acquire);
+		unsigned char state =
+		    std::atomic_ref<unsigned char>(states[slot]).load(std::memory_order_acquire);
 		if (state == kEmpty)
 			return false;
 		if (state == kKept &&
-			std::memcmp(&keys[slot * words], set, words * sizeof(std::uint64_t)) == 0) {
+		    std::memcmp(&keys[slot * words], set, words * sizeof(std::uint64_t)) == 0) {
 			*value = values[slot];
 			return true;
 		}
@@ -118,7 +119,7 @@ float CachedRecursion::Minor(int row, std::uint64_t* set, const std::atomic<bool
 			if (set[w] != 0)
 				return 0.0f + elements[w * 64 + __builtin_ctzll(set[w])];
 	}
-	if (matrix.AllFinite() && matrix.HasZeroColumnFrom(set, row))
+	if (matrix.IsZeroMinor(set, row))
 		return 0.0f;
 	float value;
 	bool worthKeeping = size >= 3;

@@ -34,7 +34,7 @@ private:
 	bool started = false;
 	std::vector<float> terms;
 	std::vector<char> formed;
-	std::vector<int> expanded;  // the first-row columns whose terms are formed
+	std::vector<int> expanded; // the first-row columns whose terms are formed
 
 	// Open addressing: a slot's state goes empty → being written → kept, once.
 	std::size_t slots = 0;

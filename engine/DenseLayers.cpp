@@ -8,6 +8,7 @@ namespace {
 
 // Sums of consecutive sets computed side by side; each lane is rounded as a float on its own.
 const int kLanes = 4;
+const std::uint64_t kInlineTerms = 1 << 16;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
 std::unique_ptr<float[]> Allocate(std::uint64_t count)
@@ -15,10 +16,10 @@ std::unique_ptr<float[]> Allocate(std::uint64_t count)
 	return std::unique_ptr<float[]>(new (std::nothrow) float[count == 0 ? 1 : count]);
 }
 
-}  // namespace
+} // namespace
 
 DenseLayers::DenseLayers(const std::vector<float>& matrixX, int nX, float koeffizientX)
-	: matrix(matrixX), n(nX), koeffizient(koeffizientX)
+    : matrix(matrixX), n(nX), koeffizient(koeffizientX)
 {
 	allWork = n;
 	for (int k = 2; k < n; k++)
@@ -33,7 +34,7 @@ std::size_t DenseLayers::PeakBytes(int n)
 	return 3 * static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) * sizeof(float);
 }
 
-void DenseLayers::BeginHalf(Half which, ExpansionStage* stage)
+void DenseLayers::BeginHalf(Half which, ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	half = which;
 	// The first half holds the sets of `size` columns out of the first n-1, the second half
@@ -43,9 +44,16 @@ void DenseLayers::BeginHalf(Half which, ExpansionStage* stage)
 	setsPerChunk = std::clamp<std::uint64_t>(wanted, 256, 8192);
 	stage->chunks = static_cast<long>((halfSets + setsPerChunk - 1) / setsPerChunk);
 	stage->share = static_cast<double>(halfSets) * size / allWork;
+	// A small half is done at once by the worker that prepares it: waking the others would
+	// cost more than it saves.
+	if (halfSets * size <= kInlineTerms) {
+		for (long chunk = 0; chunk < stage->chunks; chunk++)
+			RunChunk(chunk, stop);
+		stage->chunks = 0;
+	}
 }
 
-bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>&)
+bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	if (done || outOfMemory)
 		return false;
@@ -84,10 +92,10 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>&)
 			return false;
 		}
 		size++;
-		BeginHalf(Half::without, stage);
+		BeginHalf(Half::without, stage, stop);
 		return true;
 	}
-	BeginHalf(Half::with, stage);
+	BeginHalf(Half::with, stage, stop);
 	return true;
 }
 
@@ -98,7 +106,7 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	std::uint64_t first = static_cast<std::uint64_t>(chunk) * setsPerChunk;
 	std::uint64_t last = std::min(first + setsPerChunk, halfSets);
 	bool withLast = half == Half::with;
-	int columns = withLast ? size - 1 : size;  // of the first n-1 in each set
+	int columns = withLast ? size - 1 : size; // of the first n-1 in each set
 	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
 	// The minors one column smaller: for the first half all lie in the first half below, for
 	// the second half they keep the last column, except the one without it, which is the entry
@@ -112,7 +120,7 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	std::uint64_t upper[BinomialTable::kLimit];
 	std::uint64_t lower[BinomialTable::kLimit] = {};
 	float signedElement[BinomialTable::kLimit];
-	std::uint64_t shifted = 0;  // Σ C(c_j, j): the ranks of the columns above a removed one
+	std::uint64_t shifted = 0; // Σ C(c_j, j): the ranks of the columns above a removed one
 	// Positions 0 … renew-1 of the set are (re)read from the mask; the others stay as they were.
 	int renew = columns;
 	// The terms of kLanes consecutive sets, position by position. A skipped term is stored as
@@ -126,13 +134,13 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 			int c = __builtin_ctzll(m);
 			m &= m - 1;
 			const std::uint64_t* binomial = binomials.Row(c);
-			shifted += binomial[j] - lower[j];  // modulo 2^64, so the sum stays exact
+			shifted += binomial[j] - lower[j]; // modulo 2^64, so the sum stays exact
 			lower[j] = binomial[j];
 			upper[j] = binomial[j + 1];
 			signedElement[j] = (j & 1) ? -row[c] : row[c];
 		}
 		std::uint64_t rest = shifted;
-		std::uint64_t before = 0;  // Σ C(c_j, j + 1) over the columns before the removed one
+		std::uint64_t before = 0; // Σ C(c_j, j + 1) over the columns before the removed one
 		for (int i = 0; i < columns; i++) {
 			rest -= lower[i];
 			float ap = signedElement[i];

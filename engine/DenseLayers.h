@@ -28,7 +28,7 @@ public:
 private:
 	enum class Half { none, without, with };
 
-	void BeginHalf(Half half, ExpansionStage* stage);
+	void BeginHalf(Half half, ExpansionStage* stage, const std::atomic<bool>& stop);
 	void Root();
 
 	const std::vector<float>& matrix;
@@ -37,7 +37,7 @@ private:
 	BinomialTable binomials;
 	double allWork;
 
-	int size = 0;  // the set size of the half being computed
+	int size = 0; // the set size of the half being computed
 	Half half = Half::none;
 	std::uint64_t halfSets = 0;
 	std::uint64_t setsPerChunk = 1;

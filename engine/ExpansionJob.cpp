@@ -25,17 +25,19 @@ const long long kAllUnits = 1LL << 40;
 // if its wake-up is missed.
 const auto kIdleWait = std::chrono::milliseconds(5);
 
-}  // namespace
+} // namespace
 
 ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
-	ExpansionSettings settingsX)
-	: n(nX < 1 ? 1 : nX), settings(settingsX)
+                           ExpansionSettings settingsX)
+    : n(nX < 1 ? 1 : nX), settings(settingsX)
 {
 	if (settings.workers < 1)
 		settings.workers = 1;
 	if (settings.memoryBudget == 0)
 		settings.memoryBudget = DefaultMemoryBudget();
-	matrix = std::make_unique<ExpansionMatrix>(elements, n, koeffizient);
+	// An order below 1 reads nothing of the caller's array: it stands for the matrix [0].
+	const float zero = 0;
+	matrix = std::make_unique<ExpansionMatrix>(nX < 1 ? &zero : elements, n, koeffizient);
 	std::size_t denseBytes = DenseLayers::PeakBytes(n);
 	denseFits = denseBytes != 0 && denseBytes <= settings.memoryBudget;
 	if (settings.literal)
@@ -66,10 +68,11 @@ void ExpansionJob::Begin(Way next)
 		break;
 	case Way::reachable: {
 		// Where every minor would fit, the reachable ones are worth following only while they
-		// are a small part of all of them.
+		// are a small part of all of them: a set reached costs some ten times a dense one, and
+		// finding out that there are too many must cost little beside the dense layers.
 		std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
 		if (denseFits)
-			limit = (std::uint64_t(1) << n) / 16;
+			limit = (std::uint64_t(1) << n) / 256;
 		method = std::make_unique<ReachableLayers>(*matrix, settings.memoryBudget, limit);
 		break;
 	}
@@ -166,7 +169,7 @@ int ExpansionJob::TakeSteps()
 	int steps = std::max(0, target - stepsGiven);
 	stepsGiven += steps;
 	fraction.store(finished ? 1.0 : static_cast<double>(units) / kAllUnits,
-		std::memory_order_relaxed);
+	               std::memory_order_relaxed);
 	return steps;
 }
 
@@ -197,7 +200,7 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 				break;
 			doneChunks++;
 			long long doneUnits = static_cast<long long>(
-				(static_cast<__int128>(stageUnits) * doneChunks + chunks - 1) / chunks);
+			    (static_cast<__int128>(stageUnits) * doneChunks + chunks - 1) / chunks);
 			units = std::max(units, stageBase + doneUnits);
 			if (doneChunks == chunks)
 				stageReady = false;
@@ -238,7 +241,7 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 			stageBase = units;
 			long long left = kAllUnits - wayBase;
 			stageUnits = std::clamp(static_cast<long long>(std::llround(stage.share * left)), 0LL,
-				kAllUnits - units);
+			                        kAllUnits - units);
 			chunks = stage.chunks;
 			nextChunk = 0;
 			doneChunks = 0;

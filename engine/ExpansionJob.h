@@ -17,17 +17,18 @@ class ExpansionMethod;
 
 // Which way the job computes the value; every way gives the same bits.
 enum class ExpansionWay {
-	automatic,  // by order, density and budget
-	dense,      // every minor bottom-up (orders below 64 within the budget)
-	reachable,  // only the minors that the zero skipping reaches
-	cached,     // top-down, keeping what fits in the budget and recomputing the rest
+	automatic, // by order, density and budget
+	dense,     // every minor bottom-up (orders below 64 within the budget)
+	reachable, // only the minors that the zero skipping reaches
+	cached,    // top-down, keeping what fits in the budget and recomputing the rest
 };
 
 struct ExpansionSettings {
-	int workers = 1;               // threads that will call Work(0..workers-1); >= 1
-	bool literal = false;          // the literal first-row expansion (the reference form)
-	std::size_t memoryBudget = 0;  // bytes; 0 = the default: 1 GiB, or a quarter of physical memory if less
-	ExpansionWay way = ExpansionWay::automatic;  // ignored when literal is set
+	int workers = 1;      // threads that will call Work(0..workers-1); >= 1
+	bool literal = false; // the literal first-row expansion (the reference form)
+	// bytes; 0 = the default: 1 GiB, or a quarter of physical memory if less
+	std::size_t memoryBudget = 0;
+	ExpansionWay way = ExpansionWay::automatic; // ignored when literal is set
 };
 
 // Koeffizient × det of an n × n matrix (row-major: element of row r, column c at c + r·n), with the
@@ -37,21 +38,21 @@ struct ExpansionSettings {
 class ExpansionJob {
 public:
 	ExpansionJob(const float* matrix, int n, float koeffizient, ExpansionSettings settings);
-	~ExpansionJob();  // only after every Work() call has returned
+	~ExpansionJob(); // only after every Work() call has returned
 	ExpansionJob(const ExpansionJob&) = delete;
 	ExpansionJob& operator=(const ExpansionJob&) = delete;
 
-	int Workers() const;  // the number of Work calls the job expects (== settings.workers)
+	int Workers() const; // the number of Work calls the job expects (== settings.workers)
 	// Worker `index`'s share; returns when the job is complete or stopped. `progress(steps)` is
 	// called on the calling thread with a number of new steps; over all workers the steps add up
 	// to exactly n when the job completes, spread over the work so that a bar moves evenly.
 	// Any subset of the workers finishes the job: one that never calls only costs speed.
 	void Work(int index, const std::function<void(int steps)>& progress);
-	void Stop();  // any thread; every running Work returns within 50 ms at any size
+	void Stop(); // any thread; every running Work returns within 50 ms at any size
 	bool Stopped() const;
-	bool Completed() const;  // every worker's Work has returned and the job was not stopped
-	float Value() const;     // valid when Completed()
-	double FractionDone() const;  // 0..1, any thread, for a time-left estimate
+	bool Completed() const;      // every worker's Work has returned and the job was not stopped
+	float Value() const;         // valid when Completed()
+	double FractionDone() const; // 0..1, any thread, for a time-left estimate
 
 	// The budget that a setting of 0 stands for on this machine.
 	static std::size_t DefaultMemoryBudget();
@@ -73,7 +74,7 @@ private:
 	Way way;
 	std::unique_ptr<ExpansionMethod> method;
 	std::atomic<bool> stop{false};
-	std::atomic<bool> wayFailed{false};  // an allocation of the current way failed
+	std::atomic<bool> wayFailed{false}; // an allocation of the current way failed
 	std::atomic<double> fraction{0};
 
 	// Guards the stage, the chunk counters, the progress units and the worker counts.
@@ -88,7 +89,7 @@ private:
 	long long stageUnits = 0;
 	long long stageBase = 0;
 	long long units = 0;
-	long long wayBase = 0;  // the units done when the current way began
+	long long wayBase = 0; // the units done when the current way began
 	int stepsGiven = 0;
 	int active = 0;
 	int returned = 0;

@@ -3,19 +3,19 @@
 #include <cmath>
 
 ExpansionMatrix::ExpansionMatrix(const float* elementsX, int nX, float koeffizientX)
-	: elements(elementsX, elementsX + static_cast<std::size_t>(nX) * nX),
-	  n(nX),
-	  koeffizient(koeffizientX),
-	  words((nX + 63) / 64),
-	  allFinite(std::isfinite(koeffizientX)),
-	  nonzeroFraction(0),
-	  zeroFrom(static_cast<std::size_t>(nX + 1) * words, 0),
-	  nonzero(static_cast<std::size_t>(nX) * words, 0)
+    : elements(elementsX, elementsX + static_cast<std::size_t>(nX) * nX), n(nX),
+      koeffizient(koeffizientX), words((nX + 63) / 64), finiteFrom(nX + 1, 1), nonzeroFraction(0),
+      zeroFrom(static_cast<std::size_t>(nX + 1) * words, 0),
+      nonzero(static_cast<std::size_t>(nX) * words, 0)
 {
 	std::size_t nonzeroCount = 0;
-	for (float element : elements) {
-		allFinite = allFinite && std::isfinite(element);
+	for (float element : elements)
 		nonzeroCount += element != 0;
+	for (int r = n - 1; r >= 0; r--) {
+		bool finite = finiteFrom[r + 1];
+		for (int c = 0; c < n; c++)
+			finite = finite && std::isfinite(At(r, c));
+		finiteFrom[r] = finite;
 	}
 	nonzeroFraction = static_cast<double>(nonzeroCount) / static_cast<double>(elements.size());
 	// Row n stands for no rows at all: every column is zero there.
@@ -32,8 +32,10 @@ ExpansionMatrix::ExpansionMatrix(const float* elementsX, int nX, float koeffizie
 		}
 }
 
-bool ExpansionMatrix::HasZeroColumnFrom(const std::uint64_t* set, int row) const
+bool ExpansionMatrix::IsZeroMinor(const std::uint64_t* set, int row) const
 {
+	if (!finiteFrom[row])
+		return false;
 	const std::uint64_t* zero = zeroFrom.data() + static_cast<std::size_t>(row) * words;
 	for (int w = 0; w < words; w++)
 		if (set[w] & zero[w])

@@ -2,7 +2,7 @@
 
 // What every way of expanding needs to know about the matrix: its elements, its order, the
 // coefficient, and for column sets of any width (n bits in 64-bit words) which columns are zero
-// from a row down, so that a minor with such a column can be answered +0 when all is finite.
+// from a row down, so that a minor with such a column can be answered +0 when its rows are finite.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,15 +22,15 @@ class ExpansionMatrix {
 public:
 	ExpansionMatrix(const float* elements, int n, float koeffizient);
 
-	float At(int row, int column) const { return elements[column + static_cast<std::size_t>(row) * n]; }
+	float At(int row, int column) const
+	{
+		return elements[column + static_cast<std::size_t>(row) * n];
+	}
 	const float* Row(int row) const { return elements.data() + static_cast<std::size_t>(row) * n; }
 	const std::vector<float>& Elements() const { return elements; }
 	int Order() const { return n; }
 	float Koeffizient() const { return koeffizient; }
 	int Words() const { return words; }
-	// Every element and the coefficient are finite: only then is a minor with a column of
-	// zeros exactly +0 (each of its terms is skipped or ±0; inf × 0 would be NaN).
-	bool AllFinite() const { return allFinite; }
 	double NonzeroFraction() const { return nonzeroFraction; }
 
 	// Row `row`'s columns whose element is not zero (NaN is not zero), Words() words.
@@ -38,15 +38,18 @@ public:
 	{
 		return nonzero.data() + static_cast<std::size_t>(row) * words;
 	}
-	// Whether the set (Words() words) holds a column that is zero in every row from `row` down.
-	bool HasZeroColumnFrom(const std::uint64_t* set, int row) const;
+	// Whether the minor of rows `row` … n-1 and the columns of `set` (Words() words) is +0 for
+	// certain: one of its columns is zero in all its rows and all its rows are finite. Then each
+	// of its terms is skipped or ±0 times a finite element, down to the last row; with an
+	// infinity among them, inf × 0 would be NaN.
+	bool IsZeroMinor(const std::uint64_t* set, int row) const;
 
 private:
 	std::vector<float> elements;
 	int n;
 	float koeffizient;
 	int words;
-	bool allFinite;
+	std::vector<char> finiteFrom; // rows r … n-1 hold only finite elements
 	double nonzeroFraction;
 	// Row r's words: the columns zero in rows r … n-1.
 	std::vector<std::uint64_t> zeroFrom;

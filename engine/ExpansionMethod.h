@@ -7,7 +7,7 @@
 
 struct ExpansionStage {
 	long chunks = 0;
-	double share = 0;  // this stage's part of all the work, for the progress bar
+	double share = 0; // this stage's part of all the work, for the progress bar
 };
 
 class ExpansionMethod {

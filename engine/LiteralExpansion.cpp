@@ -3,7 +3,7 @@
 #include "Determinante.h"
 
 LiteralExpansion::LiteralExpansion(const std::vector<float>& matrixX, int nX, float koeffizientX)
-	: matrix(matrixX), n(nX), koeffizient(koeffizientX), columnSums(nX, 0.0f)
+    : matrix(matrixX), n(nX), koeffizient(koeffizientX), columnSums(nX, 0.0f)
 {
 }
 

@@ -11,16 +11,12 @@ namespace {
 const std::size_t kInlineWork = 16384;
 const std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-}  // namespace
+} // namespace
 
 ReachableLayers::ReachableLayers(const ExpansionMatrix& matrixX, std::size_t memoryBudget,
-	std::uint64_t setLimitX)
-	: matrix(matrixX),
-	  n(matrixX.Order()),
-	  words(matrixX.Words()),
-	  budget(memoryBudget),
-	  setLimit(setLimitX),
-	  all(matrixX.Words(), ~std::uint64_t(0))
+                                 std::uint64_t setLimitX)
+    : matrix(matrixX), n(matrixX.Order()), words(matrixX.Words()), budget(memoryBudget),
+      setLimit(setLimitX), all(matrixX.Words(), ~std::uint64_t(0))
 {
 	if (n % 64 != 0)
 		all[words - 1] = (std::uint64_t(1) << (n % 64)) - 1;
@@ -29,7 +25,7 @@ ReachableLayers::ReachableLayers(const ExpansionMatrix& matrixX, std::size_t mem
 std::size_t ReachableLayers::Layer::Bytes() const
 {
 	return keys.capacity() * sizeof(std::uint64_t) + index.capacity() * sizeof(std::uint32_t) +
-		values.capacity() * sizeof(float);
+	       values.capacity() * sizeof(float);
 }
 
 bool ReachableLayers::Same(const std::uint64_t* a, const std::uint64_t* b) const
@@ -115,12 +111,11 @@ bool ReachableLayers::Insert(Layer* layer, const std::uint64_t* set)
 // The children of parents first … last of layer `depth`: each set less one column whose element
 // in the layer's first row is expanded, unless it is +0 by a column of zeros.
 void ReachableLayers::Expand(std::size_t first, std::size_t last,
-	std::vector<std::uint64_t>* children, const std::atomic<bool>& stop)
+                             std::vector<std::uint64_t>* children, const std::atomic<bool>& stop)
 {
 	const Layer& parents = layers[depth];
 	const float* row = matrix.Row(depth);
 	float factor = depth == 0 ? matrix.Koeffizient() : 1.0f;
-	bool shortcut = matrix.AllFinite();
 	// Below the root a column is followed exactly when its element is not zero.
 	const std::uint64_t* nonzero = matrix.NonzeroColumns(depth);
 	std::vector<std::uint64_t> child(words);
@@ -137,7 +132,7 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 		const std::uint64_t* set = &parents.keys[p * words];
 		for (int w = 0; w < words; w++)
 			for (std::uint64_t m = set[w] & (depth == 0 ? ~std::uint64_t(0) : nonzero[w]); m != 0;
-				m &= m - 1) {
+			     m &= m - 1) {
 				int bit = __builtin_ctzll(m);
 				float ap = row[w * 64 + bit];
 				if (depth == 0)
@@ -146,7 +141,7 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 					continue;
 				std::copy(set, set + words, child.begin());
 				child[w] &= ~(std::uint64_t(1) << bit);
-				if (shortcut && matrix.HasZeroColumnFrom(child.data(), depth + 1))
+				if (matrix.IsZeroMinor(child.data(), depth + 1))
 					continue;
 				children->insert(children->end(), child.begin(), child.end());
 			}
@@ -170,6 +165,14 @@ bool ReachableLayers::Merge(const std::atomic<bool>& stop)
 	std::size_t children = 0;
 	for (const auto& run : runs)
 		children += run.size() / words;
+	std::size_t indexSize = 64;
+	while (indexSize < 2 * (children + 1))
+		indexSize *= 2;
+	// The children, the index and the keys they become must fit together.
+	if (layerBytes + runBytes + indexSize * sizeof(std::uint32_t) +
+	        children * words * sizeof(std::uint64_t) >
+	    budget)
+		return false;
 	if (!Grow(&next, children))
 		return false;
 	std::size_t merged = 0;
@@ -281,7 +284,7 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 			computeTotal += layers[d].count;
 		phase = Phase::compute;
 		depth = static_cast<int>(layers.size());
-		layers.emplace_back();  // an empty layer below the deepest
+		layers.emplace_back(); // an empty layer below the deepest
 		depth--;
 	}
 	if (depth >= 1)
@@ -313,10 +316,10 @@ void ReachableLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	}
 }
 
-// The term of `column` (at position `ap`'s sign already applied) of a set of layer `row`: its
-// minor times ap, or 0 when it adds nothing to the sum. `child` is scratch of one set.
+// The term of `column` in a set of layer `row`, whose signed element is ap: the minor without
+// that column times ap. `child` is scratch of one set.
 float ReachableLayers::Term(int row, const std::uint64_t* set, std::uint64_t* child, int column,
-	float ap) const
+                            float ap) const
 {
 	std::copy(set, set + words, child);
 	child[column / 64] &= ~(std::uint64_t(1) << (column % 64));
@@ -327,9 +330,9 @@ float ReachableLayers::Term(int row, const std::uint64_t* set, std::uint64_t* ch
 			if (child[w] != 0)
 				remaining = w * 64 + __builtin_ctzll(child[w]);
 		puffer = 0.0f + matrix.At(n - 1, remaining);
-	} else if (matrix.AllFinite() && matrix.HasZeroColumnFrom(child, row + 1)) {
-		// +0 times a finite element is ±0, which leaves any sum as it is.
-		return 0.0f;
+	} else if (matrix.IsZeroMinor(child, row + 1)) {
+		// Known without a layer; times an infinite element it is still NaN.
+		puffer = 0.0f;
 	} else {
 		const Layer& below = layers[row + 1];
 		std::size_t index = Find(below, child);
@@ -350,7 +353,7 @@ void ReachableLayers::Compute(std::size_t first, std::size_t last, const std::at
 			return;
 		const std::uint64_t* set = &layer.keys[s * words];
 		float result = 0;
-		int before = 0;  // the set's columns in the words before w
+		int before = 0; // the set's columns in the words before w
 		for (int w = 0; w < words; w++) {
 			// A zero element forms no term, so only the others are visited; a column's sign
 			// comes from its position in the set.

@@ -31,6 +31,7 @@ std::vector<float> Dense(int n, unsigned seed)
 }
 
 // Banded rows in the order the reordering leaves them in: first and last row on top.
+// The element in the last row's first column is `corner`.
 std::vector<float> Tridiagonal(int n, float corner)
 {
 	std::vector<float> m(n * n, 0.0f);
@@ -45,7 +46,7 @@ std::vector<float> Tridiagonal(int n, float corner)
 		for (int c = std::max(0, r - 1); c <= std::min(n - 1, r + 1); c++)
 			m[c + i * n] = 1.0f + static_cast<float>((r + 2 * c) % 3) * 0.25f;
 	}
-	m[0] = corner;
+	m[(n - 1) * n] = corner;
 	return m;
 }
 
@@ -56,7 +57,7 @@ struct Running {
 	std::vector<std::thread> threads;
 
 	Running(const std::vector<float>& m, int n, ExpansionSettings settings)
-		: job(m.data(), n, 1.0f, settings)
+	    : job(m.data(), n, 1.0f, settings)
 	{
 		for (int i = 0; i < job.Workers(); i++)
 			threads.emplace_back([this, i] {
@@ -78,16 +79,17 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 		std::vector<float> matrix;
 		int n;
 		ExpansionSettings settings;
-		double latest;  // the largest part of the work done before the stop
+		double latest; // the largest part of the work done before the stop
 	};
 	const float inf = std::numeric_limits<float>::infinity();
-	// With an infinity no column of zeros may be skipped: the reachable sets soon outgrow a
-	// small budget, and the recursion that takes over then reports only whole first-row columns.
+	// With an infinity in the last row no column of zeros may be skipped: the reachable sets
+	// soon outgrow a small budget, and the recursion that takes over then reports only whole
+	// first-row columns.
 	const Case cases[] = {
-		{"dense layers", Dense(24, 1), 24, {4, false, 0}, 0.5},
-		{"reachable layers", Tridiagonal(400, 2), 400, {3, false, 0, ExpansionWay::reachable}, 0.5},
-		{"an infinity: cached recursion", Tridiagonal(300, inf), 300, {5, false, 4 << 20}, 0.04},
-		{"literal", Dense(10, 2), 10, {4, true, 0}, 0.5},
+	    {"dense layers", Dense(24, 1), 24, {4, false, 0}, 0.5},
+	    {"reachable layers", Tridiagonal(400, 2), 400, {3, false, 0, ExpansionWay::reachable}, 0.5},
+	    {"an infinity: cached recursion", Tridiagonal(300, inf), 300, {5, false, 4 << 20}, 0.04},
+	    {"literal", Dense(10, 2), 10, {4, true, 0}, 0.5},
 	};
 	std::mt19937 random(7);
 	int threadsBefore = engine_test::CountProcessThreads();
@@ -97,17 +99,17 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 			SCOPED_TRACE(std::string(c.name) + " stopped at " + std::to_string(moment));
 			Running running(c.matrix, c.n, c.settings);
 			kivrel_test::WaitUntil([&] { return running.job.FractionDone() >= moment; },
-				std::chrono::seconds(30));
+			                       std::chrono::seconds(30));
 			running.job.Stop();
 			EXPECT_TRUE(kivrel_test::WaitUntil(
-				[&] { return running.returned.load() == running.job.Workers(); },
-				std::chrono::seconds(5)));
+			    [&] { return running.returned.load() == running.job.Workers(); },
+			    std::chrono::seconds(5)));
 			EXPECT_TRUE(running.job.Stopped());
 			EXPECT_FALSE(running.job.Completed());
 			EXPECT_LT(running.steps.load(), c.n);
 		}
 	EXPECT_TRUE(kivrel_test::WaitUntil(
-		[&] { return engine_test::CountProcessThreads() == threadsBefore; }));
+	    [&] { return engine_test::CountProcessThreads() == threadsBefore; }));
 }
 
 TEST(ExpansionJobStop, WorkAfterAStopReturnsAtOnce)
@@ -150,8 +152,8 @@ TEST(ExpansionJobStop, ProgressStepsFollowTheWorkDone)
 		int n;
 	};
 	const Case cases[] = {
-		{"dense", Dense(20, 5), 20},
-		{"tridiagonal", Tridiagonal(120, 2), 120},
+	    {"dense", Dense(20, 5), 20},
+	    {"tridiagonal", Tridiagonal(120, 2), 120},
 	};
 	for (const Case& c : cases) {
 		ExpansionJob job(c.matrix.data(), c.n, 1, {1, false, 0});
@@ -170,4 +172,4 @@ TEST(ExpansionJobStop, ProgressStepsFollowTheWorkDone)
 	}
 }
 
-}  // namespace
+} // namespace

@@ -59,43 +59,71 @@ std::vector<Generated> Table()
 		auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
 		table.push_back(Reordered("dense", n, make([&](int) { return uniform(random); }), 1));
 		table.push_back(Reordered("small integers", n,
-			make([&](int) { return static_cast<float>(digit(random)); }), -0.5f));
+		                          make([&](int) { return static_cast<float>(digit(random)); }),
+		                          -0.5f));
 		table.push_back(Reordered("a third zeros", n,
-			make([&](int) { return chance(0.33) ? 0.0f : uniform(random); }), 1.5f));
+		                          make([&](int) { return chance(0.33) ? 0.0f : uniform(random); }),
+		                          1.5f));
 		table.push_back(Reordered("two thirds zeros", n,
-			make([&](int) { return chance(0.66) ? 0.0f : uniform(random); }), 1));
-		table.push_back(Reordered("minus zeros", n,
-			make([&](int) { return chance(0.4) ? -0.0f : uniform(random); }), 1));
-		table.push_back(Reordered("NaN among zeros", n, make([&](int i) {
-			return i % 7 == 3 ? kNaN : chance(0.5) ? 0.0f : uniform(random);
-		}), 1));
+		                          make([&](int) { return chance(0.66) ? 0.0f : uniform(random); }),
+		                          1));
+		table.push_back(Reordered(
+		    "minus zeros", n, make([&](int) { return chance(0.4) ? -0.0f : uniform(random); }), 1));
+		table.push_back(
+		    Reordered("NaN among zeros", n, make([&](int i) {
+			              return i % 7 == 3 ? kNaN : chance(0.5) ? 0.0f : uniform(random);
+		              }),
+		              1));
 		table.push_back(Reordered("infinities among zeros", n, make([&](int i) {
-			return i % 5 == 2 ? (i % 2 ? kInf : -kInf) : chance(0.4) ? 0.0f : uniform(random);
-		}), 1));
+			                          return i % 5 == 2    ? (i % 2 ? kInf : -kInf)
+			                                 : chance(0.4) ? 0.0f
+			                                               : uniform(random);
+		                          }),
+		                          1));
 		table.push_back(Reordered("subnormals", n, make([&](int) {
-			return chance(0.5) ? kSubnormal * static_cast<float>(digit(random)) : uniform(random);
-		}), 1));
+			                          return chance(0.5)
+			                                     ? kSubnormal * static_cast<float>(digit(random))
+			                                     : uniform(random);
+		                          }),
+		                          1));
 		table.push_back(Reordered("huge and tiny", n, make([&](int i) {
-			float scale = i % 3 == 0 ? 1e30f : i % 3 == 1 ? 1e-30f : 1;
-			return chance(0.2) ? 0.0f : uniform(random) * scale;
-		}), 1));
+			                          float scale = i % 3 == 0 ? 1e30f : i % 3 == 1 ? 1e-30f : 1;
+			                          return chance(0.2) ? 0.0f : uniform(random) * scale;
+		                          }),
+		                          1));
 		table.push_back(Reordered("tridiagonal", n, make([&](int i) {
-			int r = i / n, c = i % n;
-			return std::abs(r - c) <= 1 ? uniform(random) : 0.0f;
-		}), 1));
-		table.push_back(Reordered("a zero column", n, make([&](int i) {
-			return i % n == n / 2 ? 0.0f : uniform(random);
-		}), 1));
-		table.push_back(Reordered("a zero column and an infinite coefficient", n, make([&](int i) {
-			return i % n == n / 2 ? 0.0f : chance(0.3) ? 0.0f : uniform(random);
-		}), kInf));
-		table.push_back(Reordered("a zero column below an infinity", n, make([&](int i) {
-			return i == n - 1 ? kInf : i % n == 0 ? 0.0f : chance(0.3) ? 0.0f : uniform(random);
-		}), 1));
+			                          int r = i / n, c = i % n;
+			                          return std::abs(r - c) <= 1 ? uniform(random) : 0.0f;
+		                          }),
+		                          1));
+		table.push_back(
+		    Reordered("a zero column", n,
+		              make([&](int i) { return i % n == n / 2 ? 0.0f : uniform(random); }), 1));
+		table.push_back(
+		    Reordered("a zero column and an infinite coefficient", n, make([&](int i) {
+			              return i % n == n / 2 ? 0.0f : chance(0.3) ? 0.0f : uniform(random);
+		              }),
+		              kInf));
+		table.push_back(Reordered(
+		    "a zero column below an infinity", n, make([&](int i) {
+			    return i == n - 1 ? kInf : i % n == 0 ? 0.0f : chance(0.3) ? 0.0f : uniform(random);
+		    }),
+		    1));
+		table.push_back(Reordered(
+		    "zero columns beside infinities and NaN in the lower rows", n, make([&](int i) {
+			    int r = i / n, c = i % n;
+			    if (c == n - 1 || (c == 0 && r < n - 1))
+				    return 0.0f;
+			    if (r == n - 1 && c == n / 2)
+				    return kInf;
+			    return r == n - 2 && c == 1 ? kNaN : chance(0.3) ? 0.0f : uniform(random);
+		    }),
+		    1));
 		table.push_back(Reordered("a NaN coefficient", n,
-			make([&](int) { return chance(0.5) ? 0.0f : uniform(random); }), kNaN));
-		table.push_back(Reordered("a zero coefficient", n,
-			make([&](int) { return uniform(random); }), 0));
+		                          make([&](int) { return chance(0.5) ? 0.0f : uniform(random); }),
+		                          kNaN));
+		table.push_back(
+		    Reordered("a zero coefficient", n, make([&](int) { return uniform(random); }), 0));
 	}
 	return table;
 }
@@ -140,9 +168,7 @@ Outcome RunJob(const Generated& g, ExpansionSettings settings)
 	std::atomic<int> steps{0};
 	std::vector<std::thread> threads;
 	for (int i = 0; i < job.Workers(); i++)
-		threads.emplace_back([&job, &steps, i] {
-			job.Work(i, [&steps](int s) { steps += s; });
-		});
+		threads.emplace_back([&job, &steps, i] { job.Work(i, [&steps](int s) { steps += s; }); });
 	for (std::thread& thread : threads)
 		thread.join();
 	return {job.Value(), steps.load(), job.Completed()};
@@ -155,27 +181,27 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 		ExpansionSettings settings;
 	};
 	const ExpansionWay dense = ExpansionWay::dense, reachable = ExpansionWay::reachable,
-		cached = ExpansionWay::cached;
+	                   cached = ExpansionWay::cached;
 	const Setting settings[] = {
-		{"one worker", {1, false, 0}},
-		{"one worker, 64 bytes", {1, false, 64}},
-		{"five workers, 2 KiB", {5, false, 2048}},
-		{"dense, three workers", {3, false, 0, dense}},
-		{"reachable, one worker", {1, false, 0, reachable}},
-		{"reachable, four workers", {4, false, 0, reachable}},
-		{"reachable, 1 KiB", {2, false, 1024, reachable}},
-		{"cached, one worker", {1, false, 0, cached}},
-		{"cached, six workers, 4 KiB", {6, false, 4096, cached}},
-		{"cached, no room at all", {3, false, 1, cached}},
-		{"literal on two workers", {2, true, 0}},
+	    {"one worker", {1, false, 0}},
+	    {"one worker, 64 bytes", {1, false, 64}},
+	    {"five workers, 2 KiB", {5, false, 2048}},
+	    {"dense, three workers", {3, false, 0, dense}},
+	    {"reachable, one worker", {1, false, 0, reachable}},
+	    {"reachable, four workers", {4, false, 0, reachable}},
+	    {"reachable, 1 KiB", {2, false, 1024, reachable}},
+	    {"cached, one worker", {1, false, 0, cached}},
+	    {"cached, six workers, 4 KiB", {6, false, 4096, cached}},
+	    {"cached, no room at all", {3, false, 1, cached}},
+	    {"literal on two workers", {2, true, 0}},
 	};
 	for (const Generated& g : Table()) {
 		float expected = Literal(g);
 		for (const Setting& s : settings) {
 			Outcome outcome = RunJob(g, s.settings);
 			EXPECT_TRUE(SameBits(outcome.value, expected))
-				<< g.name << ", " << s.name << ": " << Describe(outcome.value) << " instead of "
-				<< Describe(expected);
+			    << g.name << ", " << s.name << ": " << Describe(outcome.value) << " instead of "
+			    << Describe(expected);
 			EXPECT_TRUE(outcome.completed) << g.name << ", " << s.name;
 			EXPECT_EQ(outcome.steps, g.n) << g.name << ", " << s.name;
 		}
@@ -189,10 +215,10 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 		ExpansionSettings settings;
 	};
 	const Way ways[] = {
-		{"dense", {4, false, 0, ExpansionWay::dense}},
-		{"reachable", {3, false, 0, ExpansionWay::reachable}},
-		{"cached", {5, false, 0, ExpansionWay::cached}},
-		{"cached in 32 KiB", {2, false, 32 << 10, ExpansionWay::cached}},
+	    {"dense", {4, false, 0, ExpansionWay::dense}},
+	    {"reachable", {3, false, 0, ExpansionWay::reachable}},
+	    {"cached", {5, false, 0, ExpansionWay::cached}},
+	    {"cached in 32 KiB", {2, false, 32 << 10, ExpansionWay::cached}},
 	};
 	for (int n : {10, 13}) {
 		std::mt19937 random(n);
@@ -203,7 +229,10 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 		for (int i = 0; i < n * n; i++) {
 			dense[i] = uniform(random);
 			sparse[i] = often(random) ? 0.0f : uniform(random);
-			odd[i] = i % 11 == 0 ? -0.0f : i % 13 == 0 ? kSubnormal : i % 17 == 0 ? 3e25f : uniform(random);
+			odd[i] = i % 11 == 0   ? -0.0f
+			         : i % 13 == 0 ? kSubnormal
+			         : i % 17 == 0 ? 3e25f
+			                       : uniform(random);
 		}
 		table.push_back(Reordered("dense", n, dense, 1));
 		table.push_back(Reordered("sparse", n, sparse, -2));
@@ -215,8 +244,9 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 				if (n > 10 && way.settings.memoryBudget != 0)
 					continue;
 				Outcome outcome = RunJob(g, way.settings);
-				EXPECT_TRUE(SameBits(outcome.value, expected)) << g.name << ", " << way.name
-					<< ": " << Describe(outcome.value) << " instead of " << Describe(expected);
+				EXPECT_TRUE(SameBits(outcome.value, expected))
+				    << g.name << ", " << way.name << ": " << Describe(outcome.value)
+				    << " instead of " << Describe(expected);
 				EXPECT_EQ(outcome.steps, n) << g.name << ", " << way.name;
 			}
 		}
@@ -225,15 +255,20 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 
 TEST(ExpansionJobValue, ConvenienceRunsTheJobOnItsOwnThreads)
 {
-	Generated g = Reordered("small integers", 6, [] {
-		std::vector<float> m(36);
-		for (int i = 0; i < 36; i++)
-			m[i] = static_cast<float>((i * 7) % 5 - 2);
-		return m;
-	}(), 2);
+	Generated g = Reordered(
+	    "small integers", 6,
+	    [] {
+		    std::vector<float> m(36);
+		    for (int i = 0; i < 36; i++)
+			    m[i] = static_cast<float>((i * 7) % 5 - 2);
+		    return m;
+	    }(),
+	    2);
 	for (int workers : {1, 4})
-		EXPECT_TRUE(SameBits(EvaluateExpansion(g.elements.data(), g.n, g.koeffizient,
-			{workers, false, 0}), Literal(g))) << workers;
+		EXPECT_TRUE(
+		    SameBits(EvaluateExpansion(g.elements.data(), g.n, g.koeffizient, {workers, false, 0}),
+		             Literal(g)))
+		    << workers;
 }
 
-}  // namespace
+} // namespace
