@@ -8,7 +8,6 @@
 
 class BMessage;
 class KivrelWin;
-class alHandler;
 
 enum class CommandMenu {
 	// Reached by a toolbar button, a control or another part of the program only.
@@ -26,8 +25,6 @@ enum class CommandScope {
 struct CommandContext
 {
 	BMessage* message;
-	// The sink that received the message.
-	alHandler* sink;
 	// The front main window, or null.
 	KivrelWin* front;
 };

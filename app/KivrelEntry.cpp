@@ -15,7 +15,6 @@ std::atomic<IntegerInput*> masterinput{nullptr};
 void KivrelEntry()
 {
 	RefOnStart = false;
-	oneisrunning = false;
 	anyH = new alHandler();
 	anyH->MessageReceived = code_plug_server::CONTROL;
 	prog = new alQuickApp(anyH, "Application/to be overridden");

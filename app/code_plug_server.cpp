@@ -171,25 +171,38 @@ void StartCalculation(KivrelWin* win)
 		return;
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
+	auto before = win->mxCon->RunningCalculation();
 	win->mxCon->Run(win);
+	// Another window may have begun its calculation since the check: this one then never began.
+	if (win->mxCon->RunningCalculation() == before) {
+		win->TCBb6->SetEnabled(true);
+		return;
+	}
 	prog->CursorBusy();
 }
 
-// The main window may have been closed while its calculation ran; then only the cursor changes.
-void CalculationDone(BMessage* message, alHandler* thisone)
+// The notice names its main window and carries the result. A window closed while its
+// calculation ran is gone by now; the application then hears a notice without a window, and
+// only the cursor changes, whichever window the calculation belonged to.
+void CalculationDone(BMessage* message)
 {
-	void* window = thisone != nullptr ? thisone->Parent : nullptr;
+	void* window = nullptr;
 	message->FindPointer("window", &window);
-	if (window != nullptr && MainWindowRegistry::IsOpen(window)) {
-		auto* done = dynamic_cast<KivrelWin*>(static_cast<alNormalWindow*>(window));
-		if (done == nullptr) {
-			prog->CursorArrow();
-			return;
+	// The notice went to its window by messenger, so the window it names is alive exactly when
+	// it is the one whose thread reads the notice; no other window need be looked at.
+	auto* here = dynamic_cast<KivrelWin*>(BLooper::LooperForThread(find_thread(nullptr)));
+	if (window != nullptr && here != nullptr) {
+		KivrelWin* done = static_cast<alNormalWindow*>(here) == window ? here : nullptr;
+		if (done != nullptr) {
+			done->TCBb6->SetEnabled(true);
+			// The grid shows the rows as the calculation left them.
+			done->mxCon->Invalidate();
+			bool complete = false;
+			float result = 0;
+			message->FindBool("complete", &complete);
+			if (complete && message->FindFloat("result", &result) == B_OK)
+				zentil::OKBox(zentil::fStringOutOf(result, 3).String());
 		}
-		done->TCBb6->SetEnabled(true);
-		float result = 0;
-		if (done->mxCon->CompleteResult(&result))
-			zentil::OKBox(zentil::fStringOutOf(result, 3).String());
 	}
 	prog->CursorArrow();
 }
@@ -298,7 +311,7 @@ constexpr KivrelCommand kCommands[] = {
 		[](const CommandContext& c) { ResizeFromKeypad(c.message); }},
 	// The calculation's, the framework's, the panels' and the platform's.
 	{CONST_EXECDone, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext& c) { CalculationDone(c.message, c.sink); }},
+		[](const CommandContext& c) { CalculationDone(c.message); }},
 	{CONST_AppReadyToRun, Menu::None, nullptr, Scope::Application,
 		[](const CommandContext&) { StartUp(); }},
 	{CONST_MainFrameQuits, Menu::None, nullptr, Scope::Application,
@@ -320,7 +333,7 @@ std::span<const KivrelCommand> code_plug_server::Commands()
 	return kCommands;
 }
 
-void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
+void code_plug_server::CONTROL(BMessage* message, alHandler*)
 {
 	// The first row of the code: the two rows of a menu command with two labels act alike.
 	const KivrelCommand* command = nullptr;
@@ -337,5 +350,5 @@ void code_plug_server::CONTROL(BMessage* message, alHandler* thisone)
 	// A command for a front window that is no main window, or for none, is ignored.
 	if (command->scope == CommandScope::FrontWindow && win == nullptr)
 		return;
-	command->run({message, thisone, win});
+	command->run({message, win});
 }

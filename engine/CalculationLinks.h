@@ -1,19 +1,21 @@
 #pragma once
 
-// How one calculation reaches its progress window and its looper. The looper and the progress
-// window provide this with messengers, so that a post to a window or looper that is gone fails
-// without effect; tests provide it directly.
+// Where a calculation sends what it has to say, all through messengers: a post to a window or
+// looper that has gone fails without effect, so no part of the calculation keeps an address.
 
-class BMessage;
+#include <Messenger.h>
 
-class CalculationLinks {
-public:
-	virtual ~CalculationLinks() = default;
 
-	// A first-row column is done (message 67 to the progress window); called on a worker thread.
-	virtual void PostProgressStep(BMessage* step) = 0;
-	// A worker has published its sum (message 3 to its looper); called on a worker thread.
-	virtual void PostAnswer() = 0;
-	// Ask the progress window to quit, as its close box would; called at most once.
-	virtual void RequestProgressWindowQuit() = 0;
+struct CalculationLinks
+{
+	// Hears CONST_EXECDone at the end; window is only the identity that the notice carries.
+	BMessenger mainWindow;
+	const void* window = nullptr;
+	// Hears a CONST_EXECDone without a window, to set the cursor back, when the main window may
+	// have gone before it could read its notice.
+	BMessenger application;
+	// Message 67 per progress step, and B_QUIT_REQUESTED at the end.
+	BMessenger progressWindow;
+	// The looper "Master Matrix Calculator": message 3 per worker, message 2 at the end.
+	BMessenger looper;
 };

@@ -52,7 +52,7 @@ const int CONST_CalcProgressStep = 67;
 // Atomic because menus change them on one window's thread while grids read them on others.
 extern std::atomic<int> GLOBAL_ACCURACY;
 extern std::atomic<int> GLOBAL_MATRIXSIZE;
-// Cleared by the calculation's looper and read by the dispatcher on a window's thread.
+// Written only by the running calculation's claim (engine/CalculationClaim); read anywhere.
 extern std::atomic<bool> oneisrunning;
 extern MatrixControl* MasterMatrix;
 extern ShowProgressWin* theone;

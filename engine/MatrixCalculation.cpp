@@ -1,10 +1,10 @@
 #include "MatrixCalculation.h"
 
-#include "Determinante.h"
+#include "CalculationClaim.h"
+#include "ExpansionJob.h"
 #include "MatrixFunctionality.h"
-#include "ProgressRoute.h"
-#include "SlicePlan.h"
 
+#include <AppDefs.h>
 #include <KivrelDefs.h>
 #include <Message.h>
 #include <zentil.h>
@@ -13,51 +13,53 @@
 
 namespace {
 
-// The calculation that owns oneisrunning; compared and swapped so that only its owner clears it.
-std::atomic<MatrixCalculation*> runningOwner{nullptr};
-
 const int32 kWorkerPriority = B_LOW_PRIORITY;
+// Short enough that a stopped worker is never held long by a window that does not read its queue.
+const bigtime_t kRoomWait = 50 * 1000;
+// A target whose queue stays full this many rounds of kRoomWait has stopped reading it.
+const int kEndAttempts = 20;
+
+status_t SendOnce(const BMessenger& target, BMessage* message)
+{
+	status_t status = B_TIMED_OUT;
+	for (int attempt = 0; attempt < kEndAttempts; attempt++) {
+		status = target.SendMessage(message, nullptr, kRoomWait);
+		if (status != B_TIMED_OUT && status != B_WOULD_BLOCK)
+			return status;
+	}
+	return status;
+}
 
 }  // namespace
 
-MatrixCalculation::MatrixCalculation(MatrixControl* control, std::unique_ptr<CalculationLinks> links)
-	: control(control), links(std::move(links))
+MatrixCalculation::MatrixCalculation(std::unique_ptr<CalculationClaim> claimX,
+	MatrixControl* gridX, std::shared_ptr<ExpansionJob> jobX)
+	: claim(std::move(claimX)), started(system_time()), grid(gridX), job(std::move(jobX))
 {
 }
 
 MatrixCalculation::~MatrixCalculation()
 {
-	ReleaseRunning();
+	End();
 }
 
-bool MatrixCalculation::ClaimRunning()
-{
-	MatrixCalculation* expected = nullptr;
-	if (!runningOwner.compare_exchange_strong(expected, this))
-		return false;
-	oneisrunning = true;
-	return true;
-}
-
-void MatrixCalculation::ReleaseRunning()
-{
-	MatrixCalculation* expected = this;
-	if (runningOwner.compare_exchange_strong(expected, nullptr))
-		oneisrunning = false;
-}
-
-int MatrixCalculation::StartWorkers(uint32 cpus)
+void MatrixCalculation::Connect(const CalculationLinks& linksX)
 {
 	std::lock_guard<std::mutex> guard(mutex);
-	if (ended)
+	links = linksX;
+}
+
+int MatrixCalculation::StartWorkers()
+{
+	std::lock_guard<std::mutex> guard(mutex);
+	if (state != State::Claimed || !job)
 		return 0;
-	std::vector<ColumnSlice> slices = PlanSlices(control->matrix_dimension, cpus);
-	control->SetLoadedThreads(static_cast<int>(slices.size()));
+	state = State::Running;
 	int started = 0;
-	for (size_t i = 0; i < slices.size(); i++) {
-		auto* block = new WorkerBlock{slices[i].first, slices[i].last, shared_from_this()};
+	for (int i = 0; i < job->Workers(); i++) {
+		auto* block = new WorkerBlock{i, shared_from_this(), job};
 		BString name("matrix thread ");
-		name += zentil::StringOutOf(static_cast<int>(i + 1));
+		name += zentil::StringOutOf(i + 1);
 		thread_id id = spawn_thread(ThreadStart, name.String(), kWorkerPriority, block);
 		if (id < 0) {
 			delete block;
@@ -74,54 +76,134 @@ int MatrixCalculation::StartWorkers(uint32 cpus)
 		threads.push_back(id);
 		started++;
 	}
+	if (grid != nullptr) {
+		std::lock_guard<std::mutex> result(MatrixControl::ResultLock);
+		grid->loaded_threads = job->Workers();
+	}
 	return started;
 }
 
-bool MatrixCalculation::CountAnswer()
+bool MatrixCalculation::WorkerReturned()
 {
 	{
 		std::lock_guard<std::mutex> guard(mutex);
-		if (ended)
+		if (state != State::Running || !job)
 			return false;
-		// Holding the mutex keeps the grid alive: its destructor must end the calculation first.
-		float sum;
-		if (!control->CompleteResult(&sum))
+		bool complete = job->Completed();
+		if (complete) {
+			value = job->Value();
+			hasResult = true;
+		}
+		if (grid != nullptr) {
+			std::lock_guard<std::mutex> result(MatrixControl::ResultLock);
+			grid->answers = complete ? grid->loaded_threads : grid->answers + 1;
+			if (complete)
+				grid->MatrixResult = value;
+		}
+		if (!complete)
 			return false;
-		ended = true;
+		state = State::Completed;
 	}
-	ReleaseRunning();
-	links->RequestProgressWindowQuit();
+	End();
 	return true;
-}
-
-bool MatrixCalculation::MarkEnded()
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	bool wasRunning = !ended;
-	ended = true;
-	stop.store(true, std::memory_order_relaxed);
-	return wasRunning;
-}
-
-// The workers are stopped by the flag alone: the kernel's kill drops a thread that has been let
-// go but has not yet started, which would lose its block and keep it counted as alive.
-void MatrixCalculation::EndFromProgressWindow()
-{
-	MarkEnded();
 }
 
 void MatrixCalculation::Abandon()
 {
-	bool wasRunning = MarkEnded();
-	ReleaseRunning();
-	if (wasRunning)
-		links->RequestProgressWindowQuit();
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		grid = nullptr;
+		gridDetached = true;
+		if (state == State::Claimed || state == State::Running)
+			state = State::Abandoned;
+	}
+	End();
 }
 
-bool MatrixCalculation::HasEnded() const
+void MatrixCalculation::ProgressWindowClosed()
+{
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		windowClosed = true;
+		if (state == State::Claimed || state == State::Running)
+			state = State::Abandoned;
+	}
+	End();
+}
+
+void MatrixCalculation::End()
+{
+	bool completed;
+	float result;
+	bool gridGone;
+	bool windowGone;
+	CalculationLinks ending;
+	std::shared_ptr<ExpansionJob> dropped;
+	{
+		std::lock_guard<std::mutex> guard(mutex);
+		if (state == State::Ended)
+			return;
+		completed = state == State::Completed;
+		state = State::Ended;
+		if (!completed) {
+			stopping = true;
+			if (job)
+				job->Stop();
+		}
+		result = value;
+		gridGone = gridDetached;
+		windowGone = windowClosed;
+		ending = links;
+		// The workers hold their own references: the job's memory goes when the last one returns.
+		dropped = std::move(job);
+	}
+	Notify(ending, completed, result, gridGone);
+	if (!windowGone) {
+		BMessage quit(B_QUIT_REQUESTED);
+		SendOnce(ending.progressWindow, &quit);
+	}
+	BMessage over(CONST_CalcOver);
+	SendOnce(ending.looper, &over);
+	claim->Release();
+}
+
+// The notice names its main window and carries the result itself, so that its reader needs
+// neither a shared handler's Parent nor the grid. A main window that is going may take its
+// notice with it; the application then hears a notice of its own and sets the cursor back.
+void MatrixCalculation::Notify(const CalculationLinks& to, bool completed, float result,
+	bool gridGone)
+{
+	BMessage done(CONST_EXECDone);
+	done.AddPointer("window", to.window);
+	done.AddBool("complete", completed);
+	if (completed)
+		done.AddFloat("result", result);
+	bool delivered = to.mainWindow.IsValid() && SendOnce(to.mainWindow, &done) == B_OK;
+	if (!delivered || gridGone) {
+		BMessage cursor(CONST_EXECDone);
+		SendOnce(to.application, &cursor);
+	}
+}
+
+MatrixCalculation::State MatrixCalculation::CurrentState() const
 {
 	std::lock_guard<std::mutex> guard(mutex);
-	return ended;
+	return state;
+}
+
+bool MatrixCalculation::Result(float* result) const
+{
+	std::lock_guard<std::mutex> guard(mutex);
+	if (!hasResult)
+		return false;
+	*result = value;
+	return true;
+}
+
+bool MatrixCalculation::HoldsGrid() const
+{
+	std::lock_guard<std::mutex> guard(mutex);
+	return grid != nullptr;
 }
 
 bool MatrixCalculation::WaitForWorkers(bigtime_t timeout)
@@ -135,27 +217,48 @@ bool MatrixCalculation::WaitForWorkers(bigtime_t timeout)
 	return workersGone.wait_for(lock, std::chrono::microseconds(timeout), none);
 }
 
+int MatrixCalculation::WorkersRunning() const
+{
+	std::lock_guard<std::mutex> guard(mutex);
+	return workersAlive;
+}
+
 std::vector<thread_id> MatrixCalculation::WorkerThreads() const
 {
 	std::lock_guard<std::mutex> guard(mutex);
 	return threads;
 }
 
-void MatrixCalculation::RunWorker(int first, int last)
+void MatrixCalculation::Send(const BMessenger& target, BMessage* message)
 {
-	auto* root = new Determinante(control->matrix_dimension);
-	root->Koeffizient = control->Koeffizient;
-	root->Matrix = control->float_matrix;
-	root->Range_start = first;
-	root->Range_end = last;
-	root->StopFlag = &stop;
-	BMessage step(CONST_CalcProgressStep);
-	root->ColumnDone = [this, &step] { ::PostProgressStep(this, &step); };
-	float partial = root->CalculateDeterminante();
-	// A stopped root returns a partial sum; publishing nothing keeps the result whole.
-	if (!StopRequested()) {
-		control->AddAnswer(partial);
-		links->PostAnswer();
+	for (;;) {
+		status_t status = target.SendMessage(message, nullptr, kRoomWait);
+		if (status != B_TIMED_OUT && status != B_WOULD_BLOCK)
+			return;
+		if (stopping)
+			return;
+	}
+}
+
+void MatrixCalculation::PostProgressStep(BMessage* step)
+{
+	Send(links.progressWindow, step);
+}
+
+// links is set before message 1 and never changed, so the workers read it without the lock.
+void MatrixCalculation::RunWorker(int index, const std::shared_ptr<ExpansionJob>& work)
+{
+	work->Work(index, [this, &work](int steps) {
+		for (int i = 0; i < steps && !stopping; i++) {
+			BMessage step(CONST_CalcProgressStep);
+			step.AddDouble("fraction", work->FractionDone());
+			step.AddInt64("elapsed", system_time() - started);
+			PostProgressStep(&step);
+		}
+	});
+	if (!stopping) {
+		BMessage answer(CONST_CalcAnswer);
+		Send(links.looper, &answer);
 	}
 	std::lock_guard<std::mutex> guard(mutex);
 	workersAlive--;
@@ -165,7 +268,7 @@ void MatrixCalculation::RunWorker(int first, int last)
 int32 ThreadStart(void* data)
 {
 	auto* block = static_cast<WorkerBlock*>(data);
-	block->calculation->RunWorker(block->first, block->last);
+	block->calculation->RunWorker(block->index, block->job);
 	delete block;
 	return 0;
 }

@@ -1,8 +1,17 @@
 #pragma once
 
-// One run of the parallel expansion: its workers, its stop request and whether it has ended.
-// The looper, the workers and the grid each hold a reference, so whichever finishes last frees it,
-// and an old calculation's late messages can never touch a newer one.
+// One calculation, owned by this one object from its claim to its end. It holds the claim, the
+// expansion job (a copy of the reordered matrix), the messengers it reports through and the
+// threads that work on the job. Its states:
+//
+//   Claimed ── message 1 ──> Running ── last worker returns ──> Completed ──┐
+//      │                        │                                          ├─> Ended
+//      └────── Abandon ─────────┴──────────> Abandoned ────────────────────┘
+//
+// End is the one way out and does its work once: it stops the job, tells the main window (with
+// the result when there is one), asks the progress window and the looper to quit and gives the
+// claim back. The workers never touch the grid; the grid is touched only under the
+// calculation's lock while it is attached, and its destructor detaches it.
 
 #include "CalculationLinks.h"
 
@@ -15,67 +24,85 @@
 #include <vector>
 
 class BMessage;
+class CalculationClaim;
+class ExpansionJob;
 class MatrixControl;
 
 class MatrixCalculation : public std::enable_shared_from_this<MatrixCalculation> {
 public:
-	MatrixCalculation(MatrixControl* control, std::unique_ptr<CalculationLinks> links);
+	enum class State { Claimed, Running, Completed, Abandoned, Ended };
+
+	MatrixCalculation(std::unique_ptr<CalculationClaim> claim, MatrixControl* grid,
+		std::shared_ptr<ExpansionJob> job);
 	~MatrixCalculation();
 
-	MatrixControl* Control() const { return control; }
+	// Set before message 1 is posted; the looper's start sets it again with the looper added.
+	void Connect(const CalculationLinks& links);
+	CalculationClaim& Claim() { return *claim; }
 
-	// Claims the process's one running calculation; false while another holds it.
-	bool ClaimRunning();
-	// Gives the claim back if this calculation still holds it, so that a late message of an old
-	// calculation never clears the flag of a newer one.
-	void ReleaseRunning();
-
-	// Message 1: one worker per slice of the first row. Starts none once the calculation has
-	// ended. Returns the number of workers started.
-	int StartWorkers(uint32 cpus);
-	// Message 3: true exactly once, when the last planned worker has answered; then the progress
-	// window is asked to quit.
-	bool CountAnswer();
-	// The progress window's destructor: queued answers are ignored from now on and the workers
-	// stop at their next column.
-	void EndFromProgressWindow();
-	// The grid's own ending (the grid closes or its matrix changes): as above, and the progress
-	// window is asked to quit unless the calculation had ended already.
+	// Message 1, on the looper: one worker per share of the job ("matrix thread 1", …, at low
+	// priority). Starts none unless the calculation is still Claimed. Returns the number started.
+	int StartWorkers();
+	// Message 3, on the looper: completes the calculation once every worker has returned from
+	// a job that was not stopped; true exactly once.
+	bool WorkerReturned();
+	// The grid's ending (it goes, or its matrix changes): the calculation is abandoned and ended.
+	// The grid is detached, so nothing of the calculation reaches it any more.
 	void Abandon();
+	// The progress window's destructor: abandoned unless completed, then ended.
+	void ProgressWindowClosed();
+	// The one end; any thread, any number of times.
+	void End();
 
-	bool HasEnded() const;
-	bool StopRequested() const { return stop.load(std::memory_order_relaxed); }
-	// Blocks until no worker reads the matrix any more; false if the time ran out first.
+	State CurrentState() const;
+	bool HasEnded() const { return CurrentState() == State::Ended; }
+	// The value, once the calculation has completed.
+	bool Result(float* value) const;
+	// Whether the grid it was begun on is still attached.
+	bool HoldsGrid() const;
+
+	// Blocks until no worker is inside the job any more; false if the time ran out first.
 	bool WaitForWorkers(bigtime_t timeout = B_INFINITE_TIMEOUT);
+	int WorkersRunning() const;
 	std::vector<thread_id> WorkerThreads() const;
 
-	void PostProgressStep(BMessage* step) { links->PostProgressStep(step); }
+	// A progress step for the progress window; called on a worker thread.
+	void PostProgressStep(BMessage* step);
 
 	// The body of one worker thread; reached through ThreadStart.
-	void RunWorker(int first, int last);
+	void RunWorker(int index, const std::shared_ptr<ExpansionJob>& job);
 
 private:
-	bool MarkEnded();
+	void Send(const BMessenger& target, BMessage* message);
+	static void Notify(const CalculationLinks& links, bool completed, float value, bool gridGone);
 
-	MatrixControl* control;
-	std::unique_ptr<CalculationLinks> links;
-	std::atomic<bool> stop{false};
+	std::unique_ptr<CalculationClaim> claim;
+	bigtime_t started;
+	// Read by the workers' sends without the lock: a stopped calculation waits for no queue.
+	std::atomic<bool> stopping{false};
 
-	// Guards ended, the thread list and the live count, so that no worker can be spawned once
-	// the calculation has ended and none is missed by the stop.
+	// Guards everything below, so that no worker is spawned after the end, none is missed by the
+	// stop, and the grid is never touched after it has detached.
 	mutable std::mutex mutex;
 	std::condition_variable workersGone;
-	bool ended = false;
+	State state = State::Claimed;
+	bool windowClosed = false;
+	bool gridDetached = false;
+	MatrixControl* grid;
+	std::shared_ptr<ExpansionJob> job;
+	CalculationLinks links;
+	float value = 0;
+	bool hasResult = false;
 	std::vector<thread_id> threads;
 	int workersAlive = 0;
 };
 
-// A worker's parameter block: its slice of the first row and its calculation. Freed by the worker.
+// A worker's parameter block: its share of the job and its calculation. Freed by the worker.
 struct WorkerBlock
 {
-	int first;
-	int last;
+	int index;
 	std::shared_ptr<MatrixCalculation> calculation;
+	std::shared_ptr<ExpansionJob> job;
 };
 
 // The body of each worker thread; data is a WorkerBlock. Returns 0.

@@ -1,22 +1,18 @@
 #include "MatrixCalculator.h"
 
 #include "MatrixCalculation.h"
-#include "MatrixFunctionality.h"
-#include "MessengerLinks.h"
 
 #include <KivrelDefs.h>
 #include <Message.h>
 #include <OS.h>
 #include <alLooper.h>
 
-#include <memory>
-
 namespace {
 
 const int32 kCalculatorPriority = B_LOW_PRIORITY;
 
 // The looper's Parent holds its own reference to the calculation, so that answers still queued
-// after the grid has gone find the calculation, not the grid.
+// after the grid has gone find the calculation.
 using CalculationHolder = std::shared_ptr<MatrixCalculation>;
 
 }  // namespace
@@ -27,19 +23,14 @@ void MasterMatrixReceiver(BMessage* m, alHandler* thisone)
 	auto* holder = reinterpret_cast<CalculationHolder*>(looper->Parent);
 	if (holder == nullptr)
 		return;
-	MatrixCalculation& calculation = **holder;
 	switch (m->what) {
-		case CONST_CalcStartWorkers: {
-			system_info info;
-			get_system_info(&info);
-			calculation.StartWorkers(info.cpu_count);
+		case CONST_CalcStartWorkers:
+			(*holder)->StartWorkers();
 			break;
-		}
 		case CONST_CalcAnswer:
-			calculation.CountAnswer();
+			(*holder)->WorkerReturned();
 			break;
 		case CONST_CalcOver:
-			calculation.ReleaseRunning();
 			looper->Parent = nullptr;
 			delete holder;
 			looper->Quit();
@@ -49,18 +40,21 @@ void MasterMatrixReceiver(BMessage* m, alHandler* thisone)
 	}
 }
 
-alLooper* StartMatrixCalculator(MatrixControl* grid, BLooper* progressWindow)
+BMessenger StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
+	CalculationLinks links)
 {
-	auto owned = std::make_unique<MessengerLinks>();
-	MessengerLinks* links = owned.get();
-	std::shared_ptr<MatrixCalculation> calculation = grid->BeginCalculation(std::move(owned));
-	if (!calculation)
-		return nullptr;
 	auto* looper = new alLooper(MasterMatrixReceiver, "Master Matrix Calculator",
 		kCalculatorPriority);
-	links->SetTargets(calculation.get(), looper, progressWindow);
 	looper->Parent = reinterpret_cast<char*>(new CalculationHolder(calculation));
+	BMessenger calculator(nullptr, looper);
+	links.looper = calculator;
+	calculation->Connect(links);
 	looper->Run();
-	looper->PostMessage(CONST_CalcStartWorkers);
-	return looper;
+	// From here on the looper may end at any moment and is reached through its messenger only.
+	calculator.SendMessage(CONST_CalcStartWorkers);
+	// A calculation that ended before it was connected could not tell this looper to quit; a
+	// second message 2 finds nothing left to do.
+	if (calculation->HasEnded())
+		calculator.SendMessage(CONST_CalcOver);
+	return calculator;
 }

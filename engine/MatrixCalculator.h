@@ -1,19 +1,22 @@
 #pragma once
 
-// The looper "Master Matrix Calculator" that starts a calculation's workers, counts their
-// answers and ends with the calculation.
+// The looper "Master Matrix Calculator" that starts a calculation's workers, hears them return
+// and quits when the calculation has ended.
+
+#include "CalculationLinks.h"
 
 #include <SupportDefs.h>
 
-class alHandler;
-class alLooper;
-class BLooper;
-class BMessage;
-class MatrixControl;
+#include <memory>
 
-// The looper's handler: message 1 starts the workers, 3 counts an answer, 2 ends the looper.
+class alHandler;
+class BMessage;
+class MatrixCalculation;
+
+// The looper's handler: message 1 starts the workers, 3 hears one return, 2 ends the looper.
 void MasterMatrixReceiver(BMessage* m, alHandler* thisone);
 
-// Begins the grid's calculation with its progress shown by progressWindow, starts the looper and
-// posts it message 1. Null, with nothing changed, while another calculation runs.
-alLooper* StartMatrixCalculator(MatrixControl* grid, BLooper* progressWindow);
+// Starts the looper for a begun calculation, connects the calculation to links (with the
+// looper added) and posts message 1. The looper ends by itself; the messenger reaches it until then.
+BMessenger StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
+	CalculationLinks links);

@@ -1,10 +1,15 @@
 #include "MatrixFunctionality.h"
 
+#include "CalculationClaim.h"
+#include "ExpansionJob.h"
+#include "ExpansionChoice.h"
 #include "MatrixCalculation.h"
 #include "MatrixCalculator.h"
 #include "ShowProgressWin.h"
 
+#include <Application.h>
 #include <KivrelDefs.h>
+#include <OS.h>
 #include <StatusBar.h>
 #include <alLooper.h>
 #include <zentil.h>
@@ -43,7 +48,8 @@ void MatrixControl::SwitchColumns(int source, int target)
 
 void MatrixControl::Run(alNormalWindow* win)
 {
-	if (oneisrunning)
+	std::shared_ptr<MatrixCalculation> next = BeginCalculation();
+	if (!next)
 		return;
 	int32 n = matrix_dimension;
 	BString title("Progress ");
@@ -52,17 +58,21 @@ void MatrixControl::Run(alNormalWindow* win)
 	title += zentil::StringOutOf(n);
 	auto* progress = new ShowProgressWin(400, 100, title.String());
 	progress->stat_bar->SetMaxValue(static_cast<float>(n));
-	alLooper* looper = StartMatrixCalculator(this, progress);
-	if (looper == nullptr) {
-		// Never shown and not connected, so its end tells nobody anything.
-		if (progress->Lock())
-			progress->Quit();
-		return;
-	}
-	progress->Connect(win, looper);
-	progress->calculation = calculation;
-	theone = progress;
+	progress->calculation = next;
+	next->Claim().ShowsProgressIn(progress);
+
+	CalculationLinks links;
+	if (win != nullptr)
+		links.mainWindow = BMessenger(nullptr, win);
+	links.window = win;
+	if (be_app != nullptr)
+		links.application = BMessenger(nullptr, be_app);
+	links.progressWindow = BMessenger(nullptr, progress);
+	// Connected before it shows, so that a close of the window at once still tells the main
+	// window; shown before the looper starts, so that no end can ask it to quit while Show runs.
+	next->Connect(links);
 	progress->Show();
+	StartMatrixCalculator(next, links);
 }
 
 int MatrixControl::ReorderRowsByZeros()
@@ -93,19 +103,31 @@ int MatrixControl::ReorderRowsByZeros()
 	return exchanges;
 }
 
-std::shared_ptr<MatrixCalculation> MatrixControl::BeginCalculation(
-	std::unique_ptr<CalculationLinks> links)
+std::shared_ptr<MatrixCalculation> MatrixControl::BeginCalculation(uint32 cpus)
 {
-	auto next = std::make_shared<MatrixCalculation>(this, std::move(links));
-	if (!next->ClaimRunning())
+	std::unique_ptr<CalculationClaim> claim = CalculationClaim::Take(this);
+	if (!claim)
 		return nullptr;
 	// An earlier calculation of this grid may still have stopped workers on their way out.
 	AbandonCalculation();
-	ReorderRowsByZeros();
-	MasterMatrix = this;
+	// The reordered rows and coefficient are what the calculation shows the value of.
+	if (ReorderRowsByZeros() > 0)
+		Invalidate();
 	ResetResult();
-	calculation = next;
-	return next;
+	if (cpus == 0) {
+		system_info info;
+		get_system_info(&info);
+		cpus = info.cpu_count;
+	}
+	ExpansionSettings settings;
+	settings.workers = static_cast<int>(cpus < 1 ? 1 : cpus);
+	if (settings.workers > matrix_dimension)
+		settings.workers = matrix_dimension;
+	settings.literal = LiteralExpansionChosen();
+	auto job = std::make_shared<ExpansionJob>(float_matrix, matrix_dimension, Koeffizient,
+		settings);
+	calculation = std::make_shared<MatrixCalculation>(std::move(claim), this, std::move(job));
+	return calculation;
 }
 
 void MatrixControl::AbandonCalculation()
@@ -116,19 +138,6 @@ void MatrixControl::AbandonCalculation()
 		return;
 	running->Abandon();
 	running->WaitForWorkers();
-}
-
-void MatrixControl::AddAnswer(float partial)
-{
-	std::lock_guard<std::mutex> guard(ResultLock);
-	MatrixResult = MatrixResult + partial;
-	answers++;
-}
-
-void MatrixControl::SetLoadedThreads(int count)
-{
-	std::lock_guard<std::mutex> guard(ResultLock);
-	loaded_threads = count;
 }
 
 bool MatrixControl::CompleteResult(float* result) const

@@ -4,10 +4,10 @@
 // It draws in content coordinates: the coefficient at the top left, element (r, c) from
 // ((c + 1)·s, (r + 1)·s), and in move mode one red bar per column and one blue bar per row.
 //
-// The workers read float_matrix in place, without a lock. So nothing may change, replace or free
-// it under them: every such operation (edits, exchanges, mirrors, clearing, loading, closing the
-// grid) first abandons the grid's calculation and waits for its workers, which stop at their next
-// column.
+// A calculation works on its own copy of the reordered matrix, and its workers never touch the
+// grid. Still every operation that changes, replaces or frees the matrix (edits, exchanges,
+// mirrors, clearing, loading, closing the grid) first abandons the grid's calculation, detaches
+// the grid from it and waits for its workers, so that a result never belongs to another matrix.
 
 #include <String.h>
 #include <SupportDefs.h>
@@ -16,7 +16,6 @@
 #include <memory>
 #include <mutex>
 
-class CalculationLinks;
 class MatrixCalculation;
 class alNormalWindow;
 
@@ -60,23 +59,21 @@ public:
 	BRect ColumnBar(int column) const;
 	BRect RowBar(int row) const;
 
-	// The first steps of a calculation: moves the rows with the most zeros to the top, claims
-	// the one running calculation of the process and clears the result. Null when another
-	// calculation runs. The window and the looper are then wired through the links.
-	std::shared_ptr<MatrixCalculation> BeginCalculation(std::unique_ptr<CalculationLinks> links);
+	// The first steps of a calculation: claims the one running calculation of the process, moves
+	// the rows with the most zeros to the top (and redraws when that changed anything), clears
+	// the result and copies the reordered matrix into the expansion job of cpus workers at most
+	// (0: the processor count). Null, with nothing changed, while another calculation runs.
+	std::shared_ptr<MatrixCalculation> BeginCalculation(uint32 cpus = 0);
 	// Selection by falling zero count; returns the number of exchanges made.
 	int ReorderRowsByZeros();
 
 	// Everything that changes, replaces or frees the matrix calls this first: it ends this grid's
-	// calculation, if any, and waits until its workers no longer read the matrix.
+	// calculation, if any, detaches the grid from it and waits until its workers have left.
 	void AbandonCalculation();
 	// The calculation begun on this grid that it has not yet abandoned, or null.
 	std::shared_ptr<MatrixCalculation> RunningCalculation() const { return calculation; }
 
-	// The workers' indivisible publication, and the reading of it when the calculation ends.
-	void AddAnswer(float partial);
-	void SetLoadedThreads(int count);
-	// True when every planned worker has answered; the sum then goes to result.
+	// True when the last calculation of this grid completed; its value then goes to result.
 	bool CompleteResult(float* result) const;
 
 	float* float_matrix;
@@ -89,7 +86,8 @@ public:
 	bool cursoron;
 	bool DrawfromPulse;
 	bool CursorOnKoeff;
-	// Written by the workers and the looper; read and written only under ResultLock.
+	// Published by the calculation's looper while the grid is attached to it; read and written
+	// only under ResultLock.
 	float MatrixResult;
 	int loaded_threads;
 	int answers;

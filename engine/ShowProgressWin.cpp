@@ -4,56 +4,38 @@
 
 #include <KivrelDefs.h>
 #include <Message.h>
-#include <Messenger.h>
 #include <StatusBar.h>
+#include <String.h>
 #include <alHandler.h>
-#include <alLooper.h>
+#include <zentil.h>
+
+#include <cmath>
+
+namespace {
+
+const bigtime_t kTimeLeftAfter = 2 * 1000 * 1000;
+
+}  // namespace
 
 ShowProgressWin::ShowProgressWin(float width, float height, const char* text)
-    : alNormalWindow(nullptr, width, height, text), tonotify(nullptr), toshutLooper(nullptr),
-      stat_bar(new BStatusBar(BRect(20, 30, 380, 60), "Name", "0%", "100%")), threadid(nullptr),
-      threads(0)
+    : alNormalWindow(nullptr, width, height, text),
+      stat_bar(new BStatusBar(BRect(20, 30, 380, 60), "Name", "0%", "100%"))
 {
 	auto* handler = new alHandler(HandleProgress, "progress");
-	// The handler reaches its own window, not whichever window `theone` names by then.
+	// The handler reaches its own window, whichever window `theone` names by then.
 	handler->Parent = reinterpret_cast<char*>(this);
 	AnyMessageHandler = handler;
 	DeleteMyHandler(true);
 	AddChild(stat_bar);
 }
 
-void ShowProgressWin::Connect(alNormalWindow* win, alLooper* looper)
-{
-	tonotify = win;
-	toshutLooper = looper;
-	if (win != nullptr) {
-		notifyTarget = BMessenger(nullptr, win);
-		if (!win->killhandler)
-			notifyHandler = win->AnyMessageHandler;
-	}
-	if (looper != nullptr)
-		looperTarget = BMessenger(nullptr, looper);
-}
-
-// The main window and the looper are reached through messengers only: either may be gone, the
-// main window because it was closed while its calculation ran.
 ShowProgressWin::~ShowProgressWin()
 {
-	if (calculation) {
-		calculation->EndFromProgressWindow();
-		// The main windows share one handler, so its Parent and the notice name the window it
-		// concerns. Only the pointer is stored: the window may be gone, which the receiver checks.
-		if (notifyHandler != nullptr)
-			notifyHandler->Parent = reinterpret_cast<char*>(tonotify);
-		BMessage done(CONST_EXECDone);
-		done.AddPointer("window", tonotify);
-		notifyTarget.SendMessage(&done);
-		looperTarget.SendMessage(CONST_CalcOver);
-	}
+	if (calculation)
+		calculation->ProgressWindowClosed();
 	RemoveChild(stat_bar);
 	delete stat_bar;
 	stat_bar = nullptr;
-	delete[] threadid;
 	calculation.reset();
 }
 
@@ -62,6 +44,31 @@ void HandleProgress(BMessage* message, alHandler* thisone)
 	if (message->what != CONST_CalcProgressStep)
 		return;
 	auto* window = reinterpret_cast<ShowProgressWin*>(thisone->Parent);
-	if (window != nullptr && window->stat_bar != nullptr)
-		window->stat_bar->Update(1, "", "");
+	if (window == nullptr || window->stat_bar == nullptr)
+		return;
+	double fraction = 0;
+	int64 elapsed = 0;
+	message->FindDouble("fraction", &fraction);
+	message->FindInt64("elapsed", &elapsed);
+	window->stat_bar->Update(1, "", TimeLeftText(elapsed, fraction).String());
+}
+
+BString TimeLeftText(bigtime_t elapsed, double fraction)
+{
+	BString text;
+	if (elapsed < kTimeLeftAfter || !(fraction > 0) || fraction >= 1)
+		return text;
+	double seconds = static_cast<double>(elapsed) / 1e6 * (1 - fraction) / fraction;
+	text = "about ";
+	if (seconds < 90) {
+		text += zentil::StringOutOf(static_cast<int>(std::ceil(seconds)));
+		text += " s left";
+	} else if (seconds < 3600) {
+		text += zentil::StringOutOf(static_cast<int>(std::lround(seconds / 60)));
+		text += " min left";
+	} else {
+		text += zentil::StringOutOf(static_cast<int>(std::lround(seconds / 3600)));
+		text += " h left";
+	}
+	return text;
 }

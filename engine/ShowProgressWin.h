@@ -1,16 +1,17 @@
 #pragma once
 
-// The window of a running calculation: a bar that advances one step per finished first-row
-// column. However it closes, by its close box or when the last worker has answered, its
-// destructor ends the calculation and tells the main window and the looper.
+// The window of a running calculation: a bar of n steps in all that moves as the work gets done,
+// and after two seconds the time left in its trailing text. However it closes, by its close box
+// or because the calculation has ended, its destructor tells the calculation, which ends once.
+// The window keeps no address of a main window or looper: the calculation reaches them through
+// messengers.
 
-#include <Messenger.h>
 #include <OS.h>
+#include <String.h>
 #include <alNormalWindow.h>
 
 #include <memory>
 
-class alLooper;
 class BStatusBar;
 class MatrixCalculation;
 
@@ -19,26 +20,16 @@ public:
 	ShowProgressWin(float width, float height, const char* text);
 	virtual ~ShowProgressWin();
 
-	// Sets tonotify and toshutLooper, and the messengers by which the destructor reaches them
-	// even after they are gone; called while both still exist.
-	void Connect(alNormalWindow* win, alLooper* looper);
-
-	alNormalWindow* tonotify;
-	alLooper* toshutLooper;
 	BStatusBar* stat_bar;
-	// The calculation keeps its workers' ids and stops them by its flag; these stay empty.
-	thread_id* threadid;
-	int32 threads;
 
 	// The calculation this window shows; set before the window is shown.
 	std::shared_ptr<MatrixCalculation> calculation;
-
-private:
-	// The main window's handler, kept only when it outlives the window (the process-wide sink).
-	alHandler* notifyHandler = nullptr;
-	BMessenger notifyTarget;
-	BMessenger looperTarget;
 };
 
-// The window's handler: message 67 advances the bar by one; everything else is ignored.
+// The window's handler: message 67 advances the bar by one and shows the time left that its
+// fields give; everything else is ignored.
 void HandleProgress(BMessage* message, alHandler* thisone);
+
+// The trailing text for a calculation elapsed microseconds in and fraction done: empty for the
+// first two seconds and while nothing is known, then an estimate such as "about 12 s left".
+BString TimeLeftText(bigtime_t elapsed, double fraction);

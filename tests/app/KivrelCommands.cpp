@@ -12,6 +12,12 @@ class KivrelCommands : public KivrelApp
 {
 protected:
 	void SetUp() override { Launch(); }
+	// Some tests choose the literal form so that a calculation runs long enough to be closed.
+	void TearDown() override
+	{
+		unsetenv("KIVREL_EXPANSION");
+		KivrelApp::TearDown();
+	}
 
 	static void SetMatrix(KivrelWin* window, int n, const std::vector<float>& entries)
 	{
@@ -59,8 +65,27 @@ TEST_F(KivrelCommands, TheExecButtonShowsTheResultWithThreeDecimals)
 	EXPECT_FALSE(oneisrunning);
 }
 
+// A dense 20 x 20 is no long calculation: ones with twos on the diagonal have the determinant
+// 21, and every minor on the way is a small integer, so the value is exact.
+TEST_F(KivrelCommands, ADense20By20ShowsItsResult)
+{
+	KivrelWin* window = Front();
+	std::vector<float> dense(20 * 20, 1.0f);
+	for (int i = 0; i < 20; i++)
+		dense[i * 21] = 2;
+	SetMatrix(window, 20, dense);
+	ASSERT_TRUE(Press(window->TCBb6));
+	BAlert* box = WaitForBox("OKBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(BoxText(box), "21.000");
+	ASSERT_TRUE(Answer(box, "OK", "OKBox"));
+	EXPECT_TRUE(Enabled(window->TCBb6));
+}
+
 TEST_F(KivrelCommands, OnlyOneCalculationRunsAndAnAbandonedOneShowsNothing)
 {
+	// The literal form, so that the calculation still runs when the test closes its window.
+	setenv("KIVREL_EXPANSION", "literal", 1);
 	KivrelWin* first = Front();
 	std::vector<float> dense(14 * 14);
 	for (size_t i = 0; i < dense.size(); i++)
@@ -92,6 +117,37 @@ TEST_F(KivrelCommands, OnlyOneCalculationRunsAndAnAbandonedOneShowsNothing)
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(TestDriver::FindWindow("OKBox"), nullptr);
 	EXPECT_EQ(ProgressWindows(), 0);
+}
+
+// The busy cursor belongs to the calculation, not to its window: closing the window of a running
+// calculation ends it, and the cursor over the other windows is the arrow again.
+TEST_F(KivrelCommands, ClosingTheWindowOfARunningCalculationSetsTheCursorBack)
+{
+	setenv("KIVREL_EXPANSION", "literal", 1);
+	KivrelWin* first = Front();
+	std::vector<float> dense(14 * 14);
+	for (size_t i = 0; i < dense.size(); i++)
+		dense[i] = static_cast<float>(i % 7 + 1);
+	SetMatrix(first, 14, dense);
+	first->PostMessage(CONST_NewMatrix);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	KivrelWin* second = Front();
+	ASSERT_NE(second, first);
+	first->Activate();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ASSERT_TRUE(Press(first->TCBb6));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return ProgressWindows() == 1; }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(prog->current_cursor, zentil_busy);
+
+	ASSERT_TRUE(TestDriver::PressCloseBox(first));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return ProgressWindows() == 0 && !oneisrunning; }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(MainWindows(), std::vector<KivrelWin*>{second});
+	EXPECT_EQ(prog->current_cursor, zentil_arrow);
+	EXPECT_EQ(MasterMatrix, nullptr);
+	EXPECT_EQ(theone, nullptr);
+	EXPECT_TRUE(Enabled(second->TCBb6));
 }
 
 TEST_F(KivrelCommands, TheMirrorButtonAsksForTheAxisAndTheMenuItemsMirrorAtOnce)

@@ -1,14 +1,13 @@
-// What a calculation decides before any worker runs: how the first row is shared out, and how
-// the rows are reordered so that the rows with the most zeros come first.
+// What a calculation decides before any worker runs: how the rows are reordered so that the rows
+// with the most zeros come first, and which form of the expansion it uses.
 #include "EngineTestMatrix.h"
 
-#include <CalculationLinks.h>
+#include <ExpansionChoice.h>
 #include <KivrelDefs.h>
-#include <MatrixCalculation.h>
-#include <SlicePlan.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -16,30 +15,6 @@ namespace {
 using engine_test::Expand;
 using engine_test::MakeGrid;
 using engine_test::Rows;
-
-TEST(SlicePlan, EqualWidthsWithTheRemainderToTheLastSlice)
-{
-	struct Case {
-		int n;
-		uint32 cpus;
-		std::vector<std::pair<int, int>> slices;
-	};
-	const Case cases[] = {
-		{10, 4, {{0, 1}, {2, 3}, {4, 5}, {6, 9}}},
-		{3, 4, {{0, 0}, {1, 1}, {2, 2}}},
-		{1, 16, {{0, 0}}},
-		{7, 1, {{0, 6}}},
-		{12, 5, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 11}}},
-		{8, 8, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
-		{4, 0, {{0, 3}}},
-	};
-	for (const Case& c : cases) {
-		std::vector<std::pair<int, int>> planned;
-		for (ColumnSlice slice : PlanSlices(c.n, c.cpus))
-			planned.emplace_back(slice.first, slice.last);
-		EXPECT_EQ(planned, c.slices) << c.n << " on " << c.cpus;
-	}
-}
 
 TEST(RowOrder, RowsWithMoreZerosMoveUpByUnstableSelection)
 {
@@ -89,35 +64,22 @@ TEST(RowOrder, ReorderingKeepsTheValue)
 	EXPECT_EQ(Expand(*grid), before);
 }
 
-class NoLinks : public CalculationLinks {
-public:
-	void PostProgressStep(BMessage*) override {}
-	void PostAnswer() override {}
-	void RequestProgressWindowQuit() override {}
-};
-
-TEST(CalculationStart, OnlyOneCalculationRunsInTheProcess)
+TEST(ExpansionChoice, OnlyTheWordLiteralChoosesTheLiteralForm)
 {
-	auto first = MakeGrid({{0, 1}, {2, 3}});
-	auto second = MakeGrid({{0, 1}, {2, 3}});
-	auto running = first->BeginCalculation(std::make_unique<NoLinks>());
-	ASSERT_NE(running, nullptr);
-	EXPECT_TRUE(oneisrunning);
-	EXPECT_EQ(MasterMatrix, first.get());
-	// Refused without touching the other grid: no reordering, no new owner.
-	EXPECT_EQ(second->BeginCalculation(std::make_unique<NoLinks>()), nullptr);
-	EXPECT_EQ(first->BeginCalculation(std::make_unique<NoLinks>()), nullptr);
-	EXPECT_EQ(Rows(*second), (std::vector<std::vector<float>>{{0, 1}, {2, 3}}));
-	EXPECT_EQ(MasterMatrix, first.get());
-
-	running->ReleaseRunning();
-	EXPECT_FALSE(oneisrunning);
-	EXPECT_NE(second->BeginCalculation(std::make_unique<NoLinks>()), nullptr);
-	// A late "calculation over" of the old looper leaves the new calculation's flag alone.
-	running->ReleaseRunning();
-	EXPECT_TRUE(oneisrunning);
-	second->AbandonCalculation();
-	EXPECT_FALSE(oneisrunning);
+	struct Case {
+		const char* value;
+		bool literal;
+	};
+	const Case cases[] = {{nullptr, false}, {"literal", true}, {"fast", false}, {"", false},
+		{"Literal", false}};
+	for (const Case& c : cases) {
+		if (c.value != nullptr)
+			setenv("KIVREL_EXPANSION", c.value, 1);
+		else
+			unsetenv("KIVREL_EXPANSION");
+		EXPECT_EQ(LiteralExpansionChosen(), c.literal) << (c.value ? c.value : "unset");
+	}
+	unsetenv("KIVREL_EXPANSION");
 }
 
 }  // namespace

@@ -1,95 +1,34 @@
-// The calculation on the real looper "Master Matrix Calculator": it starts the workers, counts
-// their answers, closes the progress window once, and quits on the window's message 2; a grid or
-// window closed at any moment leaves no looper, worker or running flag behind.
+// A calculation driven by the real looper "Master Matrix Calculator": it starts the workers, ends
+// once with the same value whatever the number of workers, and however it is ended (progress
+// window, grid, matrix change, at any moment) leaves no looper, worker, claim or name behind.
+#include "CalculationStandIns.h"
 #include "EngineTestMatrix.h"
 #include "ProcessThreads.h"
 #include "Watchdog.h"
 
-#include <AppDefs.h>
-#include <KivrelDefs.h>
-#include <Looper.h>
-#include <MatrixCalculation.h>
-#include <MatrixCalculator.h>
-#include <Message.h>
-#include <Messenger.h>
-#include <alLooper.h>
+#include <CalculationClaim.h>
+#include <OS.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <string>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using engine_test::CountProcessThreads;
-using engine_test::Expand;
 using engine_test::MakeGrid;
+using engine_test::RunningLooper;
+using engine_test::Seen;
+using engine_test::Start;
+using engine_test::Started;
 using kivrel_test::WaitUntil;
-
-struct Seen
-{
-	std::atomic<int> steps{0};
-	std::atomic<int> closes{0};
-};
-
-// Does what the progress window does: counts message 67, and on closing ends the calculation and
-// sends message 2 to the calculator.
-class ProgressStandIn : public BLooper {
-public:
-	ProgressStandIn(Seen& seen) : BLooper("progress stand-in"), seen(seen) {}
-
-	void Wire(std::shared_ptr<MatrixCalculation> running, alLooper* looper)
-	{
-		calculation = running;
-		calculator = BMessenger(nullptr, looper);
-	}
-
-	void MessageReceived(BMessage* message) override
-	{
-		if (message->what == CONST_CalcProgressStep)
-			seen.steps++;
-		else
-			BLooper::MessageReceived(message);
-	}
-
-	bool QuitRequested() override
-	{
-		if (std::shared_ptr<MatrixCalculation> running = calculation.lock())
-			running->EndFromProgressWindow();
-		calculator.SendMessage(CONST_CalcOver);
-		seen.closes++;
-		return true;
-	}
-
-private:
-	Seen& seen;
-	std::weak_ptr<MatrixCalculation> calculation;
-	BMessenger calculator;
-};
-
-struct Started
-{
-	BMessenger calculator;
-	BMessenger progress;
-};
-
-// Run's order: the progress window exists first, the calculator is started, then the window shows.
-Started Start(MatrixControl& grid, Seen& seen)
-{
-	auto* progress = new ProgressStandIn(seen);
-	alLooper* calculator = StartMatrixCalculator(&grid, progress);
-	if (calculator == nullptr) {
-		progress->Quit();
-		return {};
-	}
-	progress->Wire(grid.RunningCalculation(), calculator);
-	Started started{BMessenger(nullptr, calculator), BMessenger(nullptr, progress)};
-	progress->Run();
-	return started;
-}
+using State = MatrixCalculation::State;
 
 bool AllGone(const Started& started)
 {
@@ -98,70 +37,276 @@ bool AllGone(const Started& started)
 	}, 20s);
 }
 
-TEST(CalculatorLooper, RunsToTheEndAndClosesTheProgressWindowOnce)
+uint32 Bits(float value)
 {
-	int threadsBefore = CountProcessThreads();
-	for (int n : {1, 2, 5, 8}) {
-		auto rows = engine_test::DenseSmallIntegers(n);
-		auto grid = MakeGrid(rows, -1.5f);
-		auto reference = MakeGrid(rows, -1.5f);
-		Seen seen;
-		Started started = Start(*grid, seen);
-		ASSERT_TRUE(started.calculator.IsValid()) << n;
-		EXPECT_TRUE(oneisrunning);
-		ASSERT_TRUE(AllGone(started)) << n;
+	uint32 bits;
+	std::memcpy(&bits, &value, sizeof bits);
+	return bits;
+}
 
-		float result = 0;
-		EXPECT_TRUE(grid->CompleteResult(&result)) << n;
-		EXPECT_EQ(result, Expand(*reference)) << n;
-		EXPECT_EQ(seen.steps, n);
-		EXPECT_EQ(seen.closes, 1);
+// The value a calculation must show: one literal root over the reordered matrix.
+float LiteralValue(const std::vector<std::vector<float>>& rows, float koeffizient)
+{
+	auto reference = MakeGrid(rows, koeffizient);
+	reference->ReorderRowsByZeros();
+	return engine_test::Expand(*reference);
+}
+
+// The literal form, long enough at this size that no worker finishes before the test acts.
+class LongCalculation : public testing::Test {
+protected:
+	void SetUp() override { setenv("KIVREL_EXPANSION", "literal", 1); }
+	void TearDown() override { unsetenv("KIVREL_EXPANSION"); }
+	static std::vector<std::vector<float>> Rows() { return engine_test::DenseSmallIntegers(14); }
+};
+
+TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
+{
+	struct Case {
+		const char* name;
+		std::vector<std::vector<float>> rows;
+		float koeffizient;
+	};
+	std::mt19937 random(13);
+	std::uniform_real_distribution<float> uniform(-3, 3);
+	std::vector<std::vector<float>> fractions(8, std::vector<float>(8));
+	for (auto& row : fractions)
+		for (float& value : row)
+			value = uniform(random) / 7;
+	const Case cases[] = {
+		{"1x1", {{-2.5f}}, 3},
+		{"dense integers 5x5", engine_test::DenseSmallIntegers(5), -1.5f},
+		{"fractions 8x8, whose sum depends on its order", fractions, 1},
+		{"a zero second row", {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}}, 1},
+	};
+	int threadsBefore = CountProcessThreads();
+	for (const Case& c : cases) {
+		float expected = LiteralValue(c.rows, c.koeffizient);
+		int n = static_cast<int>(c.rows.size());
+		for (uint32 cpus : {1u, 2u, 3u, 7u, 16u}) {
+			SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(cpus) + " processors");
+			auto grid = MakeGrid(c.rows, c.koeffizient);
+			Seen seen;
+			RunningLooper main(seen);
+			Started started = Start(*grid, seen, *main, nullptr, cpus);
+			ASSERT_NE(started.calculation, nullptr);
+			ASSERT_TRUE(AllGone(started));
+			ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
+			EXPECT_EQ(started.calculation->CurrentState(), State::Ended);
+			EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
+			EXPECT_EQ(started.calculation->WorkerThreads().size(),
+				static_cast<size_t>(std::min<int>(n, static_cast<int>(cpus))));
+
+			float result = 0;
+			ASSERT_TRUE(grid->CompleteResult(&result));
+			EXPECT_EQ(Bits(result), Bits(expected));
+			engine_test::Notice notice = seen.Last();
+			EXPECT_EQ(notice.window, main.looper);
+			EXPECT_TRUE(notice.complete);
+			EXPECT_EQ(Bits(notice.result), Bits(expected));
+			EXPECT_EQ(seen.steps, n);
+			EXPECT_EQ(seen.closes, 1);
+			EXPECT_EQ(MasterMatrix, nullptr);
+			EXPECT_EQ(theone, nullptr);
+		}
 	}
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore; }, 10s));
 }
 
-TEST(CalculatorLooper, ASecondStartWhileOneRunsDoesNothing)
+TEST(CalculatorLooper, TheClaimAloneWritesTheProcessWideNames)
 {
-	auto grid = MakeGrid(engine_test::DenseSmallIntegers(11));
-	auto other = MakeGrid({{1, 0}, {0, 1}});
+	auto first = MakeGrid({{0, 1}, {2, 3}});
+	auto second = MakeGrid({{0, 1}, {2, 3}});
+	std::unique_ptr<CalculationClaim> claim = CalculationClaim::Take(first.get());
+	ASSERT_NE(claim, nullptr);
+	EXPECT_TRUE(oneisrunning);
+	EXPECT_EQ(MasterMatrix, first.get());
+	EXPECT_EQ(CalculationClaim::Take(second.get()), nullptr);
+	// Refused without touching the other grid: no reordering, no new owner.
+	EXPECT_EQ(second->BeginCalculation(), nullptr);
+	EXPECT_EQ(engine_test::Rows(*second), (std::vector<std::vector<float>>{{0, 1}, {2, 3}}));
+	EXPECT_EQ(MasterMatrix, first.get());
+	auto* window = reinterpret_cast<ShowProgressWin*>(0x1000);
+	claim->ShowsProgressIn(window);
+	EXPECT_EQ(theone, window);
+
+	claim->Release();
+	EXPECT_FALSE(oneisrunning);
+	EXPECT_EQ(MasterMatrix, nullptr);
+	EXPECT_EQ(theone, nullptr);
+	auto running = second->BeginCalculation(1);
+	ASSERT_NE(running, nullptr);
+	EXPECT_EQ(running->CurrentState(), State::Claimed);
+	// A second release of the old claim leaves the new calculation's names alone.
+	claim->Release();
+	EXPECT_TRUE(oneisrunning);
+	EXPECT_EQ(MasterMatrix, second.get());
+	second->AbandonCalculation();
+	EXPECT_EQ(running->CurrentState(), State::Ended);
+	EXPECT_FALSE(oneisrunning);
+	EXPECT_EQ(MasterMatrix, nullptr);
+}
+
+TEST(CalculatorLooper, TheEndHappensOnceHoweverOftenItIsAskedFor)
+{
+	auto grid = MakeGrid(engine_test::DenseSmallIntegers(4));
+	Seen seen;
+	RunningLooper main(seen);
+	std::shared_ptr<MatrixCalculation> calculation = grid->BeginCalculation(2);
+	ASSERT_NE(calculation, nullptr);
+	CalculationLinks links;
+	links.mainWindow = BMessenger(nullptr, main.looper);
+	calculation->Connect(links);
+	std::vector<std::thread> enders;
+	for (int i = 0; i < 4; i++)
+		enders.emplace_back([&, i] {
+			if (i % 2)
+				calculation->End();
+			else
+				calculation->ProgressWindowClosed();
+		});
+	for (std::thread& ender : enders)
+		ender.join();
+	grid->AbandonCalculation();
+	EXPECT_EQ(calculation->CurrentState(), State::Ended);
+	EXPECT_EQ(calculation->StartWorkers(), 0);
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices >= 1; }));
+	std::this_thread::yield();
+	EXPECT_EQ(seen.notices, 1);
+	EXPECT_FALSE(seen.Last().complete);
+	EXPECT_FALSE(oneisrunning);
+}
+
+TEST_F(LongCalculation, WorkersAreNumberedFromOneAndRunAtLowPriority)
+{
+	auto grid = MakeGrid(Rows());
+	Seen seen;
+	RunningLooper main(seen);
+	Started started = Start(*grid, seen, *main, nullptr, 3);
+	ASSERT_NE(started.calculation, nullptr);
+	ASSERT_TRUE(WaitUntil([&] { return started.calculation->WorkerThreads().size() == 3; }));
+	EXPECT_EQ(started.calculation->CurrentState(), State::Running);
+	std::vector<thread_id> workers = started.calculation->WorkerThreads();
+	for (size_t i = 0; i < workers.size(); i++) {
+		thread_info info;
+		ASSERT_EQ(get_thread_info(workers[i], &info), B_OK);
+		EXPECT_EQ(std::string(info.name), "matrix thread " + std::to_string(i + 1));
+		EXPECT_EQ(info.priority, B_LOW_PRIORITY);
+	}
+	started.progress.SendMessage(B_QUIT_REQUESTED);
+	ASSERT_TRUE(AllGone(started));
+	EXPECT_FALSE(seen.Last().complete);
+}
+
+TEST_F(LongCalculation, ASecondStartWhileOneRunsDoesNothing)
+{
+	auto grid = MakeGrid(Rows());
+	auto other = MakeGrid({{0, 1}, {1, 0}});
 	Seen seen, otherSeen;
-	Started started = Start(*grid, seen);
-	ASSERT_TRUE(started.calculator.IsValid());
-	EXPECT_FALSE(Start(*other, otherSeen).calculator.IsValid());
-	EXPECT_EQ(other->GetAtPosition(0, 0), 1.0f);
+	RunningLooper main(seen);
+	Started started = Start(*grid, seen, *main);
+	ASSERT_NE(started.calculation, nullptr);
+	EXPECT_EQ(Start(*other, otherSeen, *main).calculation, nullptr);
+	EXPECT_EQ(other->GetAtPosition(0, 0), 0.0f);
 
 	started.progress.SendMessage(B_QUIT_REQUESTED);
 	ASSERT_TRUE(AllGone(started));
 	float result = 0;
 	EXPECT_FALSE(grid->CompleteResult(&result));
 	// A new calculation may start as soon as the old one has ended.
-	Started next = Start(*other, otherSeen);
-	ASSERT_TRUE(next.calculator.IsValid());
+	Started next = Start(*other, otherSeen, *main);
+	ASSERT_NE(next.calculation, nullptr);
 	ASSERT_TRUE(AllGone(next));
 	EXPECT_TRUE(other->CompleteResult(&result));
-	EXPECT_EQ(result, 1.0f);
+	EXPECT_EQ(result, -1.0f);
 }
 
-TEST(CalculatorLooper, ClosedAtRandomMomentsLeavesNothingBehind)
+TEST_F(LongCalculation, ClosingTheProgressWindowBeforeTheWorkersStartStartsNone)
 {
-	const auto dense = engine_test::DenseSmallIntegers(11);
+	int threadsBefore = CountProcessThreads();
+	auto grid = MakeGrid(Rows());
+	Seen seen;
+	RunningLooper main(seen);
+	std::shared_ptr<MatrixCalculation> calculation = grid->BeginCalculation(4);
+	ASSERT_NE(calculation, nullptr);
+	calculation->ProgressWindowClosed();
+	CalculationLinks links;
+	links.mainWindow = BMessenger(nullptr, main.looper);
+	BMessenger calculator = StartMatrixCalculator(calculation, links);
+	ASSERT_TRUE(WaitUntil([&] { return !calculator.IsValid() && !oneisrunning; }));
+	EXPECT_TRUE(calculation->WorkerThreads().empty());
+	float result = 0;
+	EXPECT_FALSE(grid->CompleteResult(&result));
+	EXPECT_EQ(CountProcessThreads(), threadsBefore + 1);  // the main stand-in
+}
+
+// Whatever the workers are doing, the grid's destructor returns only when none of them runs and
+// the calculation no longer holds the grid, so nothing of a calculation reaches a grid that has
+// gone. Fails without any sanitizer if the destructor returns earlier.
+TEST_F(LongCalculation, AGridDestroyedWhileItsWorkersRunIsLeftByAllOfThem)
+{
+	auto grid = MakeGrid(Rows());
+	Seen seen;
+	RunningLooper main(seen);
+	RunningLooper application(seen, true);
+	Started started = Start(*grid, seen, *main, application.looper, 4);
+	ASSERT_NE(started.calculation, nullptr);
+	ASSERT_TRUE(WaitUntil([&] { return seen.steps > 0 || started.calculation->WorkersRunning() == 4; }));
+	EXPECT_EQ(MasterMatrix, grid.get());
+	grid.reset();
+	EXPECT_EQ(started.calculation->WorkersRunning(), 0);
+	EXPECT_FALSE(started.calculation->HoldsGrid());
+	EXPECT_EQ(started.calculation->CurrentState(), State::Ended);
+	EXPECT_EQ(MasterMatrix, nullptr);
+	EXPECT_FALSE(oneisrunning);
+	ASSERT_TRUE(AllGone(started));
+	// The main window may have gone with its grid: the application hears of the end as well.
+	EXPECT_TRUE(WaitUntil([&] { return seen.applicationNotices == 1 && seen.notices == 1; }));
+}
+
+TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
+{
+	enum class Ending { ProgressWindowCloses, GridGoes, MatrixChanges };
+	const auto dense = engine_test::DenseSmallIntegers(9);
 	int threadsBefore = CountProcessThreads();
 	std::mt19937 random(11);
-	std::uniform_int_distribution<int> moment(0, 5000);
-	for (int i = 0; i < 40; i++) {
+	std::uniform_int_distribution<int> moment(0, 3000);
+	Seen seen;
+	RunningLooper main(seen);
+	for (int i = 0; i < 90; i++) {
+		SCOPED_TRACE(i);
+		Ending ending = static_cast<Ending>(i % 3);
 		auto grid = MakeGrid(dense);
-		Seen seen;
-		Started started = Start(*grid, seen);
-		ASSERT_TRUE(started.calculator.IsValid()) << i;
+		int noticesBefore = seen.notices;
+		int closesBefore = seen.closes;
+		Started started = Start(*grid, seen, *main, nullptr, 1 + i % 5);
+		ASSERT_NE(started.calculation, nullptr);
 		std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-		if (i % 2 == 0)
-			started.progress.SendMessage(B_QUIT_REQUESTED);
-		else
-			grid.reset();
-		ASSERT_TRUE(AllGone(started)) << i;
-		EXPECT_EQ(seen.closes, 1) << i;
+		switch (ending) {
+			case Ending::ProgressWindowCloses:
+				started.progress.SendMessage(B_QUIT_REQUESTED);
+				break;
+			case Ending::GridGoes:
+				grid.reset();
+				break;
+			case Ending::MatrixChanges:
+				grid->SwitchColumns(0, 1);
+				break;
+		}
+		ASSERT_TRUE(AllGone(started));
+		ASSERT_TRUE(WaitUntil([&] { return seen.notices == noticesBefore + 1; }));
+		EXPECT_EQ(seen.closes, closesBefore + 1);
+		EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
+		// The notice says what the calculation knows, and a grid still there agrees with both.
+		float result = 0;
+		bool complete = started.calculation->Result(&result);
+		EXPECT_EQ(seen.Last().complete, complete);
+		if (grid) {
+			float shown = 0;
+			EXPECT_EQ(grid->CompleteResult(&shown), complete);
+		}
 	}
-	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore; }, 10s))
+	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore + 1; }, 10s))
 		<< CountProcessThreads() << " threads, " << threadsBefore << " before";
 }
 

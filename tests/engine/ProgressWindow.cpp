@@ -8,6 +8,7 @@
 #include <alHandler.h>
 #include <alNormalWindow.h>
 
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -22,6 +23,9 @@ namespace {
 struct Notices {
 	std::mutex lock;
 	std::vector<void*> doneWindows;
+	std::vector<bool> complete;
+	// Whether anyone wrote into the shared handler's Parent: the notice alone names its window.
+	bool parentWritten = false;
 };
 Notices notices;
 
@@ -30,10 +34,19 @@ void RecordNotices(BMessage* message, alHandler* thisone)
 	if (message->what != CONST_EXECDone)
 		return;
 	void* window = nullptr;
+	bool complete = false;
 	message->FindPointer("window", &window);
+	message->FindBool("complete", &complete);
 	std::lock_guard<std::mutex> guard(notices.lock);
-	// The notice and the handler's Parent name the same window.
-	notices.doneWindows.push_back(window == thisone->Parent ? window : nullptr);
+	notices.doneWindows.push_back(window);
+	notices.complete.push_back(complete);
+	notices.parentWritten = notices.parentWritten || thisone->Parent != nullptr;
+}
+
+bool ParentWritten()
+{
+	std::lock_guard<std::mutex> guard(notices.lock);
+	return notices.parentWritten;
 }
 
 std::vector<void*> DoneWindows()
@@ -50,9 +63,12 @@ protected:
 		handler = new alHandler(RecordNotices, "main windows");
 		std::lock_guard<std::mutex> guard(notices.lock);
 		notices.doneWindows.clear();
+		notices.complete.clear();
+		notices.parentWritten = false;
 	}
 	void TearDown() override
 	{
+		unsetenv("KIVREL_EXPANSION");
 		if (main != nullptr && main->Lock())
 			main->Quit();
 		ASSERT_TRUE(kivrel_test::WaitUntil([] { return !oneisrunning; }));
@@ -121,6 +137,7 @@ TEST_F(ProgressWindow, ACalculationRunsToTheEndAndReportsToItsMainWindow)
 	ASSERT_TRUE(kivrel_test::WaitUntil([] { return !DoneWindows().empty(); }));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(DoneWindows(), std::vector<void*>{main});
+	EXPECT_FALSE(ParentWritten());
 	EXPECT_EQ(TestDriver::FindWindow("Progress 3x3"), nullptr);
 	EXPECT_FALSE(oneisrunning);
 	ASSERT_TRUE(main->Lock());
@@ -138,9 +155,10 @@ TEST_F(ProgressWindow, ACalculationRunsToTheEndAndReportsToItsMainWindow)
 	ASSERT_TRUE(kivrel_test::WaitUntil([] { return !oneisrunning; }));
 }
 
-// Big enough that no worker finishes before the test has closed a window.
+// In the literal form big enough that no worker finishes before the test has closed a window.
 std::vector<std::vector<float>> LongCalculation()
 {
+	setenv("KIVREL_EXPANSION", "literal", 1);
 	return engine_test::DenseSmallIntegers(13);
 }
 
@@ -193,8 +211,11 @@ TEST_F(ProgressWindow, ClosingTheMainWindowWhileItsCalculationRunsEndsItCleanly)
 	ASSERT_TRUE(kivrel_test::WaitUntil(
 	    [] { return TestDriver::FindWindow("Progress 13x13") == nullptr && !oneisrunning; }));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
-	// The notice went nowhere: its window had gone.
+	// The notice went nowhere: its window had gone. Nothing wrote the gone window anywhere.
 	EXPECT_TRUE(DoneWindows().empty());
+	EXPECT_FALSE(ParentWritten());
+	EXPECT_EQ(MasterMatrix, nullptr);
+	EXPECT_EQ(theone, nullptr);
 }
 
 TEST_F(ProgressWindow, ChangingTheMatrixWhileItIsCalculatedEndsTheCalculationFirst)
@@ -241,3 +262,66 @@ TEST_F(ProgressWindow, ChangingTheMatrixWhileItIsCalculatedEndsTheCalculationFir
 }
 
 } // namespace
+
+namespace {
+
+// The grid's own part of a window's pixels.
+std::vector<uint32> GridPixelsOf(BWindow* window, MatrixControl* grid)
+{
+	std::vector<uint32> pixels;
+	int32 width = 0, height = 0;
+	DisplayServer::Get()->ReadWindowPixels(window->ServerId(), &pixels, &width, &height);
+	window->Lock();
+	BRect frame = grid->Frame();
+	window->Unlock();
+	std::vector<uint32> part;
+	for (int32 y = static_cast<int32>(frame.top); y <= frame.bottom && y < height; y++)
+		for (int32 x = static_cast<int32>(frame.left); x <= frame.right && x < width; x++)
+			part.push_back(pixels[static_cast<size_t>(y) * width + x]);
+	return part;
+}
+
+TEST_F(ProgressWindow, TheGridShowsTheReorderedRowsAfterTheCalculation)
+{
+	MatrixControl* grid = MakeMain({{1, 3, 2}, {2, 0, 1}, {1, 1, 4}});
+	Run(grid);
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return !DoneWindows().empty() && !oneisrunning; }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	std::vector<uint32> shown = GridPixelsOf(main, grid);
+	TestDriver::SaveWindowPNG(main, window_testing::ArtifactPath("grid-after-calculation.png"));
+
+	// The same window built with the reordered rows and coefficient from the start.
+	alNormalWindow* before = main;
+	MatrixControl* reference = MakeMain({{2, 0, 1}, {1, 3, 2}, {1, 1, 4}});
+	ASSERT_TRUE(main->Lock());
+	reference->Koeffizient = -1;
+	reference->Invalidate();
+	main->Unlock();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(shown, GridPixelsOf(main, reference));
+	if (before->Lock())
+		before->Quit();
+}
+
+TEST(ProgressTimeLeft, ShownAfterTwoSecondsFromTheFractionDone)
+{
+	struct Case {
+		bigtime_t elapsed;
+		double fraction;
+		const char* text;
+	};
+	const Case cases[] = {
+		{1900000, 0.5, ""},
+		{2000000, 0.5, "about 2 s left"},
+		{3000000, 0.25, "about 9 s left"},
+		{10000000, 0.1, "about 2 min left"},
+		{3600000000LL, 0.5, "about 1 h left"},
+		{5000000, 0, ""},
+		{5000000, 1, ""},
+	};
+	for (const Case& c : cases)
+		EXPECT_STREQ(TimeLeftText(c.elapsed, c.fraction).String(), c.text)
+			<< c.elapsed << " " << c.fraction;
+}
+
+}  // namespace

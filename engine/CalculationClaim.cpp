@@ -1,0 +1,58 @@
+#include "CalculationClaim.h"
+
+#include <KivrelDefs.h>
+
+#include <mutex>
+
+namespace {
+
+// Guards the claim and the two pointers; oneisrunning is written last on taking and releasing,
+// so a reader that sees it change sees the pointers that go with it.
+std::mutex claimLock;
+CalculationClaim* holder = nullptr;
+
+}  // namespace
+
+std::unique_ptr<CalculationClaim> CalculationClaim::Take(MatrixControl* grid)
+{
+	std::lock_guard<std::mutex> guard(claimLock);
+	if (holder != nullptr)
+		return nullptr;
+	std::unique_ptr<CalculationClaim> claim(new CalculationClaim());
+	claim->held = true;
+	holder = claim.get();
+	MasterMatrix = grid;
+	theone = nullptr;
+	oneisrunning = true;
+	return claim;
+}
+
+CalculationClaim::~CalculationClaim()
+{
+	Release();
+}
+
+void CalculationClaim::ShowsProgressIn(ShowProgressWin* window)
+{
+	std::lock_guard<std::mutex> guard(claimLock);
+	if (held)
+		theone = window;
+}
+
+void CalculationClaim::Release()
+{
+	std::lock_guard<std::mutex> guard(claimLock);
+	if (!held)
+		return;
+	held = false;
+	holder = nullptr;
+	MasterMatrix = nullptr;
+	theone = nullptr;
+	oneisrunning = false;
+}
+
+bool CalculationClaim::Held() const
+{
+	std::lock_guard<std::mutex> guard(claimLock);
+	return held;
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+// A calculation on the real looper "Master Matrix Calculator", with loopers standing in for its
+// progress window (counts message 67; asked to quit, it closes as the window's destructor does)
+// and its main window (keeps every CONST_EXECDone notice).
+
+#include <AppDefs.h>
+#include <KivrelDefs.h>
+#include <Looper.h>
+#include <MatrixCalculation.h>
+#include <MatrixCalculator.h>
+#include <MatrixFunctionality.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <alLooper.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine_test {
+
+struct Notice
+{
+	const void* window;
+	bool complete;
+	float result;
+};
+
+struct Seen
+{
+	std::atomic<int> steps{0};
+	std::atomic<int> closes{0};
+	std::atomic<int> notices{0};
+	std::atomic<int> applicationNotices{0};
+	std::mutex lock;
+	std::vector<Notice> kept;
+
+	Notice Last()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return kept.empty() ? Notice{nullptr, false, 0} : kept.back();
+	}
+};
+
+class ProgressStandIn : public BLooper {
+public:
+	ProgressStandIn(Seen& seen, std::shared_ptr<MatrixCalculation> shown)
+		: BLooper("progress stand-in"), seen(seen), calculation(std::move(shown))
+	{
+	}
+	~ProgressStandIn() override
+	{
+		if (calculation)
+			calculation->ProgressWindowClosed();
+		seen.closes++;
+	}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == CONST_CalcProgressStep)
+			seen.steps++;
+		else
+			BLooper::MessageReceived(message);
+	}
+
+private:
+	Seen& seen;
+	std::shared_ptr<MatrixCalculation> calculation;
+};
+
+// Stands in for the main window, or with application set, for the application.
+class NoticeStandIn : public BLooper {
+public:
+	NoticeStandIn(Seen& seen, bool application = false)
+		: BLooper(application ? "application stand-in" : "main stand-in"), seen(seen),
+		  application(application)
+	{
+	}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != CONST_EXECDone)
+			return BLooper::MessageReceived(message);
+		if (application) {
+			seen.applicationNotices++;
+			return;
+		}
+		Notice notice{nullptr, false, 0};
+		void* window = nullptr;
+		message->FindPointer("window", &window);
+		notice.window = window;
+		message->FindBool("complete", &notice.complete);
+		message->FindFloat("result", &notice.result);
+		{
+			std::lock_guard<std::mutex> guard(seen.lock);
+			seen.kept.push_back(notice);
+		}
+		seen.notices++;
+	}
+
+private:
+	Seen& seen;
+	bool application;
+};
+
+struct Started
+{
+	std::shared_ptr<MatrixCalculation> calculation;
+	BMessenger calculator;
+	BMessenger progress;
+};
+
+// Run's order: begun on the grid, the looper started and connected, then the window shown.
+inline Started Start(MatrixControl& grid, Seen& seen, NoticeStandIn& main,
+	NoticeStandIn* application = nullptr, uint32 cpus = 0)
+{
+	std::shared_ptr<MatrixCalculation> calculation = grid.BeginCalculation(cpus);
+	if (!calculation)
+		return {};
+	auto* progress = new ProgressStandIn(seen, calculation);
+	CalculationLinks links;
+	links.mainWindow = BMessenger(nullptr, &main);
+	links.window = &main;
+	if (application != nullptr)
+		links.application = BMessenger(nullptr, application);
+	links.progressWindow = BMessenger(nullptr, progress);
+	BMessenger window(nullptr, progress);
+	BMessenger calculator = StartMatrixCalculator(calculation, links);
+	Started started{calculation, calculator, window};
+	progress->Run();
+	return started;
+}
+
+// A notice stand-in that is running, and quits with its owner.
+struct RunningLooper
+{
+	template <typename... Args>
+	explicit RunningLooper(Args&&... args) : looper(new NoticeStandIn(std::forward<Args>(args)...))
+	{
+		looper->Run();
+	}
+	~RunningLooper()
+	{
+		if (looper->Lock())
+			looper->Quit();
+	}
+	NoticeStandIn* operator->() { return looper; }
+	NoticeStandIn& operator*() { return *looper; }
+	NoticeStandIn* looper;
+};
+
+}  // namespace engine_test
