@@ -5,6 +5,7 @@
 #include "ExpansionChoice.h"
 #include "MatrixCalculation.h"
 #include "MatrixCalculator.h"
+#include "RowsByZeros.h"
 #include "ShowProgressWin.h"
 
 #include <Application.h>
@@ -77,30 +78,10 @@ void MatrixControl::Run(alNormalWindow* win)
 
 int MatrixControl::ReorderRowsByZeros()
 {
-	int32 n = matrix_dimension;
-	std::vector<int> counted_zeros(n, 0);
-	for (int32 r = 0; r < n; r++)
-		for (int32 c = 0; c < n; c++)
-			if (GetAtPosition(c, r) == 0)
-				counted_zeros[r]++;
-
-	int exchanges = 0;
-	for (int32 i = 0; i < n; i++) {
-		int found = -1;
-		int most = 0;
-		for (int32 r = i; r < n; r++) {
-			if (counted_zeros[r] > most) {
-				most = counted_zeros[r];
-				found = r;
-			}
-		}
-		if (found > i) {
-			SwitchRows(found, i);
-			std::swap(counted_zeros[found], counted_zeros[i]);
-			exchanges++;
-		}
-	}
-	return exchanges;
+	std::vector<std::pair<int, int>> exchanges = RowExchangesByZeros(float_matrix, matrix_dimension);
+	for (auto [found, i] : exchanges)
+		SwitchRows(found, i);
+	return static_cast<int>(exchanges.size());
 }
 
 std::shared_ptr<MatrixCalculation> MatrixControl::BeginCalculation(uint32 cpus)

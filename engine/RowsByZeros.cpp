@@ -1,9 +1,6 @@
 #include "RowsByZeros.h"
 
-#include <utility>
-#include <vector>
-
-int ReorderRowsByZeros(float* matrix, int n, float* koeffizient)
+std::vector<std::pair<int, int>> RowExchangesByZeros(const float* matrix, int n)
 {
 	std::vector<int> zeros(n, 0);
 	for (int r = 0; r < n; r++)
@@ -11,7 +8,7 @@ int ReorderRowsByZeros(float* matrix, int n, float* koeffizient)
 			if (matrix[c + r * n] == 0)
 				zeros[r]++;
 
-	int exchanges = 0;
+	std::vector<std::pair<int, int>> exchanges;
 	for (int i = 0; i < n; i++) {
 		// The first row with the strictly largest count below i, and only when it has any zero.
 		int found = -1;
@@ -23,12 +20,20 @@ int ReorderRowsByZeros(float* matrix, int n, float* koeffizient)
 			}
 		}
 		if (found > i) {
-			for (int c = 0; c < n; c++)
-				std::swap(matrix[c + found * n], matrix[c + i * n]);
-			*koeffizient = -*koeffizient;
+			exchanges.emplace_back(found, i);
 			std::swap(zeros[found], zeros[i]);
-			exchanges++;
 		}
 	}
 	return exchanges;
+}
+
+int ReorderRowsByZeros(float* matrix, int n, float* koeffizient)
+{
+	std::vector<std::pair<int, int>> exchanges = RowExchangesByZeros(matrix, n);
+	for (auto [found, i] : exchanges) {
+		for (int c = 0; c < n; c++)
+			std::swap(matrix[c + found * n], matrix[c + i * n]);
+		*koeffizient = -*koeffizient;
+	}
+	return static_cast<int>(exchanges.size());
 }
