@@ -1,5 +1,7 @@
 #include "server/backend/sdl/SdlBackend.h"
 
+#include "server/backend/sdl/X11Desktop.h"
+
 #include <InterfaceDefs.h>
 #include <SDL.h>
 
@@ -142,6 +144,8 @@ private:
 	void PlaceWindow(Window& window);
 	bool TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event);
 	bool TranslateKey(const SDL_KeyboardEvent& sdl, BackendEvent* event);
+	bool Translate(const SDL_Event& sdl, BackendEvent* event);
+	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
 
 	BRect fScreen;
 	uint32 fWakeEvent = 0;
@@ -151,6 +155,9 @@ private:
 	ServerCursor fCursorShape;
 	bool fHasCursorShape = false;
 	uint32 fButtons = 0;  // tracked from the button events themselves, never polled
+	// A hidden window for as long as the backend lives: it names the X connection.
+	SDL_Window* fAnchor = nullptr;
+	std::unique_ptr<X11Desktop> fX11;
 };
 
 bool SdlBackend::Open(std::string* whatIsMissing)
@@ -186,6 +193,8 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	else
 		fScreen = BRect(0, 0, 1023, 767);
 	fWakeEvent = SDL_RegisterEvents(1);
+	fAnchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+	fX11 = X11Desktop::Attach(fAnchor);
 	SDL_StartTextInput();
 	return true;
 }
@@ -198,6 +207,10 @@ void SdlBackend::Close()
 	if (fCursor != nullptr)
 		SDL_FreeCursor(fCursor);
 	fCursor = nullptr;
+	fX11.reset();
+	if (fAnchor != nullptr)
+		SDL_DestroyWindow(fAnchor);
+	fAnchor = nullptr;
 	SDL_Quit();
 }
 
@@ -471,11 +484,30 @@ bool SdlBackend::TranslateKey(const SDL_KeyboardEvent& sdl, BackendEvent* event)
 	return true;
 }
 
+bool SdlBackend::NextEvent(SDL_Event* sdl, int32 timeoutMs)
+{
+	if (fX11 == nullptr)
+		return SDL_WaitEventTimeout(sdl, timeoutMs) != 0;
+	// On X11 the server waits on the connection and its own wake-up: SDL's wake-up is an
+	// XSendEvent to one of the windows, which may be gone by the time it arrives.
+	SDL_PumpEvents();
+	if (SDL_PeepEvents(sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+		return true;
+	fX11->Wait(timeoutMs);
+	SDL_PumpEvents();
+	return SDL_PeepEvents(sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 {
 	SDL_Event sdl;
-	if (!SDL_WaitEventTimeout(&sdl, timeoutMs))
+	if (!NextEvent(&sdl, timeoutMs))
 		return false;
+	return Translate(sdl, event);
+}
+
+bool SdlBackend::Translate(const SDL_Event& sdl, BackendEvent* event)
+{
 	*event = BackendEvent();
 	ServerInput& input = event->input;
 	switch (sdl.type) {
@@ -524,6 +556,10 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 
 void SdlBackend::Wake()
 {
+	if (fX11 != nullptr) {
+		fX11->Wake();
+		return;
+	}
 	SDL_Event wake = {};
 	wake.type = fWakeEvent;
 	SDL_PushEvent(&wake);
