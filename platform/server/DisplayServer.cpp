@@ -31,6 +31,12 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 	native.decorated = look != B_BORDERED_WINDOW_LOOK && look != B_NO_BORDER_WINDOW_LOOK;
 	native.resizable = (window.settings.flags & B_NOT_RESIZABLE) == 0;
 	native.acceptsFocus = window.AcceptsFocus();
+	uint32 flags = window.settings.flags;
+	bool modal = window.IsModal();
+	native.dialog = modal;
+	native.closable = (flags & B_NOT_CLOSABLE) == 0;
+	native.minimizable = !modal && (flags & B_NOT_MINIMIZABLE) == 0;
+	native.zoomable = !modal && native.resizable && (flags & B_NOT_ZOOMABLE) == 0;
 	return native;
 }
 
@@ -213,16 +219,66 @@ void DisplayServer::ShowWindow(server_window_id id, bool show)
 	if (window == nullptr || window->shown == show)
 		return;
 	window->shown = show;
+	if (show && !window->everShown) {
+		window->everShown = true;
+		Cascade(window);
+	}
+	if (show && window->IsModal()) {
+		// The window manager keeps a dialog above the window it belongs to: the one in front.
+		server_window_id ownerId = 0;
+		for (ServerWindow* other : fStack.FrontToBack()) {
+			if (other != window && other->Visible() && other->Layer() == 0) {
+				ownerId = other->Id();
+				break;
+			}
+		}
+		Enqueue([this, id, ownerId] { fBackend->SetOwner(id, ownerId); });
+	}
 	Enqueue([this, id, show] { fBackend->ShowWindow(id, show); });
 	if (show) {
 		fStack.Raise(window);
 		QueueFlush(window);
 		if (window->AcceptsFocus())
-			Activate(window);
+			Activate(window, BackendFocus::Always);
 	} else if (fActive == id) {
 		ActivateFrontmost();
 	}
 	Restack();
+}
+
+void DisplayServer::Cascade(ServerWindow* window)
+{
+	// Main windows that open at one place are set off from each other, as a desktop does, so
+	// that a new one never hides exactly behind or over the last.
+	if (window->settings.feel != B_NORMAL_WINDOW_FEEL || window->BorderWidth() != 0 ||
+		!window->AcceptsFocus()) {
+		return;
+	}
+	constexpr float kStep = 24;
+	BRect frame = window->settings.frame;
+	auto taken = [&](BPoint leftTop) {
+		for (const auto& entry : fWindows) {
+			ServerWindow* other = entry.second.get();
+			if (other != window && other->Visible() && other->Frame().LeftTop() == leftTop)
+				return true;
+		}
+		return false;
+	};
+	int32 steps = 0;
+	while (taken(frame.LeftTop()) && steps++ < 64) {
+		frame.OffsetBy(kStep, kStep);
+		if (frame.right > fScreenFrame.right || frame.bottom > fScreenFrame.bottom)
+			frame.OffsetTo(fScreenFrame.left + kStep * (steps % 8), fScreenFrame.top + kStep);
+	}
+	if (frame == window->settings.frame)
+		return;
+	window->settings.frame = frame;
+	BRect outer = window->OuterFrame();
+	Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+	ServerEvent event;
+	event.kind = ServerEventKind::Moved;
+	event.origin = frame.LeftTop();
+	Deliver(window, event);
 }
 
 void DisplayServer::ActivateWindow(server_window_id id, bool active)
@@ -330,7 +386,7 @@ void DisplayServer::SetLook(server_window_id id, uint32 look)
 	window->settings.look = look;
 	BackendWindow native = NativeWindowFor(*window);
 	Enqueue([this, id, native] {
-		fBackend->SetWindowStyle(id, native.decorated, native.resizable);
+		fBackend->SetWindowStyle(id, native);
 		fBackend->SetWindowFrame(id, native.frame);
 	});
 	window->MarkDirty(BRect(0, 0, 1e6, 1e6));
@@ -344,6 +400,8 @@ void DisplayServer::SetFeel(server_window_id id, uint32 feel)
 	if (window == nullptr)
 		return;
 	window->settings.feel = feel;
+	BackendWindow native = NativeWindowFor(*window);
+	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
 	if (window->Visible() && window->IsModal())
 		Activate(window);
 	Restack();
@@ -356,11 +414,8 @@ void DisplayServer::SetFlags(server_window_id id, uint32 flags)
 	if (window == nullptr)
 		return;
 	window->settings.flags = flags;
-	bool resizable = (flags & B_NOT_RESIZABLE) == 0;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native, resizable] {
-		fBackend->SetWindowStyle(id, native.decorated, resizable);
-	});
+	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
 }
 
 void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
@@ -414,9 +469,11 @@ void DisplayServer::Flush(server_window_id id)
 	fBackend->Present(id, pixels, width, height, width, changed);
 }
 
-void DisplayServer::Activate(ServerWindow* window)
+void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 {
 	server_window_id id = window != nullptr ? window->Id() : 0;
+	if (window != nullptr && focus == BackendFocus::Always)
+		Enqueue([this, id] { fBackend->FocusWindow(id); });
 	if (id == fActive)
 		return;
 	ServerEvent event;
@@ -430,7 +487,8 @@ void DisplayServer::Activate(ServerWindow* window)
 		fStack.Raise(window);
 		event.active = true;
 		Deliver(window, event);
-		Enqueue([this, id] { fBackend->FocusWindow(id); });
+		if (focus == BackendFocus::IfChanged)
+			Enqueue([this, id] { fBackend->FocusWindow(id); });
 	}
 }
 
@@ -669,16 +727,21 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 			}
 			break;
 		case BackendEvent::Moved:
-			HandleUserMove(window, event.position);
+			if (window->shown)
+				HandleUserMove(window, event.position);
 			break;
 		case BackendEvent::Resized:
 			HandleUserResize(window, event.width, event.height);
 			break;
 		case BackendEvent::FocusGained: {
 			fBackend->GetClipboardText(&fClipboard);
+			// The display focused this window already: telling it again would start a round
+			// of focus echoes. Only a modal window that blocks it takes the focus back.
 			ServerWindow* modal = fStack.BlockingModal();
-			if (window->AcceptsFocus())
-				Activate(modal != nullptr && modal != window ? modal : window);
+			if (modal != nullptr && modal != window)
+				Activate(modal, BackendFocus::Always);
+			else if (window->AcceptsFocus())
+				Activate(window, BackendFocus::Never);
 			Restack();
 			break;
 		}

@@ -85,12 +85,18 @@ public:
 	// Starts a program on this display with its output going to `outputPath`.
 	pid_t Launch(const std::string& program, const std::string& outputPath)
 	{
+		return Launch(std::vector<std::string>{program}, outputPath);
+	}
+
+	// Starts a program with arguments (the first is the program) on this display.
+	pid_t Launch(const std::vector<std::string>& command, const std::string& outputPath)
+	{
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
 			O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		posix_spawn_file_actions_adddup2(&actions, 1, 2);
-		pid_t pid = Spawn({program}, &actions, true);
+		pid_t pid = Spawn(command, &actions, true);
 		posix_spawn_file_actions_destroy(&actions);
 		return pid;
 	}

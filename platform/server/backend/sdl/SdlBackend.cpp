@@ -113,7 +113,8 @@ public:
 	void DestroyWindow(server_window_id id) override;
 	void SetWindowFrame(server_window_id id, BRect frame) override;
 	void SetWindowTitle(server_window_id id, const std::string& title) override;
-	void SetWindowStyle(server_window_id id, bool decorated, bool resizable) override;
+	void SetWindowStyle(server_window_id id, const BackendWindow& style) override;
+	void SetOwner(server_window_id id, server_window_id owner) override;
 	void ShowWindow(server_window_id id, bool show) override;
 	void MinimizeWindow(server_window_id id, bool minimize) override;
 	void Restack(const std::vector<server_window_id>& frontToBack) override;
@@ -140,6 +141,8 @@ private:
 	};
 
 	Window* Find(server_window_id id);
+	void Decorate(Window& window, const BackendWindow& style);
+	void Raise(Window& window);
 	server_window_id IdOf(uint32 sdlWindowId);
 	void PlaceWindow(Window& window);
 	bool TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event);
@@ -248,6 +251,44 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 	window.native = native;
 	window.frame = frame;
 	window.decorated = settings.decorated;
+	Decorate(window, settings);
+}
+
+void SdlBackend::Decorate(Window& window, const BackendWindow& style)
+{
+	if (fX11 == nullptr || !style.acceptsFocus)
+		return;
+	X11Desktop::Decorations wanted;
+	wanted.title = wanted.border = style.decorated;
+	wanted.close = style.closable && style.decorated;
+	wanted.minimize = style.minimizable && style.decorated;
+	wanted.zoom = style.zoomable && style.decorated;
+	wanted.resize = style.resizable && style.decorated;
+	fX11->SetDecorations(window.native, wanted);
+}
+
+void SdlBackend::Raise(Window& window)
+{
+	// SDL's own request may be refused by the window manager as focus stealing; a pager's
+	// request is not.
+	if (fX11 != nullptr) {
+		SDL_RaiseWindow(window.native);
+		fX11->Activate(window.native);
+	} else {
+		SDL_RaiseWindow(window.native);
+	}
+}
+
+void SdlBackend::SetOwner(server_window_id id, server_window_id owner)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	Window* served = Find(owner);
+	if (fX11 != nullptr)
+		fX11->SetDialogFor(window->native, served != nullptr ? served->native : nullptr);
+	else if (served != nullptr)
+		SDL_SetWindowModalFor(window->native, served->native);
 }
 
 void SdlBackend::DestroyWindow(server_window_id id)
@@ -286,14 +327,16 @@ void SdlBackend::SetWindowTitle(server_window_id id, const std::string& title)
 		SDL_SetWindowTitle(window->native, title.c_str());
 }
 
-void SdlBackend::SetWindowStyle(server_window_id id, bool decorated, bool resizable)
+void SdlBackend::SetWindowStyle(server_window_id id, const BackendWindow& style)
 {
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->decorated = decorated;
-	SDL_SetWindowBordered(window->native, decorated ? SDL_TRUE : SDL_FALSE);
-	SDL_SetWindowResizable(window->native, resizable && decorated ? SDL_TRUE : SDL_FALSE);
+	window->decorated = style.decorated;
+	SDL_SetWindowBordered(window->native, style.decorated ? SDL_TRUE : SDL_FALSE);
+	SDL_SetWindowResizable(window->native, style.resizable && style.decorated ? SDL_TRUE : SDL_FALSE);
+	// After SDL's calls, which write the same hints with less detail.
+	Decorate(*window, style);
 }
 
 void SdlBackend::ShowWindow(server_window_id id, bool show)
@@ -333,13 +376,13 @@ void SdlBackend::Restack(const std::vector<server_window_id>& frontToBack)
 		return;
 	fFront = front;
 	if (Window* window = Find(front))
-		SDL_RaiseWindow(window->native);
+		Raise(*window);
 }
 
 void SdlBackend::FocusWindow(server_window_id id)
 {
 	if (Window* window = Find(id)) {
-		SDL_RaiseWindow(window->native);
+		Raise(*window);
 		fFront = id;
 	}
 }
@@ -433,6 +476,10 @@ bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* 
 			event->kind = BackendEvent::Restored;
 			return true;
 		case SDL_WINDOWEVENT_MOVED: {
+			// A window manager hands a hidden window back at its frame's corner, not its
+			// content's: that is no move, or every hide and show would shift the window.
+			if (!window->shown)
+				return false;
 			BPoint reported(sdl.data1, sdl.data2);
 			if (window->placing && SDL_GetTicks() - window->shownAt < kPlacementMs) {
 				window->placing = false;
@@ -454,6 +501,8 @@ bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* 
 			window->frame.bottom = window->frame.top + sdl.data2 - 1;
 			return true;
 		case SDL_WINDOWEVENT_FOCUS_GAINED:
+			// The window manager raised it with the focus: no need to raise it again.
+			fFront = event->window;
 			event->kind = BackendEvent::FocusGained;
 			return true;
 		case SDL_WINDOWEVENT_EXPOSED:
