@@ -702,7 +702,8 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 			// The display minimised the window already; whether it stays so is the window's
 			// decision, so it comes back until the window asks for it again.
 			Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
-			if (flags & B_NOT_MINIMIZABLE)
+			// A modal window offers no minimise: some window managers show the button anyway.
+			if ((flags & B_NOT_MINIMIZABLE) || window->IsModal())
 				break;
 			message.kind = ServerEventKind::Minimize;
 			Deliver(window, message);
@@ -713,7 +714,7 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 				fBackend->MinimizeWindow(id, false);
 				fBackend->SetWindowFrame(id, outer);
 			});
-			if (flags & B_NOT_ZOOMABLE)
+			if ((flags & B_NOT_ZOOMABLE) || window->IsModal())
 				break;
 			message.kind = ServerEventKind::Zoom;
 			Deliver(window, message);

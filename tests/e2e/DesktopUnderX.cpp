@@ -69,6 +69,14 @@ protected:
 		return XSession::Poll([&] { return Active() == window; }) &&
 			session.Run(std::string("xdotool key ") + key) == 0;
 	}
+	std::vector<unsigned long> MotifHints(unsigned long window)
+	{
+		std::string text = session.Output("xprop -id " + std::to_string(window) + " _MOTIF_WM_HINTS");
+		std::vector<unsigned long> values;
+		for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+			values.push_back(std::stoul(text.substr(at), nullptr, 16));
+		return values;
+	}
 	// The content's rectangle on the screen: left, top, width, height.
 	std::vector<int> Geometry(unsigned long window)
 	{
@@ -101,20 +109,49 @@ TEST_F(DesktopUnderX, TheKeypadStaysAboveTheWindowsItBlocksWhenOneIsClicked)
 	EXPECT_NE(session.Output("xprop -id " + std::to_string(keypad) + " _NET_WM_WINDOW_TYPE")
 				  .find("_NET_WM_WINDOW_TYPE_DIALOG"),
 		std::string::npos);
+	// Bordered and not closable: the window manager draws nothing and offers no close.
+	EXPECT_EQ(MotifHints(keypad), (std::vector<unsigned long>{0x3, 0x4, 0x0, 0x0, 0x0}));
 
-	// A click on the lower main window, outside the keypad: the window manager raises that
-	// window, and the keypad comes back above it with the focus.
+	// A click on the lower main window, outside the keypad: the keypad stays above it (or
+	// comes back there) with the focus. The program notes the click's time on the window.
+	std::string userTime = "xprop -id " + std::to_string(below) + " _NET_WM_USER_TIME";
+	std::string before = session.Output(userTime);
 	std::vector<int> lower = Geometry(below);
 	ASSERT_EQ(session.Run("xdotool mousemove " + std::to_string(lower[0] + 8) + " " +
 				  std::to_string(lower[1] + lower[3] - 8) + " click 1"),
 		0);
-	ASSERT_TRUE(XSession::Poll([&] { return StackPlace(below) > StackPlace(top); }))
-		<< "the window manager never saw the click";
+	ASSERT_TRUE(XSession::Poll([&] { return session.Output(userTime) != before; }))
+		<< "the click never reached the program";
 	EXPECT_TRUE(XSession::Poll([&] {
 		return StackPlace(keypad) > StackPlace(below) && StackPlace(keypad) > StackPlace(top) &&
 			Active() == keypad;
 	}));
 	session.Screenshot(ArtifactPath("e2e-desktop-keypad.png"));
+}
+
+TEST_F(DesktopUnderX, ABoxOpensOnTopWithATitleBarAndRefusesToBeMinimised)
+{
+	Launch(1);
+	ASSERT_TRUE(Type(top, "a"));
+	unsigned long box = WindowNamed("Desk box");
+	ASSERT_NE(box, 0u) << FileContents(output);
+	ASSERT_TRUE(XSession::Poll([&] {
+		std::vector<unsigned long> order = RootWindowList(session, "_NET_CLIENT_LIST_STACKING");
+		return Active() == box && !order.empty() && order.back() == box;
+	}));
+	// Moved only; a border, a title and its menu, no minimise or zoom button.
+	std::vector<unsigned long> hints = MotifHints(box);
+	ASSERT_EQ(hints.size(), 5u);
+	EXPECT_EQ(hints[1] & (8 | 16), 0u) << "minimise and zoom are not offered";
+	EXPECT_EQ(hints[2], 2u | 8u | 16u);
+	session.Screenshot(ArtifactPath("e2e-desktop-box.png"));
+	// A window manager that shows the button anyway: the box comes back.
+	ASSERT_EQ(session.Run("xdotool windowminimize " + std::to_string(box)), 0);
+	EXPECT_TRUE(XSession::Poll([&] {
+		return session.Output("xprop -id " + std::to_string(box) + " _NET_WM_STATE")
+				   .find("HIDDEN") == std::string::npos &&
+			Active() == box;
+	}));
 }
 
 TEST_F(DesktopUnderX, AWindowOpenedFromThePanelOpensInFrontActiveAndSetOff)

@@ -103,10 +103,16 @@ void X11Desktop::SetDialogFor(SDL_Window* window, SDL_Window* owner)
 		ownerWindow != 0 ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
 	XChangeProperty(display, native, type, XA_ATOM, 32, PropModeReplace,
 		reinterpret_cast<unsigned char*>(&kind), 1);
-	if (ownerWindow != 0)
+	// Written while the window is unmapped, so the window manager reads it as it maps it.
+	Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+	Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+	if (ownerWindow != 0) {
 		XSetTransientForHint(display, native, ownerWindow);
-	else
+		XChangeProperty(display, native, state, XA_ATOM, 32, PropModeAppend,
+			reinterpret_cast<unsigned char*>(&modal), 1);
+	} else {
 		XDeleteProperty(display, native, XA_WM_TRANSIENT_FOR);
+	}
 	XFlush(display);
 }
 
