@@ -237,6 +237,9 @@ void DisplayServer::ShowWindow(server_window_id id, bool show)
 	Enqueue([this, id, show] { fBackend->ShowWindow(id, show); });
 	if (show) {
 		fStack.Raise(window);
+		// Pixels that came while the window was hidden were composed but not shown: the
+		// whole window is presented right after it is mapped.
+		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		if (window->AcceptsFocus())
 			Activate(window, BackendFocus::Always);
@@ -311,6 +314,7 @@ void DisplayServer::MinimizeWindow(server_window_id id, bool minimize)
 			ActivateFrontmost();
 	} else if (window->shown) {
 		fStack.Raise(window);
+		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		if (window->AcceptsFocus())
 			Activate(window);

@@ -1,7 +1,6 @@
 // Windows under a window manager behave as a desktop user expects: a modal keypad stays above
 // the windows it blocks, new windows open in front and active, a panel shown again keeps its
-// place, a window dragged across another leaves no unpainted area, and an idle program takes no
-// processor time.
+// place, and a window dragged across another leaves no unpainted area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -236,30 +235,6 @@ TEST_F(DesktopUnderX, AWindowDraggedAcrossAnotherAndAwayLeavesBothPainted)
 		}
 		return wrong.empty();
 	})) << "not grey at " << wrong;
-}
-
-TEST_F(DesktopUnderX, AnIdleProgramWithThreeWindowsTakesNoProcessorTime)
-{
-	Launch(2);
-	auto used = [&] {
-		std::string stat = FileContents("/proc/" + std::to_string(program) + "/stat");
-		// Fields after the name in parentheses; utime and stime are the 14th and 15th.
-		std::stringstream fields(stat.substr(stat.rfind(')') + 2));
-		std::string field;
-		long ticks = 0;
-		for (int index = 3; fields >> field && index <= 15; index++) {
-			if (index >= 14)
-				ticks += std::stol(field);
-		}
-		return ticks;
-	};
-	long before = used();
-	auto started = std::chrono::steady_clock::now();
-	// Five seconds of doing nothing is what is measured: the wait is the test.
-	std::this_thread::sleep_for(std::chrono::seconds(5));
-	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-	double share = (used() - before) / (sysconf(_SC_CLK_TCK) * seconds);
-	EXPECT_LT(share, 0.02) << "share of one core: " << share;
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32 kPlacementMs = 1000;
-
 int32 Pixel(float coordinate)
 {
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
@@ -134,9 +132,9 @@ private:
 		BRect frame;  // what we asked for, drawable area in screen coordinates
 		bool decorated = true;
 		bool shown = false;
-		// When the window was last shown: the window manager's first placement, which puts its
-		// frame where the content was asked to be, is corrected once in the time after that.
-		uint32 shownAt = 0;
+		// Shown and not yet placed: the window manager's first placement of a framed window
+		// puts its frame where the content was asked to be, and is corrected once, however
+		// late it is reported.
 		bool placing = false;
 	};
 
@@ -349,8 +347,7 @@ void SdlBackend::ShowWindow(server_window_id id, bool show)
 		// No position request now: SDL waits for a move that cannot come yet, and the window
 		// manager's own placement is corrected when it is reported.
 		SDL_ShowWindow(window->native);
-		window->placing = true;
-		window->shownAt = SDL_GetTicks();
+		window->placing = window->decorated;
 	} else {
 		SDL_HideWindow(window->native);
 	}
@@ -481,7 +478,7 @@ bool SdlBackend::TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* 
 			if (!window->shown)
 				return false;
 			BPoint reported(sdl.data1, sdl.data2);
-			if (window->placing && SDL_GetTicks() - window->shownAt < kPlacementMs) {
+			if (window->placing) {
 				window->placing = false;
 				if (reported != window->frame.LeftTop()) {
 					PlaceWindow(*window);
