@@ -1,6 +1,6 @@
-// Kivrel started with matrix files under a window manager: every window shows its first frame
-// as soon as it is mapped, and with its windows open and nothing to do it takes no processor
-// time.
+// Kivrel under a window manager: the size keypad stays above the main window it blocks, every
+// window shows its first frame as soon as it is mapped, and with its windows open and nothing to
+// do it takes no processor time.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,6 +61,42 @@ protected:
 	std::string output;
 	pid_t kivrel = -1;
 };
+
+unsigned long LastOf(const std::vector<unsigned long>& list)
+{
+	return list.empty() ? 0 : list.back();
+}
+
+TEST_F(KivrelWindowsUnderX, TheSizeKeypadStaysAboveTheMainWindowWhenThatIsClicked)
+{
+	Launch(0);
+	std::vector<unsigned long> main;
+	ASSERT_TRUE(XSession::Poll([&] {
+		main = WindowsNamed(session, "Kivrel");
+		return main.size() == 1 && LastOf(RootWindowList(session, "_NET_ACTIVE_WINDOW")) == main[0];
+	})) << FileContents(output);
+	std::string window = std::to_string(main[0]);
+	// The size button is the third of the toolbar: x 104 to 149, y 30 to 75 of the content.
+	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 127 52 click 1"), 0);
+	std::vector<unsigned long> keypad;
+	ASSERT_TRUE(XSession::Poll([&] {
+		keypad = WindowsNamed(session, "Eine Ganzzahl bitte:");
+		return keypad.size() == 1 &&
+			LastOf(RootWindowList(session, "_NET_ACTIVE_WINDOW")) == keypad[0];
+	})) << FileContents(output);
+
+	// A click on the grid beside the keypad; the program notes its time on the main window.
+	std::string userTime = "xprop -id " + window + " _NET_WM_USER_TIME";
+	std::string before = session.Output(userTime);
+	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 60 300 click 1"), 0);
+	ASSERT_TRUE(XSession::Poll([&] { return session.Output(userTime) != before; }))
+		<< "the click never reached Kivrel";
+	EXPECT_TRUE(XSession::Poll([&] {
+		return LastOf(RootWindowList(session, "_NET_CLIENT_LIST_STACKING")) == keypad[0] &&
+			LastOf(RootWindowList(session, "_NET_ACTIVE_WINDOW")) == keypad[0];
+	}));
+	session.Screenshot(ArtifactPath("e2e-windows-keypad.png"));
+}
 
 TEST_F(KivrelWindowsUnderX, TheFrontWindowShowsItsFirstFrameAsSoonAsItIsMapped)
 {
