@@ -26,6 +26,7 @@ using WindowShowEnds = HeadlessApplication;
 TEST_F(WindowShowEnds, AThousandWindowsThatEndAtOnceAreShownAndFreedCleanly)
 {
 	constexpr int32 kWindows = 1000;
+	sWindowsGone = 0;
 	for (int32 i = 0; i < kWindows; i++)
 		(new EndingWindow)->Show();
 	EXPECT_TRUE(kivrel_test::WaitUntil([] { return sWindowsGone == kWindows; }));
