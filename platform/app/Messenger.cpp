@@ -86,8 +86,10 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler*, bigtime_t timeout
 	std::shared_ptr<LooperPort> port = LooperRegistry::PortOf(fLooperId);
 	if (port == nullptr)
 		return B_BAD_PORT_ID;
+	// A looper that ends meanwhile drops its handlers as its port closes: that is a gone port,
+	// not a gone handler.
 	if (fHandlerToken != kPreferredHandlerToken && port->HandlerFor(fHandlerToken) == nullptr)
-		return B_BAD_HANDLER;
+		return port->IsClosed() ? B_BAD_PORT_ID : B_BAD_HANDLER;
 	QueuedMessage entry;
 	entry.handlerToken = fHandlerToken;
 	entry.message = std::make_unique<BMessage>(*message);

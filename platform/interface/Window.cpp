@@ -196,12 +196,15 @@ void BWindow::Show()
 		// Before the first Show only the creating thread knows the window.
 		if (--fShowLevel != 0)
 			return;
+		// Once Run() starts the thread the window may end and be freed on it at once, so all
+		// that needs the window is done first.
 		fRunning = true;
 		InvalidateWindowRect(Bounds());
-		Run();
 		StartPulse();
+		server_window_id id = fServerId;
+		Run();
 		if (DisplayServer* server = DisplayServer::Get())
-			server->ShowWindow(fServerId, true);
+			server->ShowWindow(id, true);
 		return;
 	}
 	if (!Lock())

@@ -31,6 +31,12 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 	native.decorated = look != B_BORDERED_WINDOW_LOOK && look != B_NO_BORDER_WINDOW_LOOK;
 	native.resizable = (window.settings.flags & B_NOT_RESIZABLE) == 0;
 	native.acceptsFocus = window.AcceptsFocus();
+	uint32 flags = window.settings.flags;
+	bool modal = window.IsModal();
+	native.dialog = modal;
+	native.closable = (flags & B_NOT_CLOSABLE) == 0;
+	native.minimizable = !modal && (flags & B_NOT_MINIMIZABLE) == 0;
+	native.zoomable = !modal && native.resizable && (flags & B_NOT_ZOOMABLE) == 0;
 	return native;
 }
 
@@ -213,12 +219,30 @@ void DisplayServer::ShowWindow(server_window_id id, bool show)
 	if (window == nullptr || window->shown == show)
 		return;
 	window->shown = show;
+	if (show && !window->everShown) {
+		window->everShown = true;
+		Cascade(window);
+	}
+	if (show && window->IsModal()) {
+		// The window manager keeps a dialog above the window it belongs to: the one in front.
+		server_window_id ownerId = 0;
+		for (ServerWindow* other : fStack.FrontToBack()) {
+			if (other != window && other->Visible() && other->Layer() == 0) {
+				ownerId = other->Id();
+				break;
+			}
+		}
+		Enqueue([this, id, ownerId] { fBackend->SetOwner(id, ownerId); });
+	}
 	Enqueue([this, id, show] { fBackend->ShowWindow(id, show); });
 	if (show) {
 		fStack.Raise(window);
+		// Pixels that came while the window was hidden were composed but not shown: the
+		// whole window is presented right after it is mapped.
+		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		if (window->AcceptsFocus())
-			Activate(window);
+			Activate(window, BackendFocus::Always);
 	} else if (fActive == id) {
 		ActivateFrontmost();
 	}
@@ -255,6 +279,7 @@ void DisplayServer::MinimizeWindow(server_window_id id, bool minimize)
 			ActivateFrontmost();
 	} else if (window->shown) {
 		fStack.Raise(window);
+		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		if (window->AcceptsFocus())
 			Activate(window);
@@ -330,7 +355,7 @@ void DisplayServer::SetLook(server_window_id id, uint32 look)
 	window->settings.look = look;
 	BackendWindow native = NativeWindowFor(*window);
 	Enqueue([this, id, native] {
-		fBackend->SetWindowStyle(id, native.decorated, native.resizable);
+		fBackend->SetWindowStyle(id, native);
 		fBackend->SetWindowFrame(id, native.frame);
 	});
 	window->MarkDirty(BRect(0, 0, 1e6, 1e6));
@@ -344,6 +369,8 @@ void DisplayServer::SetFeel(server_window_id id, uint32 feel)
 	if (window == nullptr)
 		return;
 	window->settings.feel = feel;
+	BackendWindow native = NativeWindowFor(*window);
+	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
 	if (window->Visible() && window->IsModal())
 		Activate(window);
 	Restack();
@@ -356,11 +383,8 @@ void DisplayServer::SetFlags(server_window_id id, uint32 flags)
 	if (window == nullptr)
 		return;
 	window->settings.flags = flags;
-	bool resizable = (flags & B_NOT_RESIZABLE) == 0;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native, resizable] {
-		fBackend->SetWindowStyle(id, native.decorated, resizable);
-	});
+	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
 }
 
 void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
@@ -414,9 +438,11 @@ void DisplayServer::Flush(server_window_id id)
 	fBackend->Present(id, pixels, width, height, width, changed);
 }
 
-void DisplayServer::Activate(ServerWindow* window)
+void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 {
 	server_window_id id = window != nullptr ? window->Id() : 0;
+	if (window != nullptr && focus == BackendFocus::Always)
+		Enqueue([this, id] { fBackend->FocusWindow(id); });
 	if (id == fActive)
 		return;
 	ServerEvent event;
@@ -430,7 +456,8 @@ void DisplayServer::Activate(ServerWindow* window)
 		fStack.Raise(window);
 		event.active = true;
 		Deliver(window, event);
-		Enqueue([this, id] { fBackend->FocusWindow(id); });
+		if (focus == BackendFocus::IfChanged)
+			Enqueue([this, id] { fBackend->FocusWindow(id); });
 	}
 }
 
@@ -616,132 +643,6 @@ void DisplayServer::SetKeyboardGrab(server_window_id id, bool grab)
 		fKeyboardGrab = id;
 	else if (!grab && fKeyboardGrab == id)
 		fKeyboardGrab = 0;
-}
-
-void DisplayServer::HandleBackendEvent(const BackendEvent& event)
-{
-	std::lock_guard<std::mutex> guard(fLock);
-	if (event.kind == BackendEvent::Input) {
-		fRouter.Route(event.input);
-		return;
-	}
-	ServerWindow* window = Find(event.window);
-	if (window == nullptr)
-		return;
-	ServerEvent message;
-	uint32 flags = window->settings.flags;
-	switch (event.kind) {
-		case BackendEvent::CloseRequested: {
-			// A window that a modal one blocks takes no close gesture, as it takes no click.
-			ServerWindow* modal = fStack.BlockingModal();
-			bool blocked = modal != nullptr && modal != window && !window->IsModal();
-			if ((flags & B_NOT_CLOSABLE) || blocked)
-				break;
-			message.kind = ServerEventKind::QuitRequested;
-			Deliver(window, message);
-			break;
-		}
-		case BackendEvent::Minimized:
-			// The echo of the window's own Minimize().
-			if (window->minimized)
-				break;
-			// The display minimised the window already; whether it stays so is the window's
-			// decision, so it comes back until the window asks for it again.
-			Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
-			if (flags & B_NOT_MINIMIZABLE)
-				break;
-			message.kind = ServerEventKind::Minimize;
-			Deliver(window, message);
-			break;
-		case BackendEvent::Zoomed: {
-			BRect outer = window->OuterFrame();
-			Enqueue([this, id = window->Id(), outer] {
-				fBackend->MinimizeWindow(id, false);
-				fBackend->SetWindowFrame(id, outer);
-			});
-			if (flags & B_NOT_ZOOMABLE)
-				break;
-			message.kind = ServerEventKind::Zoom;
-			Deliver(window, message);
-			break;
-		}
-		case BackendEvent::Restored:
-			if (window->minimized) {
-				window->minimized = false;
-				Activate(window);
-				Restack();
-			}
-			break;
-		case BackendEvent::Moved:
-			HandleUserMove(window, event.position);
-			break;
-		case BackendEvent::Resized:
-			HandleUserResize(window, event.width, event.height);
-			break;
-		case BackendEvent::FocusGained: {
-			fBackend->GetClipboardText(&fClipboard);
-			ServerWindow* modal = fStack.BlockingModal();
-			if (window->AcceptsFocus())
-				Activate(modal != nullptr && modal != window ? modal : window);
-			Restack();
-			break;
-		}
-		case BackendEvent::Exposed:
-			window->MarkDirty(BRect(0, 0, 1e6, 1e6));
-			QueueFlush(window);
-			break;
-		default:
-			break;
-	}
-}
-
-void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
-{
-	auto& pending = window->programMoves;
-	auto echo = std::find(pending.begin(), pending.end(), outerLeftTop);
-	if (echo != pending.end()) {
-		pending.erase(pending.begin(), echo + 1);
-		return;
-	}
-	pending.clear();
-	BRect outer = window->OuterFrame();
-	if (outer.LeftTop() == outerLeftTop)
-		return;
-	if (window->settings.flags & B_NOT_MOVABLE) {
-		window->programMoves.push_back(outer.LeftTop());
-		Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
-		return;
-	}
-	window->settings.frame.OffsetBy(outerLeftTop - outer.LeftTop());
-	ServerEvent event;
-	event.kind = ServerEventKind::Moved;
-	event.origin = window->Frame().LeftTop();
-	Deliver(window, event);
-}
-
-void DisplayServer::HandleUserResize(ServerWindow* window, int32 width, int32 height)
-{
-	auto& pending = window->programSizes;
-	auto echo = std::find(pending.begin(), pending.end(), std::make_pair(width, height));
-	if (echo != pending.end()) {
-		pending.erase(pending.begin(), echo + 1);
-		return;
-	}
-	pending.clear();
-	int32 border = 2 * window->BorderWidth();
-	BRect& frame = window->settings.frame;
-	float newWidth = std::max(0, width - border - 1);
-	float newHeight = std::max(0, height - border - 1);
-	if (frame.Width() == newWidth && frame.Height() == newHeight)
-		return;
-	frame.right = frame.left + newWidth;
-	frame.bottom = frame.top + newHeight;
-	QueueFlush(window);
-	ServerEvent event;
-	event.kind = ServerEventKind::Resized;
-	event.width = newWidth;
-	event.height = newHeight;
-	Deliver(window, event);
 }
 
 void DisplayServer::SetClipboardText(const std::string& text)

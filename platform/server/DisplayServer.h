@@ -109,7 +109,11 @@ private:
 	// All below run with fLock held.
 	ServerWindow* Find(server_window_id id);
 	void Deliver(ServerWindow* window, const ServerEvent& event);
-	void Activate(ServerWindow* window);
+	// Whether the backend is told to focus the window too: when it changes, always (a blocked
+	// window was clicked, a window opens), or never (the backend reported the focus itself).
+	enum class BackendFocus { IfChanged, Always, Never };
+	void Activate(ServerWindow* window, BackendFocus focus = BackendFocus::IfChanged);
+	void Cascade(ServerWindow* window);
 	void ActivateFrontmost();
 	void Restack();
 	void QueueFlush(ServerWindow* window);

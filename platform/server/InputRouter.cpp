@@ -68,8 +68,9 @@ void InputRouter::Press(const ServerInput& input, ServerWindow* target)
 	if (target == nullptr)
 		return;
 	if (IsBlocked(target)) {
+		// The display raised the blocked window at the click: the modal one comes back on top.
 		ServerWindow* modal = fServer.fStack.BlockingModal();
-		fServer.Activate(modal);
+		fServer.Activate(modal, DisplayServer::BackendFocus::Always);
 		fServer.Restack();
 		fSwallowRelease = true;
 		return;

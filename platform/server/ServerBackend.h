@@ -15,6 +15,13 @@ struct BackendWindow {
 	bool decorated = true;
 	bool resizable = true;
 	bool acceptsFocus = true;
+	// What the window manager's frame offers: a modal window has no minimise or zoom, and
+	// the buttons follow the window's flags.
+	bool closable = true;
+	bool minimizable = true;
+	bool zoomable = true;
+	// A modal window is a dialog to the window manager, kept above the window it serves.
+	bool dialog = false;
 };
 
 struct BackendEvent {
@@ -51,7 +58,10 @@ public:
 	virtual void DestroyWindow(server_window_id id) = 0;
 	virtual void SetWindowFrame(server_window_id id, BRect frame) = 0;
 	virtual void SetWindowTitle(server_window_id id, const std::string& title) = 0;
-	virtual void SetWindowStyle(server_window_id id, bool decorated, bool resizable) = 0;
+	virtual void SetWindowStyle(server_window_id id, const BackendWindow& style) = 0;
+	// Keeps a modal window above the window it serves (0: it serves none) in the display's own
+	// stacking; called before the window is shown.
+	virtual void SetOwner(server_window_id, server_window_id) {}
 	virtual void ShowWindow(server_window_id id, bool show) = 0;
 	virtual void MinimizeWindow(server_window_id id, bool minimize) = 0;
 	// Front first; the last entry is the one at the back.

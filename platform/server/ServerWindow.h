@@ -21,6 +21,7 @@ public:
 	ServerWindowSettings settings;
 	bool shown = false;
 	bool minimized = false;
+	bool everShown = false;
 	std::vector<server_window_id> subset;
 	std::shared_ptr<const ServerCursor> viewCursor;
 	// Frames the program asked for whose echo from the backend is still to come.

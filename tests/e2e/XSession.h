@@ -77,6 +77,31 @@ public:
 			})) {
 			return Fail(reason, "openbox did not come up on " + fDisplay);
 		}
+		// openbox names itself before it handles requests: a window mapped in between is never
+		// shown. It is ready once it has framed a window of its own; a probe that came too
+		// early is replaced by another.
+		bool managed = false;
+		for (int probes = 0; probes < 10 && !managed; probes++) {
+			posix_spawn_file_actions_init(&actions);
+			posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+			posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+			pid_t probe = Spawn({"xlogo", "-geometry", "20x20+0+0"}, &actions, true);
+			posix_spawn_file_actions_destroy(&actions);
+			if (probe < 0)
+				return Fail(reason, "xlogo could not be started");
+			managed = Poll(
+				[this] {
+					return Output("xprop -root _NET_CLIENT_LIST 2>/dev/null").find("0x") !=
+						std::string::npos;
+				},
+				std::chrono::seconds(2));
+			End(probe);
+		}
+		if (!managed)
+			return Fail(reason, "openbox does not manage windows on " + fDisplay);
+		Poll([this] {
+			return Output("xprop -root _NET_CLIENT_LIST 2>/dev/null").find("0x") == std::string::npos;
+		});
 		return true;
 	}
 
@@ -89,6 +114,12 @@ public:
 	{
 		std::vector<std::string> command = {program};
 		command.insert(command.end(), arguments.begin(), arguments.end());
+		return Launch(command, outputPath);
+	}
+
+	// Starts a program with arguments (the first is the program) on this display.
+	pid_t Launch(const std::vector<std::string>& command, const std::string& outputPath)
+	{
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),

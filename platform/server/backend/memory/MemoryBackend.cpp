@@ -43,11 +43,11 @@ void MemoryBackend::SetWindowTitle(server_window_id id, const std::string& title
 	fWindows[id].settings.title = title;
 }
 
-void MemoryBackend::SetWindowStyle(server_window_id id, bool decorated, bool resizable)
+void MemoryBackend::SetWindowStyle(server_window_id id, const BackendWindow& style)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	fWindows[id].settings.decorated = decorated;
-	fWindows[id].settings.resizable = resizable;
+	fWindows[id].settings.decorated = style.decorated;
+	fWindows[id].settings.resizable = style.resizable;
 }
 
 void MemoryBackend::ShowWindow(server_window_id id, bool show)

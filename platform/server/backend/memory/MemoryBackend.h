@@ -24,7 +24,7 @@ public:
 	void DestroyWindow(server_window_id id) override;
 	void SetWindowFrame(server_window_id id, BRect frame) override;
 	void SetWindowTitle(server_window_id id, const std::string& title) override;
-	void SetWindowStyle(server_window_id id, bool decorated, bool resizable) override;
+	void SetWindowStyle(server_window_id id, const BackendWindow& style) override;
 	void ShowWindow(server_window_id id, bool show) override;
 	void MinimizeWindow(server_window_id id, bool minimize) override;
 	void Restack(const std::vector<server_window_id>& frontToBack) override;

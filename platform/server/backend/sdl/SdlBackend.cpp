@@ -1,6 +1,7 @@
 #include "server/backend/sdl/SdlBackend.h"
 
 #include "server/backend/sdl/SdlEventTranslation.h"
+#include "server/backend/sdl/X11Desktop.h"
 
 #include <InterfaceDefs.h>
 #include <SDL.h>
@@ -42,8 +43,6 @@ void PutUtf8Title(SDL_Window* native, const std::string& title)
 #endif
 }
 
-constexpr uint32 kPlacementMs = 1000;
-
 int32 Pixel(float coordinate)
 {
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
@@ -59,7 +58,8 @@ public:
 	void DestroyWindow(server_window_id id) override;
 	void SetWindowFrame(server_window_id id, BRect frame) override;
 	void SetWindowTitle(server_window_id id, const std::string& title) override;
-	void SetWindowStyle(server_window_id id, bool decorated, bool resizable) override;
+	void SetWindowStyle(server_window_id id, const BackendWindow& style) override;
+	void SetOwner(server_window_id id, server_window_id owner) override;
 	void ShowWindow(server_window_id id, bool show) override;
 	void MinimizeWindow(server_window_id id, bool minimize) override;
 	void Restack(const std::vector<server_window_id>& frontToBack) override;
@@ -79,16 +79,19 @@ private:
 		BRect frame;  // what we asked for, drawable area in screen coordinates
 		bool decorated = true;
 		bool shown = false;
-		// When the window was last shown: the window manager's first placement, which puts its
-		// frame where the content was asked to be, is corrected once in the time after that.
-		uint32 shownAt = 0;
+		// Shown and not yet placed: the window manager's first placement of a framed window
+		// puts its frame where the content was asked to be, and is corrected once, however
+		// late it is reported.
 		bool placing = false;
 	};
 
 	Window* Find(server_window_id id);
+	void Decorate(Window& window, const BackendWindow& style);
+	void Raise(Window& window);
 	server_window_id IdOf(uint32 sdlWindowId);
 	void PlaceWindow(Window& window);
 	bool FollowWindowEvent(const BackendEvent& event);
+	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
 
 	BRect fScreen;
 	uint32 fWakeEvent = 0;
@@ -98,6 +101,9 @@ private:
 	ServerCursor fCursorShape;
 	bool fHasCursorShape = false;
 	uint32 fButtons = 0;  // tracked from the button events themselves, never polled
+	// A hidden window for as long as the backend lives: it names the X connection.
+	SDL_Window* fAnchor = nullptr;
+	std::unique_ptr<X11Desktop> fX11;
 };
 
 bool SdlBackend::Open(std::string* whatIsMissing)
@@ -133,6 +139,8 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	else
 		fScreen = BRect(0, 0, 1023, 767);
 	fWakeEvent = SDL_RegisterEvents(1);
+	fAnchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+	fX11 = X11Desktop::Attach(fAnchor);
 	SDL_StartTextInput();
 	return true;
 }
@@ -145,6 +153,10 @@ void SdlBackend::Close()
 	if (fCursor != nullptr)
 		SDL_FreeCursor(fCursor);
 	fCursor = nullptr;
+	fX11.reset();
+	if (fAnchor != nullptr)
+		SDL_DestroyWindow(fAnchor);
+	fAnchor = nullptr;
 	SDL_Quit();
 }
 
@@ -183,6 +195,44 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 	window.native = native;
 	window.frame = frame;
 	window.decorated = settings.decorated;
+	Decorate(window, settings);
+}
+
+void SdlBackend::Decorate(Window& window, const BackendWindow& style)
+{
+	if (fX11 == nullptr || !style.acceptsFocus)
+		return;
+	X11Desktop::Decorations wanted;
+	wanted.title = wanted.border = style.decorated;
+	wanted.close = style.closable && style.decorated;
+	wanted.minimize = style.minimizable && style.decorated;
+	wanted.zoom = style.zoomable && style.decorated;
+	wanted.resize = style.resizable && style.decorated;
+	fX11->SetDecorations(window.native, wanted);
+}
+
+void SdlBackend::Raise(Window& window)
+{
+	// SDL's own request may be refused by the window manager as focus stealing; a pager's
+	// request is not.
+	if (fX11 != nullptr) {
+		SDL_RaiseWindow(window.native);
+		fX11->Activate(window.native);
+	} else {
+		SDL_RaiseWindow(window.native);
+	}
+}
+
+void SdlBackend::SetOwner(server_window_id id, server_window_id owner)
+{
+	Window* window = Find(id);
+	if (window == nullptr)
+		return;
+	Window* served = Find(owner);
+	if (fX11 != nullptr)
+		fX11->SetDialogFor(window->native, served != nullptr ? served->native : nullptr);
+	else if (served != nullptr)
+		SDL_SetWindowModalFor(window->native, served->native);
 }
 
 void SdlBackend::DestroyWindow(server_window_id id)
@@ -223,14 +273,16 @@ void SdlBackend::SetWindowTitle(server_window_id id, const std::string& title)
 	}
 }
 
-void SdlBackend::SetWindowStyle(server_window_id id, bool decorated, bool resizable)
+void SdlBackend::SetWindowStyle(server_window_id id, const BackendWindow& style)
 {
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	window->decorated = decorated;
-	SDL_SetWindowBordered(window->native, decorated ? SDL_TRUE : SDL_FALSE);
-	SDL_SetWindowResizable(window->native, resizable && decorated ? SDL_TRUE : SDL_FALSE);
+	window->decorated = style.decorated;
+	SDL_SetWindowBordered(window->native, style.decorated ? SDL_TRUE : SDL_FALSE);
+	SDL_SetWindowResizable(window->native, style.resizable && style.decorated ? SDL_TRUE : SDL_FALSE);
+	// After SDL's calls, which write the same hints with less detail.
+	Decorate(*window, style);
 }
 
 void SdlBackend::ShowWindow(server_window_id id, bool show)
@@ -243,8 +295,7 @@ void SdlBackend::ShowWindow(server_window_id id, bool show)
 		// No position request now: SDL waits for a move that cannot come yet, and the window
 		// manager's own placement is corrected when it is reported.
 		SDL_ShowWindow(window->native);
-		window->placing = true;
-		window->shownAt = SDL_GetTicks();
+		window->placing = window->decorated;
 	} else {
 		SDL_HideWindow(window->native);
 	}
@@ -270,13 +321,13 @@ void SdlBackend::Restack(const std::vector<server_window_id>& frontToBack)
 		return;
 	fFront = front;
 	if (Window* window = Find(front))
-		SDL_RaiseWindow(window->native);
+		Raise(*window);
 }
 
 void SdlBackend::FocusWindow(server_window_id id)
 {
 	if (Window* window = Find(id)) {
-		SDL_RaiseWindow(window->native);
+		Raise(*window);
 		fFront = id;
 	}
 }
@@ -359,7 +410,11 @@ bool SdlBackend::FollowWindowEvent(const BackendEvent& event)
 		return false;
 	switch (event.kind) {
 		case BackendEvent::Moved:
-			if (window->placing && SDL_GetTicks() - window->shownAt < kPlacementMs) {
+			// A window manager hands a hidden window back at its frame's corner, not its
+			// content's: that is no move, or every hide and show would shift the window.
+			if (!window->shown)
+				return false;
+			if (window->placing) {
 				window->placing = false;
 				if (event.position != window->frame.LeftTop()) {
 					PlaceWindow(*window);
@@ -372,15 +427,33 @@ bool SdlBackend::FollowWindowEvent(const BackendEvent& event)
 			window->frame.right = window->frame.left + event.width - 1;
 			window->frame.bottom = window->frame.top + event.height - 1;
 			return true;
+		case BackendEvent::FocusGained:
+			// The window manager raised it with the focus: no need to raise it again.
+			fFront = event.window;
+			return true;
 		default:
 			return true;
 	}
 }
 
+bool SdlBackend::NextEvent(SDL_Event* sdl, int32 timeoutMs)
+{
+	if (fX11 == nullptr)
+		return SDL_WaitEventTimeout(sdl, timeoutMs) != 0;
+	// On X11 the server waits on the connection and its own wake-up: SDL's wake-up is an
+	// XSendEvent to one of the windows, which may be gone by the time it arrives.
+	SDL_PumpEvents();
+	if (SDL_PeepEvents(sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+		return true;
+	fX11->Wait(timeoutMs);
+	SDL_PumpEvents();
+	return SDL_PeepEvents(sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 {
 	SDL_Event sdl;
-	if (!SDL_WaitEventTimeout(&sdl, timeoutMs))
+	if (!NextEvent(&sdl, timeoutMs))
 		return false;
 	SdlEventContext context;
 	context.window = IdOf(SdlWindowIdOf(sdl));
@@ -397,6 +470,10 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 
 void SdlBackend::Wake()
 {
+	if (fX11 != nullptr) {
+		fX11->Wake();
+		return;
+	}
 	SDL_Event wake = {};
 	wake.type = fWakeEvent;
 	SDL_PushEvent(&wake);
