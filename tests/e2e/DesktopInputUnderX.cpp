@@ -7,31 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "XSession.h"
+#include "E2eSupport.h"
 
 namespace {
 
-std::string KivrelPath()
-{
-	char executable[4096];
-	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-	executable[length > 0 ? length : 0] = '\0';
-	return (std::filesystem::path(executable).parent_path().parent_path() / "app" / "Kivrel")
-	    .string();
-}
-
-std::string Contents(const std::string& path)
-{
-	std::ifstream file(path);
-	std::stringstream text;
-	text << file.rdbuf();
-	return text.str();
-}
-
-std::string FirstLine(const std::string& text)
-{
-	return text.substr(0, text.find('\n'));
-}
+using kivrel_test::FileContents;
+using kivrel_test::FirstLineOf;
+using kivrel_test::KivrelProgramPath;
 
 // Parts of the main window's content (ImageMagick geometry): the grid stands at (10, 80) to
 // (480, 370), its vertical bar one pixel to the right of it, 15 wide.
@@ -42,19 +24,19 @@ class DesktopInputUnderX : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		ASSERT_TRUE(std::filesystem::exists(KivrelPath())) << KivrelPath();
+		ASSERT_TRUE(std::filesystem::exists(KivrelProgramPath())) << KivrelProgramPath();
 		std::string reason;
 		ASSERT_TRUE(session.Start(&reason)) << reason;
 		std::filesystem::create_directories(artifacts);
 		output = Artifact("output.txt");
-		kivrel = session.Launch(KivrelPath(), output);
+		kivrel = session.Launch(KivrelProgramPath(), output);
 		ASSERT_GT(kivrel, 0);
 		ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-			main = FirstLine(
+			main = FirstLineOf(
 			    session.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null"));
 			return !main.empty() &&
-			       FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
-		})) << Contents(output);
+			       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
+		})) << FileContents(output);
 		// The first frame is on screen once two pictures in a row agree.
 		ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 			std::string next = Artifact("settling.png");
@@ -111,7 +93,7 @@ TEST_F(DesktopInputUnderX, TheWheelOverTheGridScrollsItAndMovesItsBar)
 	})) << "grid: "
 	    << Differing(before, scrolled, kGrid) << ", bar: " << Differing(before, scrolled, kBar)
 	    << "\n"
-	    << Contents(output);
+	    << FileContents(output);
 
 	// Turned back up, the grid and its bar look as they did.
 	ASSERT_EQ(session.Run("xdotool click 4"), 0);
@@ -132,7 +114,7 @@ TEST_F(DesktopInputUnderX, F10OpensTheMenusEscapeClosesThemAndEnterChooses)
 		            .empty();
 	};
 	ASSERT_TRUE(Keys("F10"));
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return shown("Matrix"); })) << Contents(output);
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return shown("Matrix"); })) << FileContents(output);
 	ShootScreen(Artifact("matrix-menu.png"));
 	ASSERT_TRUE(Keys("Escape"));
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return !shown("Matrix"); }));
@@ -147,7 +129,7 @@ TEST_F(DesktopInputUnderX, F10OpensTheMenusEscapeClosesThemAndEnterChooses)
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return !shown("Precision") && ShootWindow(chosen) &&
 		       Differing(Artifact("before.png"), chosen, kGrid) > 100;
-	})) << Contents(output);
+	})) << FileContents(output);
 }
 
 } // namespace

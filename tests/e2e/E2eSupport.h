@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,39 @@ inline std::string FileContents(const std::string& path)
 inline std::string FirstLineOf(const std::string& text)
 {
 	return text.substr(0, text.find('\n'));
+}
+
+// Closes the main window as its frame's close button does, once the window manager has given it
+// the focus, and waits until the program has ended; its exit status, or -1 when it went on.
+inline int CloseActiveWindowAndWait(XSession& session, const std::string& window, pid_t program)
+{
+	if (!XSession::Poll([&] {
+			return FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == window;
+		}))
+		return -1;
+	if (session.Run("xdotool key alt+F4") != 0)
+		return -1;
+	int status = -1;
+	if (!XSession::Poll([&] { return session.HasExited(program, &status); }))
+		return -1;
+	return status;
+}
+
+// A matrix file as Kivrel writes it: the dimension, the coefficient and the entries row by row,
+// each a little-endian float (the machine's own order here).
+inline void WriteMatrixFile(const std::string& path, int dimension, float coefficient,
+	const std::vector<float>& entries)
+{
+	std::ofstream file(path, std::ios::binary);
+	auto put = [&file](float value) {
+		unsigned char bytes[4];
+		std::memcpy(bytes, &value, 4);
+		file.write(reinterpret_cast<const char*>(bytes), 4);
+	};
+	put(static_cast<float>(dimension));
+	put(coefficient);
+	for (float entry : entries)
+		put(entry);
 }
 
 // A screenshot's pixels as 0xRRGGBB, read once for many lookups.

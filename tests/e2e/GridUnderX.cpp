@@ -16,46 +16,22 @@
 #include <sstream>
 #include <vector>
 
-#include "XSession.h"
+#include "E2eSupport.h"
 
 namespace {
 
-std::string KivrelPath()
-{
-	char executable[4096];
-	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-	executable[length > 0 ? length : 0] = '\0';
-	// Test programs live in <build>/tests, the application in <build>/app.
-	return (std::filesystem::path(executable).parent_path().parent_path() / "app" / "Kivrel")
-	    .string();
-}
-
-std::string Contents(const std::string& path)
-{
-	std::ifstream file(path);
-	std::stringstream text;
-	text << file.rdbuf();
-	return text.str();
-}
-
-std::string FirstLine(const std::string& text)
-{
-	return text.substr(0, text.find('\n'));
-}
+using kivrel_test::FileContents;
+using kivrel_test::FirstLineOf;
+using kivrel_test::KivrelProgramPath;
 
 // A 4 × 4 matrix file: the dimension, the coefficient 1, then the entries 1 … 16 with `first`
 // in place of the 1.
 void WriteMatrix(const std::string& path, float first)
 {
-	std::vector<float> words = {4, 1};
+	std::vector<float> entries;
 	for (int i = 0; i < 16; i++)
-		words.push_back(i == 0 ? first : static_cast<float>(i + 1));
-	std::ofstream file(path, std::ios::binary);
-	for (float word : words) {
-		unsigned char bytes[4];
-		std::memcpy(bytes, &word, 4); // the machine's order is the file's: little-endian
-		file.write(reinterpret_cast<const char*>(bytes), 4);
-	}
+		entries.push_back(i == 0 ? first : static_cast<float>(i + 1));
+	kivrel_test::WriteMatrixFile(path, 4, 1, entries);
 }
 
 // A screenshot's pixels as 0xRRGGBB.
@@ -144,15 +120,15 @@ void OpenAndLook(kivrel_test::XSession& session, const std::string& file, const 
 {
 	std::string artifacts = KIVREL_TEST_ARTIFACTS;
 	std::string output = artifacts + "/e2e-grid-" + name + "-output.txt";
-	pid_t kivrel = session.Launch(KivrelPath(), output, {file});
+	pid_t kivrel = session.Launch(KivrelProgramPath(), output, {file});
 	ASSERT_GT(kivrel, 0);
 	std::string main;
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		main =
-		    FirstLine(session.Output("xdotool search --onlyvisible --name 'Kivrel$' 2>/dev/null"));
+		    FirstLineOf(session.Output("xdotool search --onlyvisible --name 'Kivrel$' 2>/dev/null"));
 		return !main.empty() &&
-		       FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
-	})) << Contents(output);
+		       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
+	})) << FileContents(output);
 	// xwininfo gives where the content is; xdotool's geometry counts in the frame.
 	std::string geometry = session.Output("xwininfo -id " + main);
 	size_t x = geometry.find("Absolute upper-left X:"), y = geometry.find("Absolute upper-left Y:");
@@ -189,20 +165,12 @@ void OpenAndLook(kivrel_test::XSession& session, const std::string& file, const 
 		                 TextOf(0, 0, 66)) > 10;
 	}));
 
-	// Closing the main window, as its frame's close button does.
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		return FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
-	}));
-	ASSERT_EQ(session.Run("xdotool key alt+F4"), 0);
-	int status = -1;
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return session.HasExited(kivrel, &status); }))
-	    << Contents(output);
-	EXPECT_EQ(status, 0) << Contents(output);
+	EXPECT_EQ(kivrel_test::CloseActiveWindowAndWait(session, main, kivrel), 0) << FileContents(output);
 }
 
 TEST(GridUnderX, AFileOpenedAtLaunchShowsItsOwnFirstEntryInTheCursorCell)
 {
-	ASSERT_TRUE(std::filesystem::exists(KivrelPath())) << KivrelPath();
+	ASSERT_TRUE(std::filesystem::exists(KivrelProgramPath())) << KivrelProgramPath();
 	kivrel_test::XSession session;
 	std::string reason;
 	ASSERT_TRUE(session.Start(&reason)) << reason;

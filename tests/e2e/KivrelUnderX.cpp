@@ -7,53 +7,34 @@
 #include <fstream>
 #include <sstream>
 
-#include "XSession.h"
+#include "E2eSupport.h"
 
 namespace {
 
-std::string KivrelPath()
-{
-	char executable[4096];
-	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-	executable[length > 0 ? length : 0] = '\0';
-	// Test programs live in <build>/tests, the application in <build>/app.
-	return (std::filesystem::path(executable).parent_path().parent_path() / "app" / "Kivrel")
-		.string();
-}
-
-std::string Contents(const std::string& path)
-{
-	std::ifstream file(path);
-	std::stringstream text;
-	text << file.rdbuf();
-	return text.str();
-}
-
-std::string FirstLine(const std::string& text)
-{
-	return text.substr(0, text.find('\n'));
-}
+using kivrel_test::FileContents;
+using kivrel_test::FirstLineOf;
+using kivrel_test::KivrelProgramPath;
 
 TEST(KivrelUnderX, ExecShowsTheResultAndClosingTheMainWindowEndsKivrel)
 {
-	ASSERT_TRUE(std::filesystem::exists(KivrelPath())) << KivrelPath();
+	ASSERT_TRUE(std::filesystem::exists(KivrelProgramPath())) << KivrelProgramPath();
 	kivrel_test::XSession session;
 	std::string reason;
 	ASSERT_TRUE(session.Start(&reason)) << reason;
 	std::string artifacts = KIVREL_TEST_ARTIFACTS;
 	std::filesystem::create_directories(artifacts);
 	std::string output = artifacts + "/e2e-kivrel-output.txt";
-	pid_t kivrel = session.Launch(KivrelPath(), output);
+	pid_t kivrel = session.Launch(KivrelProgramPath(), output);
 	ASSERT_GT(kivrel, 0);
 
 	std::string main;
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		main = FirstLine(session.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null"));
+		main = FirstLineOf(session.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null"));
 		return !main.empty();
-	})) << Contents(output);
+	})) << FileContents(output);
 	// The window manager's first placement is done once the window has the focus.
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		return FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
+		return FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
 	}));
 	session.Screenshot(artifacts + "/e2e-kivrel-main.png");
 
@@ -61,34 +42,26 @@ TEST(KivrelUnderX, ExecShowsTheResultAndClosingTheMainWindowEndsKivrel)
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + main + " 267 52 click 1"), 0);
 	std::string box;
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		box = FirstLine(session.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null"));
+		box = FirstLineOf(session.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null"));
 		return !box.empty() &&
-			FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == box;
-	}, std::chrono::seconds(20))) << Contents(output);
+			FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == box;
+	}, std::chrono::seconds(20))) << FileContents(output);
 	session.Screenshot(artifacts + "/e2e-kivrel-result.png");
 
 	ASSERT_EQ(session.Run("xdotool key Return"), 0);
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return session.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null").empty();
-	})) << Contents(output);
+	})) << FileContents(output);
 	session.Screenshot(artifacts + "/e2e-kivrel-after-result.png");
 
-	// Closing the main window, as its frame's close button does.
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		return FirstLine(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
-	}));
-	ASSERT_EQ(session.Run("xdotool key alt+F4"), 0);
-	int status = -1;
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return session.HasExited(kivrel, &status); }))
-		<< Contents(output);
-	EXPECT_EQ(status, 0) << Contents(output);
+	EXPECT_EQ(kivrel_test::CloseActiveWindowAndWait(session, main, kivrel), 0) << FileContents(output);
 }
 
 // The window manager shows the title that names the launch file, em dash and all, whatever the
 // locale the program was started in.
 TEST(KivrelUnderX, AWindowOpenedFromAFileIsNamedAfterItInItsFrame)
 {
-	ASSERT_TRUE(std::filesystem::exists(KivrelPath())) << KivrelPath();
+	ASSERT_TRUE(std::filesystem::exists(KivrelProgramPath())) << KivrelProgramPath();
 	kivrel_test::XSession session;
 	std::string reason;
 	ASSERT_TRUE(session.Start(&reason)) << reason;
@@ -97,31 +70,27 @@ TEST(KivrelUnderX, AWindowOpenedFromAFileIsNamedAfterItInItsFrame)
 	std::string folder = artifacts + "/e2e-title-" + std::to_string(getpid());
 	std::filesystem::create_directories(folder);
 	std::string file = folder + "/dense4.mat";
-	{
-		const float floats[] = {2, 1, 8, 2, 3, 4};
-		std::ofstream out(file, std::ios::binary);
-		out.write(reinterpret_cast<const char*>(floats), sizeof floats);
-	}
+	kivrel_test::WriteMatrixFile(file, 2, 1, {8, 2, 3, 4});
 	std::string output = artifacts + "/e2e-kivrel-title-output.txt";
-	pid_t kivrel = session.Launch("/usr/bin/env", output, {"LC_ALL=C", "LANG=", KivrelPath(), file});
+	pid_t kivrel = session.Launch("/usr/bin/env", output, {"LC_ALL=C", "LANG=", KivrelProgramPath(), file});
 	ASSERT_GT(kivrel, 0);
 
 	std::string main;
 	std::string title;
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		main = FirstLine(
+		main = FirstLineOf(
 			session.Output("xdotool search --onlyvisible --classname Kivrel 2>/dev/null"));
 		if (main.empty())
 			return false;
 		title = session.Output("xprop -id " + main + " _NET_WM_NAME 2>/dev/null");
 		return title.find("\"dense4.mat \u2014 Kivrel\"") != std::string::npos;
-	})) << title << Contents(output);
+	})) << title << FileContents(output);
 	session.Screenshot(artifacts + "/e2e-kivrel-title.png");
 	ASSERT_EQ(session.Run("xdotool windowactivate --sync " + main + " key alt+F4"), 0);
 	int status = -1;
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return session.HasExited(kivrel, &status); }))
-		<< Contents(output);
-	EXPECT_EQ(status, 0) << Contents(output);
+		<< FileContents(output);
+	EXPECT_EQ(status, 0) << FileContents(output);
 	std::filesystem::remove_all(folder);
 }
 

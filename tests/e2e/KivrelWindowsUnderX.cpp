@@ -15,16 +15,10 @@ using namespace kivrel_test;
 // A matrix file: the dimension, the coefficient, then the entries, little-endian floats.
 void WriteMatrix(const std::string& path, int dimension)
 {
-	std::ofstream file(path, std::ios::binary);
-	auto put = [&file](float value) {
-		unsigned char bytes[4];
-		std::memcpy(bytes, &value, 4);
-		file.write(reinterpret_cast<const char*>(bytes), 4);
-	};
-	put(static_cast<float>(dimension));
-	put(1.0f);
+	std::vector<float> entries;
 	for (int i = 0; i < dimension * dimension; i++)
-		put(static_cast<float>(i + 1));
+		entries.push_back(static_cast<float>(i + 1));
+	WriteMatrixFile(path, dimension, 1, entries);
 }
 
 long ProcessorTicks(pid_t pid)
