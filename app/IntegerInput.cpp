@@ -19,17 +19,16 @@
 
 namespace {
 
-struct Key
-{
+struct Key {
 	const char* label;
 	int code;
 };
 
 constexpr Key kRows[4][3] = {
-	{{"0", IntegerInput::kKeyZero}, {"1", 1}, {"2", 2}},
-	{{"3", 3}, {"4", 4}, {"5", 5}},
-	{{"6", 6}, {"7", 7}, {"8", 8}},
-	{{"9", 9}, {"<-", IntegerInput::kKeyBack}, {"OK", IntegerInput::kKeyOK}},
+    {{"0", IntegerInput::kKeyZero}, {"1", 1}, {"2", 2}},
+    {{"3", 3}, {"4", 4}, {"5", 5}},
+    {{"6", 6}, {"7", 7}, {"8", 8}},
+    {{"9", 9}, {"<-", IntegerInput::kKeyBack}, {"OK", IntegerInput::kKeyOK}},
 };
 
 // The one open keypad, by messenger, and the main window it belongs to; under OpenKeypadLock.
@@ -38,17 +37,11 @@ const IntegerInput* OpenKeypad = nullptr;
 BMessenger OpenKeypadMessenger;
 const KivrelWin* OpenKeypadTarget = nullptr;
 
-}  // namespace
+} // namespace
 
 IntegerInput::IntegerInput(KivrelWin* target)
-	: alQAWin(nullptr, 270, 150, "Eine Ganzzahl bitte:"),
-	  ziel(nullptr),
-	  buf(nullptr),
-	  alpha(nullptr),
-	  alpha1(nullptr),
-	  alpha2(nullptr),
-	  alpha3(nullptr),
-	  showview(nullptr)
+    : alQAWin(nullptr, 270, 150, "Eine Ganzzahl bitte:"), ziel(nullptr), buf(nullptr),
+      alpha(nullptr), alpha1(nullptr), alpha2(nullptr), alpha3(nullptr), showview(nullptr)
 {
 	showview = new alQuickView(1, 1, 390, 30);
 	showview->userDraw = code_plug_server::IntegerInput_userDraw;
@@ -138,7 +131,8 @@ void IntegerInput::DispatchMessage(BMessage* message, BHandler* target)
 {
 	const char* bytes = nullptr;
 	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK) {
-		int code = CodeForTypedKey(bytes, bytes != nullptr ? static_cast<int32>(std::strlen(bytes)) : 0);
+		int code =
+		    CodeForTypedKey(bytes, bytes != nullptr ? static_cast<int32>(std::strlen(bytes)) : 0);
 		if (code != 0) {
 			// Through the queue, as a click's message goes, so both take the same way.
 			PostMessage(static_cast<uint32>(code));
@@ -148,9 +142,7 @@ void IntegerInput::DispatchMessage(BMessage* message, BHandler* target)
 	alQAWin::DispatchMessage(message, target);
 }
 
-void IntegerInput::MouseDown(BPoint)
-{
-}
+void IntegerInput::MouseDown(BPoint) {}
 
 void IntegerInput::CheckBuf()
 {

@@ -13,8 +13,7 @@ class KivrelWin;
 class alHButtonBar;
 class alQuickView;
 
-class IntegerInput : public alQAWin
-{
+class IntegerInput : public alQAWin {
 public:
 	// The codes of the keys that are no digit 1 … 9 (whose codes are the digits).
 	static constexpr int kKeyZero = 10;

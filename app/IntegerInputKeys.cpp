@@ -12,8 +12,8 @@
 #include "IntegerInput.h"
 #include "KivrelWin.h"
 #include "MatrixFileFormat.h"
-#include "code_plug_server.h"
 #include "alQuickView.h"
+#include "code_plug_server.h"
 #include "zentil.h"
 
 namespace {
@@ -41,7 +41,7 @@ void SendNumber(IntegerInput* dialog)
 	if (TooLarge(*dialog->buf)) {
 		BString text;
 		text << "A matrix can have at most " << static_cast<int32>(kLargestDimension)
-			 << " rows and columns.";
+		     << " rows and columns.";
 		zentil::ErrorBox(text.String());
 		return;
 	}
@@ -51,7 +51,7 @@ void SendNumber(IntegerInput* dialog)
 	dialog->zielMessenger.SendMessage(&result);
 }
 
-}  // namespace
+} // namespace
 
 void code_plug_server::InInCon(BMessage* message, alHandler*)
 {

@@ -22,15 +22,13 @@ enum class CommandScope {
 	FrontWindow,
 };
 
-struct CommandContext
-{
+struct CommandContext {
 	BMessage* message;
 	// The front main window, or null.
 	KivrelWin* front;
 };
 
-struct KivrelCommand
-{
+struct KivrelCommand {
 	uint32 code;
 	CommandMenu menu;
 	// The menu item's label; null for CommandMenu::None.

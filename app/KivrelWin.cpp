@@ -24,21 +24,12 @@ constexpr float kHeight = 400;
 // The window's flags after construction; the framework window's own flags are dropped.
 constexpr uint32 kMainWindowFlags = 0x10000000;
 
-}  // namespace
+} // namespace
 
 KivrelWin::KivrelWin()
-	: alQAWin(anyH, kWidth, kHeight, "Kivrel"),
-	  TCBb1(nullptr),
-	  TCBb2(nullptr),
-	  TCBb3(nullptr),
-	  TCBb4(nullptr),
-	  TCBb5(nullptr),
-	  TCBb6(nullptr),
-	  TCBs7(nullptr),
-	  ScrollControl(nullptr),
-	  matrixcontrol(nullptr),
-	  MatrixCreated(false),
-	  mxCon(nullptr)
+    : alQAWin(anyH, kWidth, kHeight, "Kivrel"), TCBb1(nullptr), TCBb2(nullptr), TCBb3(nullptr),
+      TCBb4(nullptr), TCBb5(nullptr), TCBb6(nullptr), TCBs7(nullptr), ScrollControl(nullptr),
+      matrixcontrol(nullptr), MatrixCreated(false), mxCon(nullptr)
 {
 	BuildMenus();
 	BuildToolbar();
@@ -46,9 +37,9 @@ KivrelWin::KivrelWin()
 	BuildGrid(3, GLOBAL_MATRIXSIZE);
 	// Registered from its making on, so that its end never meets a count without it.
 	MainWindowRegistry::Add(this);
-	matrixcontrol = new BSlider(BRect(350, 30, 500, 60), "non", "Field size",
-		new BMessage(CONST_FieldResize), 30, 100, B_TRIANGLE_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	matrixcontrol = new BSlider(
+	    BRect(350, 30, 500, 60), "non", "Field size", new BMessage(CONST_FieldResize), 30, 100,
+	    B_TRIANGLE_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
 	AddChild(matrixcontrol);
 }
 
@@ -57,9 +48,9 @@ void KivrelWin::BuildMenus()
 	BMenu* matrix = AddMenuToFrame("Matrix");
 	BMenu* precision = AddMenuToFrame("Precision");
 	for (const KivrelCommand& command : code_plug_server::Commands()) {
-		BMenu* menu = command.menu == CommandMenu::Matrix ? matrix
-			: command.menu == CommandMenu::Precision      ? precision
-			                                              : nullptr;
+		BMenu* menu = command.menu == CommandMenu::Matrix      ? matrix
+		              : command.menu == CommandMenu::Precision ? precision
+		                                                       : nullptr;
 		if (menu != nullptr)
 			AddItemToMenu(command.label, new BMessage(command.code), menu);
 	}
@@ -123,9 +114,10 @@ KivrelWin::~KivrelWin()
 	// Its keypad goes with it, so that no "OK" is ever sent to a window that is gone.
 	IntegerInput::CloseFor(this);
 	RemoveControl(matrixcontrol);
-	for (BView* control : {static_cast<BView*>(TCBb1), static_cast<BView*>(TCBb2),
-		     static_cast<BView*>(TCBb3), static_cast<BView*>(TCBb4), static_cast<BView*>(TCBb5),
-		     static_cast<BView*>(TCBb6), static_cast<BView*>(TCBs7)})
+	for (BView* control :
+	     {static_cast<BView*>(TCBb1), static_cast<BView*>(TCBb2), static_cast<BView*>(TCBb3),
+	      static_cast<BView*>(TCBb4), static_cast<BView*>(TCBb5), static_cast<BView*>(TCBb6),
+	      static_cast<BView*>(TCBs7)})
 		RemoveControl(control);
 	delete ScrollControl;
 	ScrollControl = nullptr;

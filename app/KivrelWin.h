@@ -11,8 +11,7 @@ class alBitmapButton;
 class alScrollControl;
 class alSwitchButton;
 
-class KivrelWin : public alQAWin
-{
+class KivrelWin : public alQAWin {
 public:
 	KivrelWin();
 	virtual ~KivrelWin();
@@ -20,7 +19,7 @@ public:
 	// Puts a new grid of n × n with cells of cellSize in place of the old one and resizes the
 	// window to its first size. `fill` runs with the window locked, before the grid is seen.
 	void ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl* grid, void* data) = nullptr,
-		void* data = nullptr);
+	                 void* data = nullptr);
 
 	// The title names the file the matrix was last opened from or saved to; "Kivrel" before.
 	void ShowFileName(const char* name);

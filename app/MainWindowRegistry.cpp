@@ -7,8 +7,7 @@
 
 namespace {
 
-struct Entry
-{
+struct Entry {
 	const KivrelWin* window;
 	// The addresses of the window as its framework and platform classes.
 	const void* asFrameworkWindow;
@@ -19,12 +18,12 @@ struct Entry
 std::mutex RegistryLock;
 std::vector<Entry> OpenMainWindows;
 
-}  // namespace
+} // namespace
 
 void MainWindowRegistry::Add(KivrelWin* window)
 {
 	Entry entry{window, static_cast<const alNormalWindow*>(window),
-		static_cast<const BLooper*>(window), BMessenger(window)};
+	            static_cast<const BLooper*>(window), BMessenger(window)};
 	std::lock_guard<std::mutex> guard(RegistryLock);
 	OpenMainWindows.push_back(entry);
 }
@@ -48,7 +47,7 @@ bool MainWindowRegistry::IsOpen(const void* window)
 	std::lock_guard<std::mutex> guard(RegistryLock);
 	return std::any_of(OpenMainWindows.begin(), OpenMainWindows.end(), [&](const Entry& entry) {
 		return entry.window == window || entry.asFrameworkWindow == window ||
-			entry.asLooper == window;
+		       entry.asLooper == window;
 	});
 }
 

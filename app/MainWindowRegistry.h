@@ -11,8 +11,7 @@
 
 class KivrelWin;
 
-class MainWindowRegistry
-{
+class MainWindowRegistry {
 public:
 	static void Add(KivrelWin* window);
 	static void Remove(const KivrelWin* window);

@@ -19,10 +19,10 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <regex>
-#include <string>
 #include <dirent.h>
 #include <fcntl.h>
+#include <regex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -143,7 +143,7 @@ bool LinksUnsupported(int error)
 }
 
 status_t WriteInPlace(BDirectory* folder, const std::string& name,
-	const std::vector<unsigned char>& bytes)
+                      const std::vector<unsigned char>& bytes)
 {
 	BFile file;
 	status_t status = folder->CreateFile(name.c_str(), &file, true);
@@ -158,7 +158,7 @@ status_t WriteInPlace(BDirectory* folder, const std::string& name,
 // The bytes go to a temporary file first, which becomes the user's file only if that name is
 // still free: a crash or a full disk never leaves a half-written matrix under the user's name.
 status_t WriteNewFile(BDirectory* folder, const std::string& name,
-	const std::vector<unsigned char>& bytes)
+                      const std::vector<unsigned char>& bytes)
 {
 	int dir = folder->Descriptor();
 	RemoveStaleTemporaries(dir);
@@ -182,7 +182,7 @@ status_t WriteNewFile(BDirectory* folder, const std::string& name,
 bool ValidFileName(const char* name)
 {
 	return name != nullptr && name[0] != '\0' && std::strchr(name, '/') == nullptr &&
-		std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+	       std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
 void Refuse(const entry_ref& ref, const char* why)
@@ -210,8 +210,8 @@ std::vector<unsigned char> ReadPrefix(int descriptor)
 }
 
 constexpr const char* kNotRegular =
-	"is not a regular file but a folder, a pipe, a device or a socket, which Kivrel does not "
-	"open.";
+    "is not a regular file but a folder, a pipe, a device or a socket, which Kivrel does not "
+    "open.";
 
 // A pipe or a device would block the application's thread in open() or read() for ever, so
 // only regular files are opened: checked by name first for a clear answer, then on the open
@@ -265,7 +265,7 @@ void OpenOneFile(const entry_ref& ref)
 	win->Show();
 }
 
-}  // namespace
+} // namespace
 
 void SaveMatrixToFile(BMessage* message)
 {
@@ -273,15 +273,15 @@ void SaveMatrixToFile(BMessage* message)
 	const char* name = nullptr;
 	void* grid = nullptr;
 	if (message->FindRef("directory", &folderRef) != B_OK ||
-		message->FindString("name", &name) != B_OK ||
-		message->FindPointer("MatrixControl", &grid) != B_OK)
+	    message->FindString("name", &name) != B_OK ||
+	    message->FindPointer("MatrixControl", &grid) != B_OK)
 		return;
 	MatrixSnapshot matrix;
 	// The grid's window may have closed, or replaced its grid, while the panel was open.
 	status_t status = TakeSnapshot(static_cast<MatrixControl*>(grid), &matrix);
 	if (status == B_ENTRY_NOT_FOUND) {
 		zentil::ErrorBox("The matrix was not saved: its window was closed, or given a new "
-			"matrix, while the name was being chosen.");
+		                 "matrix, while the name was being chosen.");
 		return;
 	}
 	if (status == B_OK && !ValidFileName(name))

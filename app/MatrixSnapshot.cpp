@@ -14,8 +14,7 @@ namespace {
 constexpr bigtime_t kLockPatience = 2000000;
 
 // Each open main window in turn, locked while `visit` looks at it; stops when visit says so.
-template <typename Visit>
-status_t VisitMainWindows(Visit visit)
+template <typename Visit> status_t VisitMainWindows(Visit visit)
 {
 	status_t result = B_ENTRY_NOT_FOUND;
 	for (const BMessenger& messenger : MainWindowRegistry::Messengers()) {
@@ -35,7 +34,7 @@ status_t VisitMainWindows(Visit visit)
 	return result;
 }
 
-}  // namespace
+} // namespace
 
 status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot)
 {
@@ -55,7 +54,7 @@ status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot)
 	for (int32 row = 0; row < grid->matrix_dimension; row++) {
 		for (int32 column = 0; column < grid->matrix_dimension; column++)
 			snapshot->entries[column + row * grid->matrix_dimension] =
-				grid->GetAtPosition(column, row);
+			    grid->GetAtPosition(column, row);
 	}
 	snapshot->window = BMessenger(holder);
 	holder->Unlock();

@@ -10,8 +10,7 @@
 class KivrelWin;
 class MatrixControl;
 
-struct MatrixSnapshot
-{
+struct MatrixSnapshot {
 	int32 dimension = 0;
 	float coefficient = 0;
 	// Row after row.

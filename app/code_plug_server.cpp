@@ -93,10 +93,10 @@ void StartUp()
 		auto* window = new KivrelWin();
 		window->Show();
 	}
-	OpenPanel = new BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, true, nullptr,
-		nullptr, true, true);
-	SavePanel = new BFilePanel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr,
-		nullptr, true, true);
+	OpenPanel = new BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, true, nullptr, nullptr,
+	                           true, true);
+	SavePanel = new BFilePanel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr,
+	                           true, true);
 	prog->CursorArrow();
 }
 
@@ -258,75 +258,75 @@ using Scope = CommandScope;
 // The menus show their rows in this order. "Save" asks for a name as "Save As" does, since the
 // window keeps no file to save to; a save never replaces an existing file either way.
 constexpr KivrelCommand kCommands[] = {
-	{CONST_NewMatrix, Menu::Matrix, "New", Scope::Application,
-		[](const CommandContext&) { NewMainWindow(); }},
-	{CONST_Clear, Menu::Matrix, "Clear", Scope::FrontWindow,
-		[](const CommandContext& c) {
-			c.front->mxCon->ClearMatrix();
-			c.front->mxCon->Invalidate();
-		}},
-	{CONST_OpenMatrixFiles, Menu::Matrix, "Open", Scope::FrontWindow,
-		[](const CommandContext& c) { AskForOpen(c.front); }},
-	{CONST_SaveMatrixToFile, Menu::Matrix, "Save", Scope::FrontWindow,
-		[](const CommandContext& c) { AskForSave(c.front); }},
-	{CONST_SaveMatrixToFile, Menu::Matrix, "Save As", Scope::FrontWindow,
-		[](const CommandContext& c) { AskForSave(c.front); }},
-	{CONST_MirrorMajor, Menu::Matrix, "Mirror along major axis", Scope::FrontWindow,
-		[](const CommandContext& c) {
-			c.front->mxCon->SpiegelnHaupt();
-			c.front->mxCon->Invalidate();
-		}},
-	{CONST_MirrorMinor, Menu::Matrix, "Mirror along minor axis", Scope::FrontWindow,
-		[](const CommandContext& c) {
-			c.front->mxCon->SpiegelnNeben();
-			c.front->mxCon->Invalidate();
-		}},
-	{CONST_EXEC, Menu::Matrix, "Result of Matrix", Scope::FrontWindow,
-		[](const CommandContext& c) { StartCalculation(c.front); }},
-	{CONST_Qapp, Menu::Matrix, "Quit", Scope::Application,
-		[](const CommandContext&) { QuitApplication(); }},
-	{CONST_A1, Menu::Precision, "1 digit", Scope::FrontWindow, SetPrecision},
-	{CONST_A2, Menu::Precision, "2 digits", Scope::FrontWindow, SetPrecision},
-	{CONST_A3, Menu::Precision, "3 digits", Scope::FrontWindow, SetPrecision},
-	{CONST_A4, Menu::Precision, "4 digits", Scope::FrontWindow, SetPrecision},
-	{CONST_A5, Menu::Precision, "5 digits", Scope::FrontWindow, SetPrecision},
-	{CONST_A6, Menu::Precision, "6 digits", Scope::FrontWindow, SetPrecision},
-	{CONST_A7, Menu::Precision, "7 digits", Scope::FrontWindow, SetPrecision},
-	{CONST_A8, Menu::Precision, "8 digits", Scope::FrontWindow, SetPrecision},
-	// The toolbar's, the slider's and the keypad's.
-	{CONST_Qapp2, Menu::None, nullptr, Scope::FrontWindow,
-		[](const CommandContext& c) {
-			Release(c.front->TCBb1);
-			QuitApplication();
-		}},
-	{CONST_MirrorFunc, Menu::None, nullptr, Scope::FrontWindow,
-		[](const CommandContext& c) { AskAndMirror(c.front); }},
-	{CONST_ResizeMatrix, Menu::None, nullptr, Scope::FrontWindow,
-		[](const CommandContext& c) { OpenKeypad(c.front); }},
-	{CONST_MOD, Menu::None, nullptr, Scope::FrontWindow,
-		[](const CommandContext& c) { c.front->mxCon->SwitchMode(); }},
-	{CONST_FieldResize, Menu::None, nullptr, Scope::FrontWindow,
-		[](const CommandContext& c) { ResizeCells(c.front); }},
-	{CONST_ResizeMatrixOK, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext& c) { ResizeFromKeypad(c.message); }},
-	// The calculation's, the framework's, the panels' and the platform's.
-	{CONST_EXECDone, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext& c) { CalculationDone(c.message); }},
-	{CONST_AppReadyToRun, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext&) { StartUp(); }},
-	{CONST_MainFrameQuits, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext&) { MainWindowGone(); }},
-	{kSaveMessage, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext& c) { SaveMatrixToFile(c.message); }},
-	{kShowOpenPanel, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext&) { ShowOpenPanel(); }},
-	{kShowSavePanel, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext& c) { ShowSavePanel(c.message); }},
-	{B_REFS_RECEIVED, Menu::None, nullptr, Scope::Application,
-		[](const CommandContext& c) { ReceiveRefs(c.message); }},
+    {CONST_NewMatrix, Menu::Matrix, "New", Scope::Application,
+     [](const CommandContext&) { NewMainWindow(); }},
+    {CONST_Clear, Menu::Matrix, "Clear", Scope::FrontWindow,
+     [](const CommandContext& c) {
+	     c.front->mxCon->ClearMatrix();
+	     c.front->mxCon->Invalidate();
+     }},
+    {CONST_OpenMatrixFiles, Menu::Matrix, "Open", Scope::FrontWindow,
+     [](const CommandContext& c) { AskForOpen(c.front); }},
+    {CONST_SaveMatrixToFile, Menu::Matrix, "Save", Scope::FrontWindow,
+     [](const CommandContext& c) { AskForSave(c.front); }},
+    {CONST_SaveMatrixToFile, Menu::Matrix, "Save As", Scope::FrontWindow,
+     [](const CommandContext& c) { AskForSave(c.front); }},
+    {CONST_MirrorMajor, Menu::Matrix, "Mirror along major axis", Scope::FrontWindow,
+     [](const CommandContext& c) {
+	     c.front->mxCon->SpiegelnHaupt();
+	     c.front->mxCon->Invalidate();
+     }},
+    {CONST_MirrorMinor, Menu::Matrix, "Mirror along minor axis", Scope::FrontWindow,
+     [](const CommandContext& c) {
+	     c.front->mxCon->SpiegelnNeben();
+	     c.front->mxCon->Invalidate();
+     }},
+    {CONST_EXEC, Menu::Matrix, "Result of Matrix", Scope::FrontWindow,
+     [](const CommandContext& c) { StartCalculation(c.front); }},
+    {CONST_Qapp, Menu::Matrix, "Quit", Scope::Application,
+     [](const CommandContext&) { QuitApplication(); }},
+    {CONST_A1, Menu::Precision, "1 digit", Scope::FrontWindow, SetPrecision},
+    {CONST_A2, Menu::Precision, "2 digits", Scope::FrontWindow, SetPrecision},
+    {CONST_A3, Menu::Precision, "3 digits", Scope::FrontWindow, SetPrecision},
+    {CONST_A4, Menu::Precision, "4 digits", Scope::FrontWindow, SetPrecision},
+    {CONST_A5, Menu::Precision, "5 digits", Scope::FrontWindow, SetPrecision},
+    {CONST_A6, Menu::Precision, "6 digits", Scope::FrontWindow, SetPrecision},
+    {CONST_A7, Menu::Precision, "7 digits", Scope::FrontWindow, SetPrecision},
+    {CONST_A8, Menu::Precision, "8 digits", Scope::FrontWindow, SetPrecision},
+    // The toolbar's, the slider's and the keypad's.
+    {CONST_Qapp2, Menu::None, nullptr, Scope::FrontWindow,
+     [](const CommandContext& c) {
+	     Release(c.front->TCBb1);
+	     QuitApplication();
+     }},
+    {CONST_MirrorFunc, Menu::None, nullptr, Scope::FrontWindow,
+     [](const CommandContext& c) { AskAndMirror(c.front); }},
+    {CONST_ResizeMatrix, Menu::None, nullptr, Scope::FrontWindow,
+     [](const CommandContext& c) { OpenKeypad(c.front); }},
+    {CONST_MOD, Menu::None, nullptr, Scope::FrontWindow,
+     [](const CommandContext& c) { c.front->mxCon->SwitchMode(); }},
+    {CONST_FieldResize, Menu::None, nullptr, Scope::FrontWindow,
+     [](const CommandContext& c) { ResizeCells(c.front); }},
+    {CONST_ResizeMatrixOK, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { ResizeFromKeypad(c.message); }},
+    // The calculation's, the framework's, the panels' and the platform's.
+    {CONST_EXECDone, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { CalculationDone(c.message); }},
+    {CONST_AppReadyToRun, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext&) { StartUp(); }},
+    {CONST_MainFrameQuits, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext&) { MainWindowGone(); }},
+    {kSaveMessage, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { SaveMatrixToFile(c.message); }},
+    {kShowOpenPanel, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext&) { ShowOpenPanel(); }},
+    {kShowSavePanel, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { ShowSavePanel(c.message); }},
+    {B_REFS_RECEIVED, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { ReceiveRefs(c.message); }},
 };
 
-}  // namespace
+} // namespace
 
 std::span<const KivrelCommand> code_plug_server::Commands()
 {

@@ -11,8 +11,7 @@ class BMessage;
 class alHandler;
 class alQuickView;
 
-class code_plug_server
-{
+class code_plug_server {
 public:
 	// Runs the row of the command table for the message's code.
 	static void CONTROL(BMessage* message, alHandler* thisone);

@@ -39,7 +39,7 @@ void DrawGrid(benchmark::State& state, float cellWidth, float cellHeight)
 			for (int32 column = 0; column < kOrder; column++) {
 				const std::string& text = numbers[row * kOrder + column];
 				painter.DrawString(text.c_str(), int32(text.size()),
-					BPoint((column + 1) * cellWidth, (row + 1) * cellHeight));
+				                   BPoint((column + 1) * cellWidth, (row + 1) * cellHeight));
 			}
 		}
 		benchmark::DoNotOptimize(pixels.data());
@@ -86,7 +86,7 @@ void WindowRedrawAtSmallestCells(benchmark::State& state)
 			for (int32 column = 0; column < kOrder; column++) {
 				const std::string& text = numbers[row * kOrder + column];
 				painter.DrawString(text.c_str(), int32(text.size()),
-					BPoint((column + 1) * 30.0f, (row + 1) * 30.0f));
+				                   BPoint((column + 1) * 30.0f, (row + 1) * 30.0f));
 			}
 		}
 		benchmark::DoNotOptimize(pixels.data());
@@ -106,7 +106,7 @@ void GridStringWidths(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations() * kOrder * kOrder);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(GridAsLaidOut)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridAtSmallestCells)->Unit(benchmark::kMillisecond);

@@ -61,11 +61,11 @@ void ProcessStartToFirstPixels(benchmark::State& state)
 	unlink(output.c_str());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(ProcessStartToFirstPixels)
-	->UseManualTime()
-	->Unit(benchmark::kMillisecond)
-	->Iterations(20)
-	->Repetitions(3)
-	->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);

@@ -67,6 +67,12 @@ void FullRedraw(benchmark::State& state)
 	delete application;
 }
 
-}  // namespace
+} // namespace
 
-BENCHMARK(FullRedraw)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FullRedraw)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

@@ -11,7 +11,7 @@ namespace {
 std::mutex claimLock;
 CalculationClaim* holder = nullptr;
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CalculationClaim> CalculationClaim::Take(MatrixControl* grid)
 {

@@ -5,9 +5,7 @@
 
 #include <Messenger.h>
 
-
-struct CalculationLinks
-{
+struct CalculationLinks {
 	// Hears CONST_EXECDone at the end; window is only the identity that the notice carries.
 	BMessenger mainWindow;
 	const void* window = nullptr;

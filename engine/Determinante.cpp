@@ -1,16 +1,8 @@
 #include "Determinante.h"
 
 Determinante::Determinante(int SizeX)
-	: Parent(nullptr),
-	  Matrix(nullptr),
-	  Dimension(SizeX),
-	  Position(-1),
-	  Size(SizeX),
-	  Range_start(0),
-	  Range_end(SizeX - 1),
-	  Koeffizient(1),
-	  isParent(true),
-	  StopFlag(nullptr)
+    : Parent(nullptr), Matrix(nullptr), Dimension(SizeX), Position(-1), Size(SizeX), Range_start(0),
+      Range_end(SizeX - 1), Koeffizient(1), isParent(true), StopFlag(nullptr)
 {
 }
 

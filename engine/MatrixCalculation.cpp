@@ -30,11 +30,11 @@ status_t SendOnce(const BMessenger& target, BMessage* message)
 	return status;
 }
 
-}  // namespace
+} // namespace
 
-MatrixCalculation::MatrixCalculation(std::unique_ptr<CalculationClaim> claimX,
-	MatrixControl* gridX, std::shared_ptr<ExpansionJob> jobX)
-	: claim(std::move(claimX)), started(system_time()), grid(gridX), job(std::move(jobX))
+MatrixCalculation::MatrixCalculation(std::unique_ptr<CalculationClaim> claimX, MatrixControl* gridX,
+                                     std::shared_ptr<ExpansionJob> jobX)
+    : claim(std::move(claimX)), started(system_time()), grid(gridX), job(std::move(jobX))
 {
 }
 
@@ -171,7 +171,7 @@ void MatrixCalculation::End()
 // neither a shared handler's Parent nor the grid. A main window that is going may take its
 // notice with it; the application then hears a notice of its own and sets the cursor back.
 void MatrixCalculation::Notify(const CalculationLinks& to, bool completed, float result,
-	bool gridGone)
+                               bool gridGone)
 {
 	BMessage done(CONST_EXECDone);
 	done.AddPointer("window", to.window);

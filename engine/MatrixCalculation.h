@@ -33,7 +33,7 @@ public:
 	enum class State { Claimed, Running, Completed, Abandoned, Ended };
 
 	MatrixCalculation(std::unique_ptr<CalculationClaim> claim, MatrixControl* grid,
-		std::shared_ptr<ExpansionJob> job);
+	                  std::shared_ptr<ExpansionJob> job);
 	~MatrixCalculation();
 
 	// Set before message 1 is posted; the looper's start sets it again with the looper added.
@@ -98,8 +98,7 @@ private:
 };
 
 // A worker's parameter block: its share of the job and its calculation. Freed by the worker.
-struct WorkerBlock
-{
+struct WorkerBlock {
 	int index;
 	std::shared_ptr<MatrixCalculation> calculation;
 	std::shared_ptr<ExpansionJob> job;

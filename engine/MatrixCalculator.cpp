@@ -15,7 +15,7 @@ const int32 kCalculatorPriority = B_LOW_PRIORITY;
 // after the grid has gone find the calculation.
 using CalculationHolder = std::shared_ptr<MatrixCalculation>;
 
-}  // namespace
+} // namespace
 
 void MasterMatrixReceiver(BMessage* m, alHandler* thisone)
 {
@@ -24,27 +24,27 @@ void MasterMatrixReceiver(BMessage* m, alHandler* thisone)
 	if (holder == nullptr)
 		return;
 	switch (m->what) {
-		case CONST_CalcStartWorkers:
-			(*holder)->StartWorkers();
-			break;
-		case CONST_CalcAnswer:
-			(*holder)->WorkerReturned();
-			break;
-		case CONST_CalcOver:
-			looper->Parent = nullptr;
-			delete holder;
-			looper->Quit();
-			break;
-		default:
-			break;
+	case CONST_CalcStartWorkers:
+		(*holder)->StartWorkers();
+		break;
+	case CONST_CalcAnswer:
+		(*holder)->WorkerReturned();
+		break;
+	case CONST_CalcOver:
+		looper->Parent = nullptr;
+		delete holder;
+		looper->Quit();
+		break;
+	default:
+		break;
 	}
 }
 
 BMessenger StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
-	CalculationLinks links)
+                                 CalculationLinks links)
 {
-	auto* looper = new alLooper(MasterMatrixReceiver, "Master Matrix Calculator",
-		kCalculatorPriority);
+	auto* looper =
+	    new alLooper(MasterMatrixReceiver, "Master Matrix Calculator", kCalculatorPriority);
 	looper->Parent = reinterpret_cast<char*>(new CalculationHolder(calculation));
 	BMessenger calculator(nullptr, looper);
 	links.looper = calculator;

@@ -17,6 +17,7 @@ class MatrixCalculation;
 void MasterMatrixReceiver(BMessage* m, alHandler* thisone);
 
 // Starts the looper for a begun calculation, connects the calculation to links (with the
-// looper added) and posts message 1. The looper ends by itself; the messenger reaches it until then.
+// looper added) and posts message 1. The looper ends by itself; the messenger reaches it until
+// then.
 BMessenger StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
-	CalculationLinks links);
+                                 CalculationLinks links);

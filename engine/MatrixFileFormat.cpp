@@ -21,7 +21,7 @@ float GetFloat(const unsigned char* from)
 	return std::bit_cast<float>(bits);
 }
 
-}  // namespace
+} // namespace
 
 MatrixFileContents DecodeMatrixFile(const unsigned char* bytes, size_t size)
 {
@@ -51,7 +51,7 @@ MatrixFileContents DecodeMatrixFile(const unsigned char* bytes, size_t size)
 }
 
 std::vector<unsigned char> EncodeMatrixFile(int32 dimension, float coefficient,
-	const float* entries)
+                                            const float* entries)
 {
 	size_t count = static_cast<size_t>(dimension) * static_cast<size_t>(dimension);
 	std::vector<unsigned char> bytes(4 * (count + 2));
@@ -65,13 +65,13 @@ std::vector<unsigned char> EncodeMatrixFile(int32 dimension, float coefficient,
 std::string DescribeRefusal(MatrixFileRefusal refusal)
 {
 	switch (refusal) {
-		case MatrixFileRefusal::None:
-			return {};
-		case MatrixFileRefusal::TooShort:
-			return "holds no matrix: it is shorter than the 4 bytes of its dimension.";
-		case MatrixFileRefusal::TooLarge:
-			return "asks for a matrix of more than " + std::to_string(kLargestDimension) +
-				" rows and columns, which Kivrel does not open.";
+	case MatrixFileRefusal::None:
+		return {};
+	case MatrixFileRefusal::TooShort:
+		return "holds no matrix: it is shorter than the 4 bytes of its dimension.";
+	case MatrixFileRefusal::TooLarge:
+		return "asks for a matrix of more than " + std::to_string(kLargestDimension) +
+		       " rows and columns, which Kivrel does not open.";
 	}
 	return {};
 }

@@ -26,8 +26,7 @@ enum class MatrixFileRefusal {
 	TooLarge,
 };
 
-struct MatrixFileContents
-{
+struct MatrixFileContents {
 	MatrixFileRefusal refused = MatrixFileRefusal::None;
 	// 1 … kLargestDimension when not refused; 0 when refused.
 	int32 dimension = 0;
@@ -45,7 +44,7 @@ MatrixFileContents DecodeMatrixFile(const unsigned char* bytes, size_t size);
 
 // The file of an n × n matrix: `entries` holds n² floats row by row.
 std::vector<unsigned char> EncodeMatrixFile(int32 dimension, float coefficient,
-	const float* entries);
+                                            const float* entries);
 
 // The end of "The file "name" …" for a refusal, in plain words; empty for None.
 std::string DescribeRefusal(MatrixFileRefusal refusal);

@@ -1,8 +1,8 @@
 #include "MatrixFunctionality.h"
 
 #include "CalculationClaim.h"
-#include "ExpansionJob.h"
 #include "ExpansionChoice.h"
+#include "ExpansionJob.h"
 #include "MatrixCalculation.h"
 #include "MatrixCalculator.h"
 #include "RowsByZeros.h"
@@ -78,7 +78,8 @@ void MatrixControl::Run(alNormalWindow* win)
 
 int MatrixControl::ReorderRowsByZeros()
 {
-	std::vector<std::pair<int, int>> exchanges = RowExchangesByZeros(float_matrix, matrix_dimension);
+	std::vector<std::pair<int, int>> exchanges =
+	    RowExchangesByZeros(float_matrix, matrix_dimension);
 	for (auto [found, i] : exchanges)
 		SwitchRows(found, i);
 	return static_cast<int>(exchanges.size());
@@ -105,8 +106,8 @@ std::shared_ptr<MatrixCalculation> MatrixControl::BeginCalculation(uint32 cpus)
 	if (settings.workers > matrix_dimension)
 		settings.workers = matrix_dimension;
 	settings.literal = LiteralExpansionChosen();
-	auto job = std::make_shared<ExpansionJob>(float_matrix, matrix_dimension, Koeffizient,
-		settings);
+	auto job =
+	    std::make_shared<ExpansionJob>(float_matrix, matrix_dimension, Koeffizient, settings);
 	calculation = std::make_shared<MatrixCalculation>(std::move(claim), this, std::move(job));
 	return calculation;
 }

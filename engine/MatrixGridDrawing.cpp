@@ -30,9 +30,10 @@ const float kFrameBottom = 370;
 } // namespace
 
 MatrixControl::MatrixControl(int elements, int size)
-    : alControl(
-          kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, "MatrixControl", "none", nullptr, B_FOLLOW_ALL_SIDES,
-          B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS | B_NAVIGABLE),
+    : alControl(kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, "MatrixControl", "none", nullptr,
+                B_FOLLOW_ALL_SIDES,
+                B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS |
+                    B_NAVIGABLE),
       float_matrix(nullptr), Koeffizient(1), matrix_dimension(elements <= 0 ? 1 : elements),
       square_size(size), posx(0), posy(0), showcursor(true), cursoron(true), DrawfromPulse(false),
       CursorOnKoeff(false), MatrixResult(0), loaded_threads(0), answers(0), DataEnterMode(true),

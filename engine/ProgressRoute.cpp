@@ -8,7 +8,7 @@ namespace {
 
 std::atomic<int64> stepsPosted{0};
 
-}  // namespace
+} // namespace
 
 void PostProgressStep(MatrixCalculation* calculation, BMessage* step)
 {

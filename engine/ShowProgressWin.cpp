@@ -15,7 +15,7 @@ namespace {
 
 const bigtime_t kTimeLeftAfter = 2 * 1000 * 1000;
 
-}  // namespace
+} // namespace
 
 ShowProgressWin::ShowProgressWin(float width, float height, const char* text)
     : alNormalWindow(nullptr, width, height, text),

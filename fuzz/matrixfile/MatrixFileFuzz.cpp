@@ -16,7 +16,7 @@ namespace {
 uint32_t WordAt(const uint8_t* data, size_t offset)
 {
 	return uint32_t{data[offset]} | uint32_t{data[offset + 1]} << 8 |
-		uint32_t{data[offset + 2]} << 16 | uint32_t{data[offset + 3]} << 24;
+	       uint32_t{data[offset + 2]} << 16 | uint32_t{data[offset + 3]} << 24;
 }
 
 void Check(bool holds)
@@ -25,7 +25,7 @@ void Check(bool holds)
 		std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	// Writing the decoded matrix gives back the file's bytes after the dimension, bit for bit.
 	std::vector<unsigned char> written =
-		EncodeMatrixFile(contents.dimension, contents.coefficient, contents.entries.data());
+	    EncodeMatrixFile(contents.dimension, contents.coefficient, contents.entries.data());
 	Check(written.size() == 4 * (count + 2));
 	size_t common = size < written.size() ? size : written.size();
 	size_t wholeWords = common / 4 * 4;

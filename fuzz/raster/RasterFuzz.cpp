@@ -13,8 +13,7 @@
 
 namespace {
 
-class Input
-{
+class Input {
 public:
 	Input(const uint8_t* data, size_t size) : fData(data), fSize(size) {}
 
@@ -70,8 +69,7 @@ void KeepSmall(alBitmap& image)
 		image.Resize(BRect(0, 0, 47, 31));
 }
 
-struct Polygon
-{
+struct Polygon {
 	std::vector<BPoint> points;
 	std::vector<BPoint*> list;
 

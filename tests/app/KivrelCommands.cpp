@@ -8,8 +8,7 @@ using namespace kivrel_app_test;
 
 namespace {
 
-class KivrelCommands : public KivrelApp
-{
+class KivrelCommands : public KivrelApp {
 protected:
 	void SetUp() override { Launch(); }
 	// Some tests choose the literal form so that a calculation runs long enough to be closed.
@@ -21,15 +20,17 @@ protected:
 
 	static void SetMatrix(KivrelWin* window, int n, const std::vector<float>& entries)
 	{
-		struct Values
-		{
+		struct Values {
 			const std::vector<float>* entries;
 		} values{&entries};
-		window->ReplaceGrid(n, 70, [](MatrixControl* grid, void* data) {
-			const auto& wanted = *static_cast<Values*>(data)->entries;
-			for (size_t i = 0; i < wanted.size(); i++)
-				grid->float_matrix[i] = wanted[i];
-		}, &values);
+		window->ReplaceGrid(
+		    n, 70,
+		    [](MatrixControl* grid, void* data) {
+			    const auto& wanted = *static_cast<Values*>(data)->entries;
+			    for (size_t i = 0; i < wanted.size(); i++)
+				    grid->float_matrix[i] = wanted[i];
+		    },
+		    &values);
 	}
 
 	static int ProgressWindows()
@@ -159,8 +160,7 @@ TEST_F(KivrelCommands, TheMirrorButtonAsksForTheAxisAndTheMenuItemsMirrorAtOnce)
 	auto entries = [&] {
 		return std::vector<float>(window->mxCon->float_matrix, window->mxCon->float_matrix + 9);
 	};
-	struct Case
-	{
+	struct Case {
 		const char* button;
 		const std::vector<float>* expected;
 	};
@@ -272,8 +272,8 @@ TEST_F(KivrelCommands, TheMenusAreTheRowsOfTheCommandTable)
 			shown[m].emplace_back(menu->ItemAt(i)->Label(), menu->ItemAt(i)->Message()->what);
 	}
 	std::vector<uint32> toolbar;
-	for (alBitmapButton* button : {window->TCBb1, window->TCBb2, window->TCBb3, window->TCBb4,
-		     window->TCBb5, window->TCBb6})
+	for (alBitmapButton* button :
+	     {window->TCBb1, window->TCBb2, window->TCBb3, window->TCBb4, window->TCBb5, window->TCBb6})
 		toolbar.push_back(button->Nachricht->what);
 	toolbar.push_back(window->TCBs7->N1->what);
 	toolbar.push_back(window->TCBs7->N2->what);
@@ -324,4 +324,4 @@ TEST_F(KivrelCommands, TheRegistryHoldsExactlyTheOpenMainWindows)
 	EXPECT_TRUE(MainWindowRegistry::IsOpen(first));
 }
 
-}  // namespace
+} // namespace

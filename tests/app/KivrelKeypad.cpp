@@ -9,8 +9,7 @@ using namespace kivrel_app_test;
 
 namespace {
 
-class KivrelKeypad : public KivrelApp
-{
+class KivrelKeypad : public KivrelApp {
 protected:
 	void SetUp() override { Launch(); }
 
@@ -52,8 +51,8 @@ protected:
 	bool WaitUntilClosed()
 	{
 		return kivrel_test::WaitUntil(
-				   [] { return TestDriver::FindWindow("Eine Ganzzahl bitte:") == nullptr; }) &&
-			TestDriver::WaitUntilIdle();
+		           [] { return TestDriver::FindWindow("Eine Ganzzahl bitte:") == nullptr; }) &&
+		       TestDriver::WaitUntilIdle();
 	}
 
 	// Read under the window's lock, since its thread replaces the grid.
@@ -80,19 +79,18 @@ protected:
 
 TEST_F(KivrelKeypad, ANewDialogShowsOneAndItsKeysBuildTheNumber)
 {
-	struct Case
-	{
+	struct Case {
 		std::vector<std::string> keys;
 		const char* shown;
 	};
 	const Case cases[] = {
-		{{}, "1"},
-		{{"1", "0", "0"}, "1100"},
-		{{"<-"}, ""},
-		{{"<-", "<-"}, ""},
-		{{"<-", "0"}, "0"},
-		// The display still showed "07"; the buffer has lost its leading zero.
-		{{"<-", "0", "7"}, "7"},
+	    {{}, "1"},
+	    {{"1", "0", "0"}, "1100"},
+	    {{"<-"}, ""},
+	    {{"<-", "<-"}, ""},
+	    {{"<-", "0"}, "0"},
+	    // The display still showed "07"; the buffer has lost its leading zero.
+	    {{"<-", "0", "7"}, "7"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::PrintToString(c.keys));
@@ -112,16 +110,15 @@ TEST_F(KivrelKeypad, ANewDialogShowsOneAndItsKeysBuildTheNumber)
 
 TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
 {
-	struct Case
-	{
+	struct Case {
 		std::vector<std::string> keys;
 		int dimension;
 	};
 	const Case cases[] = {
-		{{"<-", "5", "OK"}, 5},
-		{{"2", "5", "OK"}, 125},
-		{{"<-", "<-", "OK"}, 1},
-		{{"<-", "0", "7", "OK"}, 7},
+	    {{"<-", "5", "OK"}, 5},
+	    {{"2", "5", "OK"}, 125},
+	    {{"<-", "<-", "OK"}, 1},
+	    {{"<-", "0", "7", "OK"}, 7},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::PrintToString(c.keys));
@@ -168,7 +165,7 @@ TEST_F(KivrelKeypad, ANumberTooLargeToBuildIsRefusedAndTheDialogStaysOpen)
 	// the click's own wait does not count: the grid's size does.
 	Press(Key(dialog, "OK"));
 	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return DimensionOf(window) == 500; },
-		std::chrono::seconds(90)));
+	                                   std::chrono::seconds(90)));
 	ASSERT_TRUE(WaitUntilClosed());
 }
 
@@ -252,17 +249,16 @@ TEST_F(KivrelKeypad, TheKeyboardTypesDigitsBackspaceAndEnter)
 {
 	const std::string backspace(1, static_cast<char>(B_BACKSPACE));
 	const std::string enter(1, static_cast<char>(B_ENTER));
-	struct Case
-	{
+	struct Case {
 		std::vector<std::string> keys;
 		const char* shown;
 		int dimension;
 	};
 	const Case cases[] = {
-		{{"2", "5"}, "125", 125},
-		{{backspace, "0", "7"}, "7", 7},
-		{{backspace, "9", "x", "+"}, "9", 9},
-		{{"3", backspace}, "1", 1},
+	    {{"2", "5"}, "125", 125},
+	    {{backspace, "0", "7"}, "7", 7},
+	    {{backspace, "9", "x", "+"}, "9", 9},
+	    {{"3", backspace}, "1", 1},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::PrintToString(c.keys));
@@ -293,4 +289,4 @@ TEST_F(KivrelKeypad, AClickedKeyKeepsNoFocus)
 	ASSERT_TRUE(WaitUntilClosed());
 }
 
-}  // namespace
+} // namespace

@@ -15,8 +15,7 @@ namespace {
 
 using KivrelLaunch = KivrelApp;
 
-struct LaunchCase
-{
+struct LaunchCase {
 	const char* name;
 	// Readable 2 × 2 matrix files to make, then paths that cannot be opened.
 	int readable;
@@ -29,9 +28,9 @@ struct LaunchCase
 TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 {
 	const LaunchCase cases[] = {
-		{"two readable files", 2, {}, 2, 2, 70},
-		{"one file that cannot be opened", 0, {"/no/such/folder/matrix"}, 1, 3, 100},
-		{"no files", 0, {}, 1, 3, 100},
+	    {"two readable files", 2, {}, 2, 2, 70},
+	    {"one file that cannot be opened", 0, {"/no/such/folder/matrix"}, 1, 3, 100},
+	    {"no files", 0, {}, 1, 3, 100},
 	};
 	for (const LaunchCase& launch : cases) {
 		SCOPED_TRACE(launch.name);
@@ -49,10 +48,10 @@ TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 		for (KivrelWin* window : windows) {
 			// A window opened from a file is named after it.
 			std::string title = window->Title();
-			EXPECT_TRUE(launch.readable == 0 ? title == "Kivrel"
-			                                 : title.starts_with("matrix") &&
-						title.ends_with(" \u2014 Kivrel"))
-				<< title;
+			EXPECT_TRUE(launch.readable == 0
+			                ? title == "Kivrel"
+			                : title.starts_with("matrix") && title.ends_with(" \u2014 Kivrel"))
+			    << title;
 			EXPECT_EQ(window->Bounds().Width(), 500);
 			EXPECT_EQ(window->Bounds().Height(), 400);
 			EXPECT_EQ(window->mxCon->matrix_dimension, launch.dimension);
@@ -66,8 +65,7 @@ TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 	}
 }
 
-class KivrelLaunchRefusal : public KivrelApp
-{
+class KivrelLaunchRefusal : public KivrelApp {
 protected:
 	void Start(const std::vector<std::string>& files)
 	{
@@ -107,7 +105,7 @@ TEST_F(KivrelLaunchRefusal, WhatIsNotARegularFileIsRefusedWithABoxBeforeAnyRead)
 		BAlert* box = WaitForBox("ErrorBox");
 		ASSERT_NE(box, nullptr);
 		EXPECT_NE(BoxText(box).find(std::string("\"") + name + "\""), std::string::npos)
-			<< BoxText(box);
+		    << BoxText(box);
 		EXPECT_NE(BoxText(box).find("not a regular file"), std::string::npos) << BoxText(box);
 		// The next box has the same title, so the text tells them apart.
 		std::string text = BoxText(box);
@@ -117,8 +115,7 @@ TEST_F(KivrelLaunchRefusal, WhatIsNotARegularFileIsRefusedWithABoxBeforeAnyRead)
 			return next == nullptr || BoxText(next) != text;
 		}));
 	}
-	ASSERT_TRUE(
-		kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Kivrel") != nullptr; }));
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return TestDriver::FindWindow("Kivrel") != nullptr; }));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(MainWindows().size(), 1u);
 	EXPECT_EQ(MainWindows().front()->mxCon->matrix_dimension, 3);
@@ -176,4 +173,4 @@ TEST_F(KivrelLaunch, ClosingOneOfTwoKeepsTheOtherAndClosingTheLastEndsTheApplica
 	EXPECT_EQ(TestDriver::FindWindow("YesNoBox"), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -17,8 +17,7 @@ using namespace kivrel_app_test;
 
 namespace {
 
-class KivrelMatrixFiles : public KivrelApp
-{
+class KivrelMatrixFiles : public KivrelApp {
 protected:
 	void SetUp() override { Launch(); }
 
@@ -84,8 +83,7 @@ protected:
 
 // An exFAT image on a loop device through FUSE: a medium without hard links, as on USB sticks.
 // Needs root, a loop device and the exFAT tools; empty `path` when any is missing.
-class ExfatMount
-{
+class ExfatMount {
 public:
 	ExfatMount()
 	{
@@ -95,8 +93,8 @@ public:
 		std::string image = scratch / "image";
 		std::string folder = scratch / "medium";
 		std::filesystem::create_directory(folder);
-		std::string make = "truncate -s 8M '" + image + "' && mkfs.exfat '" + image +
-			"' >/dev/null 2>&1";
+		std::string make =
+		    "truncate -s 8M '" + image + "' && mkfs.exfat '" + image + "' >/dev/null 2>&1";
 		if (std::system(make.c_str()) != 0)
 			return;
 		std::string attach = "losetup -f --show '" + image + "'";
@@ -145,11 +143,18 @@ std::vector<std::string> NamesIn(const std::string& folder)
 	return names;
 }
 
-const std::string kOneToNine = std::string(
-	"\x00\x00\x40\x40" "\x00\x00\x80\x3F"
-	"\x00\x00\x80\x3F" "\x00\x00\x00\x40" "\x00\x00\x40\x40"
-	"\x00\x00\x80\x40" "\x00\x00\xA0\x40" "\x00\x00\xC0\x40"
-	"\x00\x00\xE0\x40" "\x00\x00\x00\x41" "\x00\x00\x10\x41", 44);
+const std::string kOneToNine = std::string("\x00\x00\x40\x40"
+                                           "\x00\x00\x80\x3F"
+                                           "\x00\x00\x80\x3F"
+                                           "\x00\x00\x00\x40"
+                                           "\x00\x00\x40\x40"
+                                           "\x00\x00\x80\x40"
+                                           "\x00\x00\xA0\x40"
+                                           "\x00\x00\xC0\x40"
+                                           "\x00\x00\xE0\x40"
+                                           "\x00\x00\x00\x41"
+                                           "\x00\x00\x10\x41",
+                                           44);
 
 TEST_F(KivrelMatrixFiles, SavingTheGridOneToNineWritesExactlyItsFortyFourBytesAndItsType)
 {
@@ -184,7 +189,7 @@ TEST_F(KivrelMatrixFiles, TheToolbarsSaveAndOpenButtonsGoThroughThePanels)
 	const char enter[] = {B_ENTER, 0};
 	ASSERT_TRUE(TestDriver::TypeKey(enter));
 	ASSERT_TRUE(kivrel_test::WaitUntil(
-		[&] { return ReadAll(scratch / "through the panel") == kOneToNine; }));
+	    [&] { return ReadAll(scratch / "through the panel") == kOneToNine; }));
 
 	ASSERT_TRUE(Press(window->TCBb4));
 	ASSERT_TRUE(kivrel_test::WaitUntil([] { return OpenPanel->IsShowing(); }));
@@ -252,8 +257,7 @@ TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedWritesNothingAndSaysSo)
 
 TEST_F(KivrelMatrixFiles, OpeningTakesTheDimensionAsTheFileGivesItAndReadsNoMoreThanTheGridHolds)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		std::vector<float> floats;
 		int dimension;
@@ -262,13 +266,13 @@ TEST_F(KivrelMatrixFiles, OpeningTakesTheDimensionAsTheFileGivesItAndReadsNoMore
 	};
 	const float nan = std::nanf("");
 	const Case cases[] = {
-		{"truncated dimension", {2.7f, 3, 1, 2, 3, 4, 99}, 2, 3, {1, 2, 3, 4}},
-		{"dimension and coefficient only", {2, -1}, 2, -1, {0, 1, 2, 3}},
-		{"half the entries", {2, 1, 9, 8}, 2, 1, {9, 8, 2, 3}},
-		{"dimension below one", {0.5f, 4, 6, 7}, 1, 4, {6}},
-		{"negative dimension", {-3, 4, 6}, 1, 4, {6}},
-		{"not a number", {nan, 4, 6}, 1, 4, {6}},
-		{"the largest dimension", {500, 1}, 500, 1, {}},
+	    {"truncated dimension", {2.7f, 3, 1, 2, 3, 4, 99}, 2, 3, {1, 2, 3, 4}},
+	    {"dimension and coefficient only", {2, -1}, 2, -1, {0, 1, 2, 3}},
+	    {"half the entries", {2, 1, 9, 8}, 2, 1, {9, 8, 2, 3}},
+	    {"dimension below one", {0.5f, 4, 6, 7}, 1, 4, {6}},
+	    {"negative dimension", {-3, 4, 6}, 1, 4, {6}},
+	    {"not a number", {nan, 4, 6}, 1, 4, {6}},
+	    {"the largest dimension", {500, 1}, 500, 1, {}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -319,7 +323,8 @@ TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
 	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
 }
 
-TEST_F(KivrelMatrixFiles, OnAMediumWithoutHardLinksTheSaveWritesTheFileItselfAndStillNeverOverwrites)
+TEST_F(KivrelMatrixFiles,
+       OnAMediumWithoutHardLinksTheSaveWritesTheFileItselfAndStillNeverOverwrites)
 {
 	ExfatMount medium;
 	if (medium.path.empty())
@@ -371,10 +376,11 @@ TEST_F(KivrelMatrixFiles, TheNextSaveRemovesTemporariesThatAKilledSaveLeftBehind
 	ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
 	std::string dead = std::to_string(gone);
 	std::string alive = std::to_string(getppid());
-	const std::vector<std::string> stale = {
-		".kivrel-" + dead + "-0", ".kivrel-" + dead + "-7", ".nine.kivrel-" + dead + "-1"};
+	const std::vector<std::string> stale = {".kivrel-" + dead + "-0", ".kivrel-" + dead + "-7",
+	                                        ".nine.kivrel-" + dead + "-1"};
 	const std::vector<std::string> kept = {".kivrel-" + alive + "-0", ".kivrel-notes",
-		".kivrel-" + dead + "-x", "kivrel-" + dead + "-0", ".nine.kivrel-" + dead};
+	                                       ".kivrel-" + dead + "-x", "kivrel-" + dead + "-0",
+	                                       ".nine.kivrel-" + dead};
 	for (const std::string& name : stale)
 		WriteFloats(scratch / name, {3, 1, 1});
 	for (const std::string& name : kept)
@@ -418,8 +424,8 @@ TEST_F(KivrelMatrixFiles, TheTitleNamesTheFileTheMatrixWasOpenedFromOrSavedTo)
 	EXPECT_EQ(TitleOf(window), "Kivrel");
 
 	SaveAs(window->mxCon, "dense4.mat");
-	ASSERT_TRUE(kivrel_test::WaitUntil(
-		[&] { return TitleOf(window) == "dense4.mat \u2014 Kivrel"; }));
+	ASSERT_TRUE(
+	    kivrel_test::WaitUntil([&] { return TitleOf(window) == "dense4.mat \u2014 Kivrel"; }));
 
 	std::vector<KivrelWin*> before = MainWindows();
 	Open({scratch / "precious"});
@@ -436,4 +442,4 @@ TEST_F(KivrelMatrixFiles, TheTitleNamesTheFileTheMatrixWasOpenedFromOrSavedTo)
 	Screenshot(opened[0], "title-names-the-file");
 }
 
-}  // namespace
+} // namespace

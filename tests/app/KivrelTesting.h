@@ -39,21 +39,20 @@
 #include "Watchdog.h"
 #include "alBitmapButton.h"
 #include "alHandler.h"
+#include "alQuickApp.h"
 #include "alScrollControl.h"
 #include "alSwitchButton.h"
-#include "alQuickApp.h"
 #include "testing/TestDriver.h"
 
 namespace kivrel_app_test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class Scratch
-{
+class Scratch {
 public:
 	Scratch()
 	{
 		std::string pattern =
-			(std::filesystem::temp_directory_path() / "kivrel-app-XXXXXX").string();
+		    (std::filesystem::temp_directory_path() / "kivrel-app-XXXXXX").string();
 		if (mkdtemp(pattern.data()) != nullptr)
 			path = pattern;
 	}
@@ -84,7 +83,7 @@ inline void WriteFloats(const std::string& path, const std::vector<float>& value
 {
 	std::ofstream out(path, std::ios::binary);
 	out.write(reinterpret_cast<const char*>(values.data()),
-		static_cast<std::streamsize>(values.size() * sizeof(float)));
+	          static_cast<std::streamsize>(values.size() * sizeof(float)));
 }
 
 inline entry_ref RefTo(const std::string& path)
@@ -93,8 +92,7 @@ inline entry_ref RefTo(const std::string& path)
 	return entry_ref(full.parent_path().c_str(), full.filename().c_str());
 }
 
-class KivrelApp : public testing::Test
-{
+class KivrelApp : public testing::Test {
 protected:
 	// Files given here arrive as the refs message of a launch, before the application is ready.
 	void Launch(const std::vector<std::string>& files = {})
@@ -156,16 +154,13 @@ protected:
 		return windows;
 	}
 
-	static KivrelWin* Front()
-	{
-		return dynamic_cast<KivrelWin*>(prog->GetActiveWindow());
-	}
+	static KivrelWin* Front() { return dynamic_cast<KivrelWin*>(prog->GetActiveWindow()); }
 
 	static bool Press(BView* control)
 	{
 		BRect bounds = control->Bounds();
 		return TestDriver::Click(
-			TestDriver::OnScreen(control, BPoint(bounds.Width() / 2, bounds.Height() / 2)));
+		    TestDriver::OnScreen(control, BPoint(bounds.Width() / 2, bounds.Height() / 2)));
 	}
 
 	// The box with this title once it is up and active, or null.
@@ -200,8 +195,8 @@ protected:
 				if (!Press(box->ButtonAt(i)))
 					return false;
 				return kivrel_test::WaitUntil(
-					[&] { return TestDriver::FindWindow(title) == nullptr; }) &&
-					TestDriver::WaitUntilIdle();
+				           [&] { return TestDriver::FindWindow(title) == nullptr; }) &&
+				       TestDriver::WaitUntilIdle();
 			}
 		}
 		return false;
@@ -217,4 +212,4 @@ protected:
 	std::atomic<bool> ended{false};
 };
 
-}  // namespace kivrel_app_test
+} // namespace kivrel_app_test

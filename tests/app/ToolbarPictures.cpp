@@ -36,8 +36,7 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& file)
 	return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Rgb
-{
+struct Rgb {
 	int red, green, blue;
 	auto operator<=>(const Rgb&) const = default;
 };
@@ -128,8 +127,7 @@ TEST(ToolbarPictures, EachShowsASubjectOnABackgroundFromOliveToBlack)
 
 TEST(ToolbarPictures, FileIconsAreColourMappedSheetsOnTransparentGround)
 {
-	struct Icon
-	{
+	struct Icon {
 		const char* file;
 		size_t size;
 	};

@@ -1,6 +1,6 @@
 // The real display backend under a private Xvfb: a click made with xdotool reaches the program's
-// view, its window's pixels change on the screen, and typed keys follow. Without any display the program stops
-// with one line saying what is missing.
+// view, its window's pixels change on the screen, and typed keys follow. Without any display the
+// program stops with one line saying what is missing.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -73,18 +73,21 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	// Waiting for the content's corner also waits out the window manager's first placement.
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return session.Screenshot(before) && PixelOf(before, 100, 100) == 0x1414dc &&
-			PixelOf(before, 100, 99) != 0x1414dc && PixelOf(before, 99, 100) != 0x1414dc &&
-			PixelOf(before, 399, 299) == 0x1414dc;
-	})) << std::hex << PixelOf(before, 100, 100) << "; the program said:\n" << Contents(output);
+		       PixelOf(before, 100, 99) != 0x1414dc && PixelOf(before, 99, 100) != 0x1414dc &&
+		       PixelOf(before, 399, 299) == 0x1414dc;
+	})) << std::hex
+	    << PixelOf(before, 100, 100) << "; the program said:\n"
+	    << Contents(output);
 
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 150 100 click 1"), 0);
-	ASSERT_TRUE(kivrel_test::XSession::Poll(
-		[&] { return Contents(output).find("click 150 100") != std::string::npos; }))
-		<< Contents(output);
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
+		return Contents(output).find("click 150 100") != std::string::npos;
+	})) << Contents(output);
 	std::string after = artifacts + "/e2e-click-after.png";
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return session.Screenshot(after) && PixelOf(after, 250, 200) == 0xdc1414;
-	})) << std::hex << PixelOf(after, 250, 200);
+	})) << std::hex
+	    << PixelOf(after, 250, 200);
 
 	// The click gave the view the focus: typed text and Enter reach it as their bytes.
 	ASSERT_EQ(session.Run("xdotool type --window " + window + " '4.'"), 0);
@@ -98,17 +101,18 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		std::string printed = Contents(output);
 		return printed.find("resized") != std::string::npos &&
-			printed.find("moved") != std::string::npos;
+		       printed.find("moved") != std::string::npos;
 	})) << Contents(output);
 	// A key typed after the echo was sent arrives after it: once it is seen, the echo was too.
 	ASSERT_EQ(session.Run("xdotool type --window " + window + " 9"), 0);
-	ASSERT_TRUE(kivrel_test::XSession::Poll(
-		[&] { return Contents(output).find("key 57") != std::string::npos; }))
-		<< Contents(output);
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
+		return Contents(output).find("key 57") != std::string::npos;
+	})) << Contents(output);
 	std::string printed = Contents(output);
 	auto count = [&printed](const std::string& line) {
 		size_t found = 0;
-		for (size_t at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1))
+		for (size_t at = printed.find(line); at != std::string::npos;
+		     at = printed.find(line, at + 1))
 			found++;
 		return found;
 	};
@@ -119,14 +123,15 @@ TEST(ClickUnderX, AClickByXdotoolReachesTheViewAndChangesTheWindowsPixels)
 	std::string moved = artifacts + "/e2e-click-moved.png";
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
 		return session.Screenshot(moved) && PixelOf(moved, 150, 120) == 0xdc1414 &&
-			PixelOf(moved, 499, 369) == 0xdc1414 && PixelOf(moved, 149, 120) != 0xdc1414;
-	})) << std::hex << PixelOf(moved, 150, 120);
+		       PixelOf(moved, 499, 369) == 0xdc1414 && PixelOf(moved, 149, 120) != 0xdc1414;
+	})) << std::hex
+	    << PixelOf(moved, 150, 120);
 	session.End(program);
 }
 
 TEST(ClickUnderX, WithoutADisplayTheProgramStopsWithOneLineNamingWhatIsMissing)
 {
-	kivrel_test::XSession noDisplay;  // never started: its programs see no DISPLAY at all
+	kivrel_test::XSession noDisplay; // never started: its programs see no DISPLAY at all
 	std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
 	std::string output = std::string(KIVREL_TEST_ARTIFACTS) + "/e2e-no-display-output.txt";
 	pid_t program = noDisplay.Launch(ProgramPath("ClickWindow"), output);
@@ -137,7 +142,7 @@ TEST(ClickUnderX, WithoutADisplayTheProgramStopsWithOneLineNamingWhatIsMissing)
 	EXPECT_NE(status, -1) << "ended by a signal";
 	std::string printed = Contents(output);
 	EXPECT_EQ(printed, "ClickWindow: no display: cannot open a window (X11 or Wayland) — is "
-					   "DISPLAY or WAYLAND_DISPLAY set?\n");
+	                   "DISPLAY or WAYLAND_DISPLAY set?\n");
 }
 
-}  // namespace
+} // namespace

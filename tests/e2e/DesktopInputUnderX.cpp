@@ -114,7 +114,8 @@ TEST_F(DesktopInputUnderX, F10OpensTheMenusEscapeClosesThemAndEnterChooses)
 		            .empty();
 	};
 	ASSERT_TRUE(Keys("F10"));
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return shown("Matrix"); })) << FileContents(output);
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return shown("Matrix"); }))
+	    << FileContents(output);
 	ShootScreen(Artifact("matrix-menu.png"));
 	ASSERT_TRUE(Keys("Escape"));
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return !shown("Matrix"); }));

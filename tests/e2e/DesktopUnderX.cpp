@@ -21,10 +21,11 @@ protected:
 	{
 		std::string reason;
 		ASSERT_TRUE(session.Start(&reason)) << reason;
-		output = ArtifactPath(std::string("e2e-desktop-") +
-			testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+		output =
+		    ArtifactPath(std::string("e2e-desktop-") +
+		                 testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
 		program = session.Launch(
-			{TestProgramPath("DesktopWindows"), std::to_string(windows), folder}, output);
+		    {TestProgramPath("DesktopWindows"), std::to_string(windows), folder}, output);
 		ASSERT_GT(program, 0);
 		// The folder given names a file too: it opens one more window, as a launch with
 		// a document does.
@@ -37,7 +38,8 @@ protected:
 	{
 		std::string text = FileContents(output);
 		int count = 0;
-		for (size_t at = text.find("drawn"); at != std::string::npos; at = text.find("drawn", at + 1))
+		for (size_t at = text.find("drawn"); at != std::string::npos;
+		     at = text.find("drawn", at + 1))
 			count++;
 		return count;
 	}
@@ -66,11 +68,12 @@ protected:
 	bool Type(unsigned long window, const char* key)
 	{
 		return XSession::Poll([&] { return Active() == window; }) &&
-			session.Run(std::string("xdotool key ") + key) == 0;
+		       session.Run(std::string("xdotool key ") + key) == 0;
 	}
 	std::vector<unsigned long> MotifHints(unsigned long window)
 	{
-		std::string text = session.Output("xprop -id " + std::to_string(window) + " _MOTIF_WM_HINTS");
+		std::string text =
+		    session.Output("xprop -id " + std::to_string(window) + " _MOTIF_WM_HINTS");
 		std::vector<unsigned long> values;
 		for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
 			values.push_back(std::stoul(text.substr(at), nullptr, 16));
@@ -85,7 +88,7 @@ protected:
 			return at == std::string::npos ? -1 : std::stoi(text.substr(at + std::strlen(label)));
 		};
 		return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
-			number("Width:"), number("Height:")};
+		        number("Width:"), number("Height:")};
 	}
 
 	XSession session;
@@ -103,11 +106,11 @@ TEST_F(DesktopUnderX, TheKeypadStaysAboveTheWindowsItBlocksWhenOneIsClicked)
 	ASSERT_NE(keypad, 0u) << FileContents(output);
 	ASSERT_TRUE(XSession::Poll([&] { return Active() == keypad; }));
 	EXPECT_NE(session.Output("xprop -id " + std::to_string(keypad) + " WM_TRANSIENT_FOR")
-				  .find(std::to_string(0)),
-		std::string::npos);
+	              .find(std::to_string(0)),
+	          std::string::npos);
 	EXPECT_NE(session.Output("xprop -id " + std::to_string(keypad) + " _NET_WM_WINDOW_TYPE")
-				  .find("_NET_WM_WINDOW_TYPE_DIALOG"),
-		std::string::npos);
+	              .find("_NET_WM_WINDOW_TYPE_DIALOG"),
+	          std::string::npos);
 	// Bordered and not closable: the window manager draws nothing and offers no close.
 	EXPECT_EQ(MotifHints(keypad), (std::vector<unsigned long>{0x3, 0x4, 0x0, 0x0, 0x0}));
 
@@ -117,13 +120,13 @@ TEST_F(DesktopUnderX, TheKeypadStaysAboveTheWindowsItBlocksWhenOneIsClicked)
 	std::string before = session.Output(userTime);
 	std::vector<int> lower = Geometry(below);
 	ASSERT_EQ(session.Run("xdotool mousemove " + std::to_string(lower[0] + 8) + " " +
-				  std::to_string(lower[1] + lower[3] - 8) + " click 1"),
-		0);
+	                      std::to_string(lower[1] + lower[3] - 8) + " click 1"),
+	          0);
 	ASSERT_TRUE(XSession::Poll([&] { return session.Output(userTime) != before; }))
-		<< "the click never reached the program";
+	    << "the click never reached the program";
 	EXPECT_TRUE(XSession::Poll([&] {
 		return StackPlace(keypad) > StackPlace(below) && StackPlace(keypad) > StackPlace(top) &&
-			Active() == keypad;
+		       Active() == keypad;
 	}));
 	session.Screenshot(ArtifactPath("e2e-desktop-keypad.png"));
 }
@@ -148,8 +151,8 @@ TEST_F(DesktopUnderX, ABoxOpensOnTopWithATitleBarAndRefusesToBeMinimised)
 	ASSERT_EQ(session.Run("xdotool windowminimize " + std::to_string(box)), 0);
 	EXPECT_TRUE(XSession::Poll([&] {
 		return session.Output("xprop -id " + std::to_string(box) + " _NET_WM_STATE")
-				   .find("HIDDEN") == std::string::npos &&
-			Active() == box;
+		               .find("HIDDEN") == std::string::npos &&
+		       Active() == box;
 	}));
 }
 
@@ -204,14 +207,14 @@ TEST_F(DesktopUnderX, AWindowDraggedAcrossAnotherAndAwayLeavesBothPainted)
 	std::vector<int> start = Geometry(top);
 	// By the title bar, over the other window and away to the lower right.
 	int x = start[0] + 100, y = start[1] - 10;
-	std::string drag = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-		" mousedown 1";
+	std::string drag =
+	    "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1";
 	for (int step = 1; step <= 12; step++)
 		drag += " mousemove " + std::to_string(x - step * 6) + " " + std::to_string(y + step * 2) +
-			" sleep 0.02";
+		        " sleep 0.02";
 	for (int step = 1; step <= 20; step++)
 		drag += " mousemove " + std::to_string(x - 72 + step * 25) + " " +
-			std::to_string(y + 24 + step * 14) + " sleep 0.02";
+		        std::to_string(y + 24 + step * 14) + " sleep 0.02";
 	drag += " mouseup 1";
 	ASSERT_EQ(session.Run(drag), 0);
 	ASSERT_TRUE(XSession::Poll([&] { return Geometry(top)[1] > start[1] + 200; }));
@@ -234,7 +237,8 @@ TEST_F(DesktopUnderX, AWindowDraggedAcrossAnotherAndAwayLeavesBothPainted)
 			}
 		}
 		return wrong.empty();
-	})) << "not grey at " << wrong;
+	})) << "not grey at "
+	    << wrong;
 }
 
-}  // namespace
+} // namespace

@@ -35,7 +35,7 @@ inline std::string KivrelProgramPath()
 	ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
 	executable[length > 0 ? length : 0] = '\0';
 	return (std::filesystem::path(executable).parent_path().parent_path() / "app" / "Kivrel")
-		.string();
+	    .string();
 }
 
 inline std::string ArtifactPath(const std::string& name)
@@ -62,8 +62,8 @@ inline std::string FirstLineOf(const std::string& text)
 inline int CloseActiveWindowAndWait(XSession& session, const std::string& window, pid_t program)
 {
 	if (!XSession::Poll([&] {
-			return FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == window;
-		}))
+		    return FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == window;
+	    }))
 		return -1;
 	if (session.Run("xdotool key alt+F4") != 0)
 		return -1;
@@ -76,7 +76,7 @@ inline int CloseActiveWindowAndWait(XSession& session, const std::string& window
 // A matrix file as Kivrel writes it: the dimension, the coefficient and the entries row by row,
 // each a little-endian float (the machine's own order here).
 inline void WriteMatrixFile(const std::string& path, int dimension, float coefficient,
-	const std::vector<float>& entries)
+                            const std::vector<float>& entries)
 {
 	std::ofstream file(path, std::ios::binary);
 	auto put = [&file](float value) {
@@ -106,8 +106,8 @@ public:
 		fHeight = surface->h;
 		fPixels.resize(static_cast<size_t>(fWidth) * fHeight);
 		for (int y = 0; y < fHeight; y++) {
-			auto row = reinterpret_cast<const Uint32*>(
-				static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+			auto row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+			                                           y * surface->pitch);
 			for (int x = 0; x < fWidth; x++)
 				fPixels[static_cast<size_t>(y) * fWidth + x] = row[x] & 0xffffff;
 		}
@@ -149,7 +149,7 @@ inline std::vector<unsigned long> RootWindowList(const XSession& session, const 
 inline std::vector<unsigned long> WindowsNamed(const XSession& session, const std::string& title)
 {
 	std::string text =
-		session.Output("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+	    session.Output("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
 	std::vector<unsigned long> windows;
 	std::stringstream lines(text);
 	std::string line;
@@ -160,4 +160,4 @@ inline std::vector<unsigned long> WindowsNamed(const XSession& session, const st
 	return windows;
 }
 
-}  // namespace kivrel_test
+} // namespace kivrel_test

@@ -124,8 +124,8 @@ void OpenAndLook(kivrel_test::XSession& session, const std::string& file, const 
 	ASSERT_GT(kivrel, 0);
 	std::string main;
 	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		main =
-		    FirstLineOf(session.Output("xdotool search --onlyvisible --name 'Kivrel$' 2>/dev/null"));
+		main = FirstLineOf(
+		    session.Output("xdotool search --onlyvisible --name 'Kivrel$' 2>/dev/null"));
 		return !main.empty() &&
 		       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
 	})) << FileContents(output);
@@ -165,7 +165,8 @@ void OpenAndLook(kivrel_test::XSession& session, const std::string& file, const 
 		                 TextOf(0, 0, 66)) > 10;
 	}));
 
-	EXPECT_EQ(kivrel_test::CloseActiveWindowAndWait(session, main, kivrel), 0) << FileContents(output);
+	EXPECT_EQ(kivrel_test::CloseActiveWindowAndWait(session, main, kivrel), 0)
+	    << FileContents(output);
 }
 
 TEST(GridUnderX, AFileOpenedAtLaunchShowsItsOwnFirstEntryInTheCursorCell)

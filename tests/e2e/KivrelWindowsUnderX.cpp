@@ -76,7 +76,7 @@ TEST_F(KivrelWindowsUnderX, TheSizeKeypadStaysAboveTheMainWindowWhenThatIsClicke
 	ASSERT_TRUE(XSession::Poll([&] {
 		keypad = WindowsNamed(session, "Eine Ganzzahl bitte:");
 		return keypad.size() == 1 &&
-			LastOf(RootWindowList(session, "_NET_ACTIVE_WINDOW")) == keypad[0];
+		       LastOf(RootWindowList(session, "_NET_ACTIVE_WINDOW")) == keypad[0];
 	})) << FileContents(output);
 
 	// A click on the grid beside the keypad; the program notes its time on the main window.
@@ -84,10 +84,10 @@ TEST_F(KivrelWindowsUnderX, TheSizeKeypadStaysAboveTheMainWindowWhenThatIsClicke
 	std::string before = session.Output(userTime);
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + window + " 60 300 click 1"), 0);
 	ASSERT_TRUE(XSession::Poll([&] { return session.Output(userTime) != before; }))
-		<< "the click never reached Kivrel";
+	    << "the click never reached Kivrel";
 	EXPECT_TRUE(XSession::Poll([&] {
 		return LastOf(RootWindowList(session, "_NET_CLIENT_LIST_STACKING")) == keypad[0] &&
-			LastOf(RootWindowList(session, "_NET_ACTIVE_WINDOW")) == keypad[0];
+		       LastOf(RootWindowList(session, "_NET_ACTIVE_WINDOW")) == keypad[0];
 	}));
 	session.Screenshot(ArtifactPath("e2e-windows-keypad.png"));
 }
@@ -112,10 +112,11 @@ TEST_F(KivrelWindowsUnderX, TheFrontWindowShowsItsFirstFrameAsSoonAsItIsMapped)
 			std::string info = session.Output("xwininfo -id " + std::to_string(window));
 			auto number = [&](const char* label) {
 				size_t at = info.find(label);
-				return at == std::string::npos ? -1 : std::stoi(info.substr(at + std::strlen(label)));
+				return at == std::string::npos ? -1
+				                               : std::stoi(info.substr(at + std::strlen(label)));
 			};
 			Uint32 pixel = pixels.At(number("Absolute upper-left X:") + 3,
-				number("Absolute upper-left Y:") + 3);
+			                         number("Absolute upper-left Y:") + 3);
 			painted = painted && pixel != 0x000000;
 		}
 		if (!painted)
@@ -130,16 +131,16 @@ TEST_F(KivrelWindowsUnderX, WithThreeWindowsOpenAndNothingToDoItTakesNoProcessor
 {
 	Launch(3);
 	ASSERT_TRUE(XSession::Poll([&] { return WindowsNamed(session, ".* — Kivrel").size() == 3; }))
-		<< FileContents(output);
+	    << FileContents(output);
 	session.Screenshot(ArtifactPath("e2e-windows-idle.png"));
 	long before = ProcessorTicks(kivrel);
 	auto started = std::chrono::steady_clock::now();
 	// Five seconds of doing nothing are what is measured: the wait is the test.
 	std::this_thread::sleep_for(std::chrono::seconds(5));
 	double seconds =
-		std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+	    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 	double share = (ProcessorTicks(kivrel) - before) / (sysconf(_SC_CLK_TCK) * seconds);
 	EXPECT_LT(share, 0.02) << "share of one core: " << share;
 }
 
-}  // namespace
+} // namespace

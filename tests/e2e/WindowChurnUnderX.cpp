@@ -18,10 +18,10 @@ TEST(WindowChurnUnderX, FiveHundredWindowsOpenedAndClosedUnderLoadLeaveTheProgra
 	ASSERT_GT(program, 0);
 	int status = -1;
 	ASSERT_TRUE(XSession::Poll([&] { return session.HasExited(program, &status); },
-		std::chrono::seconds(90)))
-		<< FileContents(output);
+	                           std::chrono::seconds(90)))
+	    << FileContents(output);
 	EXPECT_EQ(status, 0) << FileContents(output);
 	EXPECT_NE(FileContents(output).find("done"), std::string::npos) << FileContents(output);
 }
 
-}  // namespace
+} // namespace

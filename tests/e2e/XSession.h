@@ -47,9 +47,9 @@ public:
 		posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
 		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-		pid_t server = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-								 "-nolisten", "tcp", "-noreset"},
-			&actions, false);
+		pid_t server = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
+		                      "tcp", "-noreset"},
+		                     &actions, false);
 		posix_spawn_file_actions_destroy(&actions);
 		close(pipeEnds[1]);
 		if (server < 0) {
@@ -72,9 +72,9 @@ public:
 		if (manager < 0)
 			return Fail(reason, "openbox could not be started");
 		if (!Poll([this] {
-				return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-						   .find("window id") != std::string::npos;
-			})) {
+			    return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+			               .find("window id") != std::string::npos;
+		    })) {
 			return Fail(reason, "openbox did not come up on " + fDisplay);
 		}
 		// openbox names itself before it handles requests: a window mapped in between is never
@@ -90,17 +90,18 @@ public:
 			if (probe < 0)
 				return Fail(reason, "xlogo could not be started");
 			managed = Poll(
-				[this] {
-					return Output("xprop -root _NET_CLIENT_LIST 2>/dev/null").find("0x") !=
-						std::string::npos;
-				},
-				std::chrono::seconds(2));
+			    [this] {
+				    return Output("xprop -root _NET_CLIENT_LIST 2>/dev/null").find("0x") !=
+				           std::string::npos;
+			    },
+			    std::chrono::seconds(2));
 			End(probe);
 		}
 		if (!managed)
 			return Fail(reason, "openbox does not manage windows on " + fDisplay);
 		Poll([this] {
-			return Output("xprop -root _NET_CLIENT_LIST 2>/dev/null").find("0x") == std::string::npos;
+			return Output("xprop -root _NET_CLIENT_LIST 2>/dev/null").find("0x") ==
+			       std::string::npos;
 		});
 		return true;
 	}
@@ -110,7 +111,7 @@ public:
 	// Starts a program, with these arguments, on this display with its output going to
 	// `outputPath`.
 	pid_t Launch(const std::string& program, const std::string& outputPath,
-		const std::vector<std::string>& arguments = {})
+	             const std::vector<std::string>& arguments = {})
 	{
 		std::vector<std::string> command = {program};
 		command.insert(command.end(), arguments.begin(), arguments.end());
@@ -123,7 +124,7 @@ public:
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
-			O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		                                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		posix_spawn_file_actions_adddup2(&actions, 1, 2);
 		pid_t pid = Spawn(command, &actions, true);
 		posix_spawn_file_actions_destroy(&actions);
@@ -187,7 +188,8 @@ public:
 	}
 
 	template <typename Condition>
-	static bool Poll(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+	static bool Poll(Condition condition,
+	                 std::chrono::milliseconds limit = std::chrono::seconds(10))
 	{
 		auto deadline = std::chrono::steady_clock::now() + limit;
 		while (!condition()) {
@@ -206,12 +208,12 @@ private:
 	}
 
 	pid_t Spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t* actions,
-		bool onDisplay)
+	            bool onDisplay)
 	{
 		std::vector<std::string> environment;
 		for (char** entry = environ; *entry != nullptr; entry++) {
 			if (std::strncmp(*entry, "DISPLAY=", 8) != 0 &&
-				std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
+			    std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
 				environment.push_back(*entry);
 		}
 		if (onDisplay && !fDisplay.empty())
@@ -250,4 +252,4 @@ private:
 	std::vector<pid_t> fChildren;
 };
 
-}  // namespace kivrel_test
+} // namespace kivrel_test

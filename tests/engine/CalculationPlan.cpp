@@ -27,17 +27,27 @@ TEST(RowOrder, RowsWithMoreZerosMoveUpByUnstableSelection)
 		float koeffizient;
 	};
 	const Case cases[] = {
-		{"zero counts 0, 3, 2 end as 3, 2, 0",
-			{{1, 2, 3, 4}, {0, 0, 5, 0}, {0, 6, 0, 7}, {8, 9, 1, 2}},
-			{{0, 0, 5, 0}, {0, 6, 0, 7}, {1, 2, 3, 4}, {8, 9, 1, 2}}, 2, 1},
-		{"a zero second row goes on top", {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}},
-			{{0, 0, 0}, {1, 2, 3}, {4, 5, 6}}, 1, -1},
-		{"among equal counts the upper row wins, and the displaced row takes the gap",
-			{{1, 2, 0}, {0, 3, 0}, {0, 4, 0}},
-			{{0, 3, 0}, {0, 4, 0}, {1, 2, 0}}, 2, 1},
-		{"a NaN is not a zero and -0 is", {{nan, nan, 1}, {1, 2, 3}, {-0.0f, 4, 5}},
-			{{-0.0f, 4, 5}, {1, 2, 3}, {nan, nan, 1}}, 1, -1},
-		{"no zeros, no exchange", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}, 0, 1},
+	    {"zero counts 0, 3, 2 end as 3, 2, 0",
+	     {{1, 2, 3, 4}, {0, 0, 5, 0}, {0, 6, 0, 7}, {8, 9, 1, 2}},
+	     {{0, 0, 5, 0}, {0, 6, 0, 7}, {1, 2, 3, 4}, {8, 9, 1, 2}},
+	     2,
+	     1},
+	    {"a zero second row goes on top",
+	     {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}},
+	     {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}},
+	     1,
+	     -1},
+	    {"among equal counts the upper row wins, and the displaced row takes the gap",
+	     {{1, 2, 0}, {0, 3, 0}, {0, 4, 0}},
+	     {{0, 3, 0}, {0, 4, 0}, {1, 2, 0}},
+	     2,
+	     1},
+	    {"a NaN is not a zero and -0 is",
+	     {{nan, nan, 1}, {1, 2, 3}, {-0.0f, 4, 5}},
+	     {{-0.0f, 4, 5}, {1, 2, 3}, {nan, nan, 1}},
+	     1,
+	     -1},
+	    {"no zeros, no exchange", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}, 0, 1},
 	};
 	for (const Case& c : cases) {
 		auto grid = MakeGrid(c.rows);
@@ -47,9 +57,10 @@ TEST(RowOrder, RowsWithMoreZerosMoveUpByUnstableSelection)
 			for (size_t col = 0; col < rows.size(); col++) {
 				float want = c.reordered[r][col];
 				float got = rows[r][col];
-				EXPECT_TRUE(std::isnan(want) ? std::isnan(got) :
-					(got == want && std::signbit(got) == std::signbit(want)))
-					<< c.name << " at row " << r << " column " << col;
+				EXPECT_TRUE(std::isnan(want)
+				                ? std::isnan(got)
+				                : (got == want && std::signbit(got) == std::signbit(want)))
+				    << c.name << " at row " << r << " column " << col;
 			}
 		EXPECT_EQ(grid->Koeffizient, c.koeffizient) << c.name;
 	}
@@ -57,8 +68,12 @@ TEST(RowOrder, RowsWithMoreZerosMoveUpByUnstableSelection)
 
 TEST(RowOrder, ReorderingKeepsTheValue)
 {
-	auto grid = MakeGrid({{3, 1, 4, 1, 5, 9}, {2, 0, 5, 0, 5, 8}, {9, 7, 9, 3, 2, 3},
-		{0, 0, 0, 2, 6, 0}, {3, 3, 8, 3, 2, 7}, {9, 5, 0, 2, 8, 8}});
+	auto grid = MakeGrid({{3, 1, 4, 1, 5, 9},
+	                      {2, 0, 5, 0, 5, 8},
+	                      {9, 7, 9, 3, 2, 3},
+	                      {0, 0, 0, 2, 6, 0},
+	                      {3, 3, 8, 3, 2, 7},
+	                      {9, 5, 0, 2, 8, 8}});
 	float before = Expand(*grid);
 	EXPECT_GT(grid->ReorderRowsByZeros(), 0);
 	EXPECT_EQ(Expand(*grid), before);
@@ -70,8 +85,8 @@ TEST(ExpansionChoice, OnlyTheWordLiteralChoosesTheLiteralForm)
 		const char* value;
 		bool literal;
 	};
-	const Case cases[] = {{nullptr, false}, {"literal", true}, {"fast", false}, {"", false},
-		{"Literal", false}};
+	const Case cases[] = {
+	    {nullptr, false}, {"literal", true}, {"fast", false}, {"", false}, {"Literal", false}};
 	for (const Case& c : cases) {
 		if (c.value != nullptr)
 			setenv("KIVREL_EXPANSION", c.value, 1);
@@ -82,4 +97,4 @@ TEST(ExpansionChoice, OnlyTheWordLiteralChoosesTheLiteralForm)
 	unsetenv("KIVREL_EXPANSION");
 }
 
-}  // namespace
+} // namespace

@@ -21,15 +21,13 @@
 
 namespace engine_test {
 
-struct Notice
-{
+struct Notice {
 	const void* window;
 	bool complete;
 	float result;
 };
 
-struct Seen
-{
+struct Seen {
 	std::atomic<int> steps{0};
 	std::atomic<int> closes{0};
 	std::atomic<int> notices{0};
@@ -47,7 +45,7 @@ struct Seen
 class ProgressStandIn : public BLooper {
 public:
 	ProgressStandIn(Seen& seen, std::shared_ptr<MatrixCalculation> shown)
-		: BLooper("progress stand-in"), seen(seen), calculation(std::move(shown))
+	    : BLooper("progress stand-in"), seen(seen), calculation(std::move(shown))
 	{
 	}
 	~ProgressStandIn() override
@@ -73,8 +71,8 @@ private:
 class NoticeStandIn : public BLooper {
 public:
 	NoticeStandIn(Seen& seen, bool application = false)
-		: BLooper(application ? "application stand-in" : "main stand-in"), seen(seen),
-		  application(application)
+	    : BLooper(application ? "application stand-in" : "main stand-in"), seen(seen),
+	      application(application)
 	{
 	}
 	void MessageReceived(BMessage* message) override
@@ -103,8 +101,7 @@ private:
 	bool application;
 };
 
-struct Started
-{
+struct Started {
 	std::shared_ptr<MatrixCalculation> calculation;
 	BMessenger calculator;
 	BMessenger progress;
@@ -112,7 +109,7 @@ struct Started
 
 // Run's order: begun on the grid, the looper started and connected, then the window shown.
 inline Started Start(MatrixControl& grid, Seen& seen, NoticeStandIn& main,
-	NoticeStandIn* application = nullptr, uint32 cpus = 0)
+                     NoticeStandIn* application = nullptr, uint32 cpus = 0)
 {
 	std::shared_ptr<MatrixCalculation> calculation = grid.BeginCalculation(cpus);
 	if (!calculation)
@@ -132,8 +129,7 @@ inline Started Start(MatrixControl& grid, Seen& seen, NoticeStandIn& main,
 }
 
 // A notice stand-in that is running, and quits with its owner.
-struct RunningLooper
-{
+struct RunningLooper {
 	template <typename... Args>
 	explicit RunningLooper(Args&&... args) : looper(new NoticeStandIn(std::forward<Args>(args)...))
 	{
@@ -149,4 +145,4 @@ struct RunningLooper
 	NoticeStandIn* looper;
 };
 
-}  // namespace engine_test
+} // namespace engine_test

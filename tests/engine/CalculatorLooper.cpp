@@ -32,9 +32,11 @@ using State = MatrixCalculation::State;
 
 bool AllGone(const Started& started)
 {
-	return WaitUntil([&] {
-		return !started.calculator.IsValid() && !started.progress.IsValid() && !oneisrunning;
-	}, 20s);
+	return WaitUntil(
+	    [&] {
+		    return !started.calculator.IsValid() && !started.progress.IsValid() && !oneisrunning;
+	    },
+	    20s);
 }
 
 uint32 Bits(float value)
@@ -74,10 +76,10 @@ TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
 		for (float& value : row)
 			value = uniform(random) / 7;
 	const Case cases[] = {
-		{"1x1", {{-2.5f}}, 3},
-		{"dense integers 5x5", engine_test::DenseSmallIntegers(5), -1.5f},
-		{"fractions 8x8, whose sum depends on its order", fractions, 1},
-		{"a zero second row", {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}}, 1},
+	    {"1x1", {{-2.5f}}, 3},
+	    {"dense integers 5x5", engine_test::DenseSmallIntegers(5), -1.5f},
+	    {"fractions 8x8, whose sum depends on its order", fractions, 1},
+	    {"a zero second row", {{1, 2, 3}, {0, 0, 0}, {4, 5, 6}}, 1},
 	};
 	int threadsBefore = CountProcessThreads();
 	for (const Case& c : cases) {
@@ -95,7 +97,7 @@ TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
 			EXPECT_EQ(started.calculation->CurrentState(), State::Ended);
 			EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
 			EXPECT_EQ(started.calculation->WorkerThreads().size(),
-				static_cast<size_t>(std::min<int>(n, static_cast<int>(cpus))));
+			          static_cast<size_t>(std::min<int>(n, static_cast<int>(cpus))));
 
 			float result = 0;
 			ASSERT_TRUE(grid->CompleteResult(&result));
@@ -237,7 +239,7 @@ TEST_F(LongCalculation, ClosingTheProgressWindowBeforeTheWorkersStartStartsNone)
 	EXPECT_TRUE(calculation->WorkerThreads().empty());
 	float result = 0;
 	EXPECT_FALSE(grid->CompleteResult(&result));
-	EXPECT_EQ(CountProcessThreads(), threadsBefore + 1);  // the main stand-in
+	EXPECT_EQ(CountProcessThreads(), threadsBefore + 1); // the main stand-in
 }
 
 // Whatever the workers are doing, the grid's destructor returns only when none of them runs and
@@ -251,7 +253,8 @@ TEST_F(LongCalculation, AGridDestroyedWhileItsWorkersRunIsLeftByAllOfThem)
 	RunningLooper application(seen, true);
 	Started started = Start(*grid, seen, *main, application.looper, 4);
 	ASSERT_NE(started.calculation, nullptr);
-	ASSERT_TRUE(WaitUntil([&] { return seen.steps > 0 || started.calculation->WorkersRunning() == 4; }));
+	ASSERT_TRUE(
+	    WaitUntil([&] { return seen.steps > 0 || started.calculation->WorkersRunning() == 4; }));
 	EXPECT_EQ(MasterMatrix, grid.get());
 	grid.reset();
 	EXPECT_EQ(started.calculation->WorkersRunning(), 0);
@@ -283,15 +286,15 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 		ASSERT_NE(started.calculation, nullptr);
 		std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
 		switch (ending) {
-			case Ending::ProgressWindowCloses:
-				started.progress.SendMessage(B_QUIT_REQUESTED);
-				break;
-			case Ending::GridGoes:
-				grid.reset();
-				break;
-			case Ending::MatrixChanges:
-				grid->SwitchColumns(0, 1);
-				break;
+		case Ending::ProgressWindowCloses:
+			started.progress.SendMessage(B_QUIT_REQUESTED);
+			break;
+		case Ending::GridGoes:
+			grid.reset();
+			break;
+		case Ending::MatrixChanges:
+			grid->SwitchColumns(0, 1);
+			break;
 		}
 		ASSERT_TRUE(AllGone(started));
 		ASSERT_TRUE(WaitUntil([&] { return seen.notices == noticesBefore + 1; }));
@@ -307,7 +310,7 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 		}
 	}
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore + 1; }, 10s))
-		<< CountProcessThreads() << " threads, " << threadsBefore << " before";
+	    << CountProcessThreads() << " threads, " << threadsBefore << " before";
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ namespace engine_test {
 
 // A grid of order rows.size() holding the rows as given.
 inline std::unique_ptr<MatrixControl> MakeGrid(const std::vector<std::vector<float>>& rows,
-	float koeffizient = 1)
+                                               float koeffizient = 1)
 {
 	auto grid = std::make_unique<MatrixControl>(static_cast<int>(rows.size()), 100);
 	int n = grid->matrix_dimension;
@@ -64,4 +64,4 @@ inline std::vector<std::vector<float>> DenseSmallIntegers(int n)
 	return rows;
 }
 
-}  // namespace engine_test
+} // namespace engine_test

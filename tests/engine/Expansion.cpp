@@ -22,7 +22,10 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(MatrixModel, NewGridIsClampedAndCountsUpInStorageOrder)
 {
-	struct Case { int requested; int order; };
+	struct Case {
+		int requested;
+		int order;
+	};
 	for (Case c : {Case{3, 3}, Case{1, 1}, Case{0, 1}, Case{-5, 1}}) {
 		MatrixControl grid(c.requested, 70);
 		ASSERT_EQ(grid.matrix_dimension, c.order) << c.requested;
@@ -33,8 +36,8 @@ TEST(MatrixModel, NewGridIsClampedAndCountsUpInStorageOrder)
 		EXPECT_STREQ(grid.edit->String(), "0.0000");
 	}
 	MatrixControl grid(3, 100);
-	EXPECT_EQ(grid.GetAtPosition(2, 0), 2.0f);  // column 2 of row 0
-	EXPECT_EQ(grid.GetAtPosition(0, 2), 6.0f);  // column 0 of row 2
+	EXPECT_EQ(grid.GetAtPosition(2, 0), 2.0f); // column 2 of row 0
+	EXPECT_EQ(grid.GetAtPosition(0, 2), 6.0f); // column 0 of row 2
 }
 
 TEST(MatrixModel, ExchangesMoveWholeRowsOrColumnsAndNegateTheCoefficient)
@@ -50,8 +53,8 @@ TEST(MatrixModel, ExchangesMoveWholeRowsOrColumnsAndNegateTheCoefficient)
 	EXPECT_EQ(grid->Koeffizient, 1.0f);
 	EXPECT_EQ(Expand(*grid), -2.0f);
 
-	auto big = MakeGrid({{2, 0, 1, 3, 4}, {1, 1, 0, 2, 1}, {0, 3, 1, 1, 2}, {4, 1, 2, 0, 1},
-		{1, 2, 3, 1, 0}});
+	auto big = MakeGrid(
+	    {{2, 0, 1, 3, 4}, {1, 1, 0, 2, 1}, {0, 3, 1, 1, 2}, {4, 1, 2, 0, 1}, {1, 2, 3, 1, 0}});
 	big->SwitchRows(4, 1);
 	big->SwitchColumns(0, 3);
 	big->SwitchRows(2, 3);
@@ -68,16 +71,27 @@ TEST(Expansion, KnownValuesOfKoeffizientTimesDeterminant)
 		float expected;
 	};
 	const Case cases[] = {
-		{"1x1 gives k times the element", {{3.5f}}, 2, 7},
-		{"2x2 gives k(ad - bc)", {{1, 2}, {3, 4}}, 3, -6},
-		{"the default 3x3 is singular", {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, 1, 0},
-		{"5x5", {{2, 0, 1, 3, 4}, {1, 1, 0, 2, 1}, {0, 3, 1, 1, 2}, {4, 1, 2, 0, 1},
-			{1, 2, 3, 1, 0}}, 1, 196},
-		{"6x6 with k = -0.5", {{3, 1, 4, 1, 5, 9}, {2, 6, 5, 3, 5, 8}, {9, 7, 9, 3, 2, 3},
-			{8, 4, 6, 2, 6, 4}, {3, 3, 8, 3, 2, 7}, {9, 5, 0, 2, 8, 8}}, -0.5f, -6930},
-		{"k = 0 gives 0 however large the matrix", {{1, 2, 3}, {4, 5, 7}, {9, 8, 1}}, 0, 0},
-		{"zeros in a lower level's first row add nothing",
-			{{1, 0, 0}, {0, 0, 5}, {0, 7, kNaN}}, 1, -35},
+	    {"1x1 gives k times the element", {{3.5f}}, 2, 7},
+	    {"2x2 gives k(ad - bc)", {{1, 2}, {3, 4}}, 3, -6},
+	    {"the default 3x3 is singular", {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, 1, 0},
+	    {"5x5",
+	     {{2, 0, 1, 3, 4}, {1, 1, 0, 2, 1}, {0, 3, 1, 1, 2}, {4, 1, 2, 0, 1}, {1, 2, 3, 1, 0}},
+	     1,
+	     196},
+	    {"6x6 with k = -0.5",
+	     {{3, 1, 4, 1, 5, 9},
+	      {2, 6, 5, 3, 5, 8},
+	      {9, 7, 9, 3, 2, 3},
+	      {8, 4, 6, 2, 6, 4},
+	      {3, 3, 8, 3, 2, 7},
+	      {9, 5, 0, 2, 8, 8}},
+	     -0.5f,
+	     -6930},
+	    {"k = 0 gives 0 however large the matrix", {{1, 2, 3}, {4, 5, 7}, {9, 8, 1}}, 0, 0},
+	    {"zeros in a lower level's first row add nothing",
+	     {{1, 0, 0}, {0, 0, 5}, {0, 7, kNaN}},
+	     1,
+	     -35},
 	};
 	for (const Case& c : cases) {
 		auto grid = MakeGrid(c.rows, c.koeffizient);
@@ -123,8 +137,8 @@ TEST(Expansion, SlicesOfTheFirstRowAddUpToTheWholeRow)
 
 	auto dense = MakeGrid(engine_test::DenseSmallIntegers(7));
 	float whole = Expand(*dense);
-	float slices = ExpandRange(*dense, 0, 1) + ExpandRange(*dense, 2, 3) +
-		ExpandRange(*dense, 4, 6);
+	float slices =
+	    ExpandRange(*dense, 0, 1) + ExpandRange(*dense, 2, 3) + ExpandRange(*dense, 4, 6);
 	EXPECT_EQ(slices, whole);
 }
 
@@ -140,14 +154,18 @@ TEST(Expansion, EveryProductAndSumIsRoundedToSinglePrecisionInColumnOrder)
 	float term1 = c * ap1;
 	float expected = 0.0f + term0;
 	expected = expected + term1;
-	double wide = static_cast<double>(k) * (static_cast<double>(a) * d - static_cast<double>(b) * c);
-	ASSERT_NE(static_cast<double>(expected), wide);  // the case tells the two apart
+	double wide =
+	    static_cast<double>(k) * (static_cast<double>(a) * d - static_cast<double>(b) * c);
+	ASSERT_NE(static_cast<double>(expected), wide); // the case tells the two apart
 	EXPECT_EQ(Expand(*grid), expected);
 }
 
 TEST(Expansion, PotAlternatesFromOne)
 {
-	struct Case { int num; float value; };
+	struct Case {
+		int num;
+		float value;
+	};
 	for (Case c : {Case{0, 1}, Case{1, -1}, Case{2, 1}, Case{7, -1}, Case{-3, 1}})
 		EXPECT_EQ(pot(c.num), c.value) << c.num;
 }
@@ -169,4 +187,4 @@ TEST(Expansion, SubLevelReadsItsMinorThroughTheChain)
 	EXPECT_EQ(below.GetAtPosition(0, 0), 8.0f);
 }
 
-}  // namespace
+} // namespace

@@ -28,13 +28,17 @@ const float kInf = std::numeric_limits<float>::infinity();
 
 TEST(MatrixFileFormat, TheDimensionIsTruncatedClampedOrRefused)
 {
-	struct Case { float first; MatrixFileRefusal refused; int32 dimension; };
-	for (Case c : {Case{3, MatrixFileRefusal::None, 3}, Case{2.7f, MatrixFileRefusal::None, 2},
-		     Case{0.5f, MatrixFileRefusal::None, 1}, Case{-4, MatrixFileRefusal::None, 1},
-		     Case{kNaN, MatrixFileRefusal::None, 1}, Case{-kInf, MatrixFileRefusal::None, 1},
-		     Case{500.9f, MatrixFileRefusal::None, 500},
-		     Case{501, MatrixFileRefusal::TooLarge, 0},
-		     Case{kInf, MatrixFileRefusal::TooLarge, 0}}) {
+	struct Case {
+		float first;
+		MatrixFileRefusal refused;
+		int32 dimension;
+	};
+	for (Case c :
+	     {Case{3, MatrixFileRefusal::None, 3}, Case{2.7f, MatrixFileRefusal::None, 2},
+	      Case{0.5f, MatrixFileRefusal::None, 1}, Case{-4, MatrixFileRefusal::None, 1},
+	      Case{kNaN, MatrixFileRefusal::None, 1}, Case{-kInf, MatrixFileRefusal::None, 1},
+	      Case{500.9f, MatrixFileRefusal::None, 500}, Case{501, MatrixFileRefusal::TooLarge, 0},
+	      Case{kInf, MatrixFileRefusal::TooLarge, 0}}) {
 		std::vector<unsigned char> bytes = Floats({c.first});
 		MatrixFileContents contents = DecodeMatrixFile(bytes.data(), bytes.size());
 		EXPECT_EQ(contents.refused, c.refused) << c.first;
@@ -78,7 +82,8 @@ TEST(MatrixFileFormat, EncodingAndDecodingAgreeBitForBit)
 	ASSERT_EQ(contents.dimension, 2);
 	EXPECT_EQ(std::bit_cast<uint32_t>(contents.coefficient), std::bit_cast<uint32_t>(-1.5f));
 	for (size_t i = 0; i < entries.size(); i++)
-		EXPECT_EQ(std::bit_cast<uint32_t>(contents.entries[i]), std::bit_cast<uint32_t>(entries[i]));
+		EXPECT_EQ(std::bit_cast<uint32_t>(contents.entries[i]),
+		          std::bit_cast<uint32_t>(entries[i]));
 }
 
-}  // namespace
+} // namespace

@@ -88,17 +88,17 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 		std::shared_ptr<MatrixCalculation> calculation = grid->RunningCalculation();
 		ASSERT_NE(calculation, nullptr);
 		switch (ending) {
-			case Ending::RunsToTheEnd:
-			case Ending::ProgressWindowCloses:
-				break;
-			case Ending::MatrixChanges:
-				grid->ClearMatrix();
-				break;
-			case Ending::GridGoes:
-				main->RemoveChild(grid);
-				delete grid;
-				grid = nullptr;
-				break;
+		case Ending::RunsToTheEnd:
+		case Ending::ProgressWindowCloses:
+			break;
+		case Ending::MatrixChanges:
+			grid->ClearMatrix();
+			break;
+		case Ending::GridGoes:
+			main->RemoveChild(grid);
+			delete grid;
+			grid = nullptr;
+			break;
 		}
 		main->Unlock();
 		if (ending == Ending::ProgressWindowCloses) {
@@ -113,7 +113,8 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 			EXPECT_TRUE(calculation->Result(&result));
 		}
 		std::string title = "Progress " + std::to_string(n) + "x" + std::to_string(n);
-		ASSERT_TRUE(WaitUntil([&] { return TestDriver::FindWindow(title.c_str()) == nullptr; }, 20s));
+		ASSERT_TRUE(
+		    WaitUntil([&] { return TestDriver::FindWindow(title.c_str()) == nullptr; }, 20s));
 		if (grid != nullptr && main->Lock()) {
 			main->RemoveChild(grid);
 			delete grid;
@@ -125,7 +126,7 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 	EXPECT_EQ(notices, 1000);
 	EXPECT_GE(completeNotices, 500);
 	EXPECT_TRUE(WaitUntil([&] { return engine_test::CountProcessThreads() <= threadsBefore; }, 10s))
-		<< engine_test::CountProcessThreads() << " threads, " << threadsBefore << " before";
+	    << engine_test::CountProcessThreads() << " threads, " << threadsBefore << " before";
 }
 
-}  // namespace
+} // namespace

@@ -17,4 +17,4 @@ inline int CountProcessThreads()
 	return count;
 }
 
-}  // namespace engine_test
+} // namespace engine_test

@@ -311,17 +311,17 @@ TEST(ProgressTimeLeft, ShownAfterTwoSecondsFromTheFractionDone)
 		const char* text;
 	};
 	const Case cases[] = {
-		{1900000, 0.5, ""},
-		{2000000, 0.5, "about 2 s left"},
-		{3000000, 0.25, "about 9 s left"},
-		{10000000, 0.1, "about 2 min left"},
-		{3600000000LL, 0.5, "about 1 h left"},
-		{5000000, 0, ""},
-		{5000000, 1, ""},
+	    {1900000, 0.5, ""},
+	    {2000000, 0.5, "about 2 s left"},
+	    {3000000, 0.25, "about 9 s left"},
+	    {10000000, 0.1, "about 2 min left"},
+	    {3600000000LL, 0.5, "about 1 h left"},
+	    {5000000, 0, ""},
+	    {5000000, 1, ""},
 	};
 	for (const Case& c : cases)
 		EXPECT_STREQ(TimeLeftText(c.elapsed, c.fraction).String(), c.text)
-			<< c.elapsed << " " << c.fraction;
+		    << c.elapsed << " " << c.fraction;
 }
 
-}  // namespace
+} // namespace

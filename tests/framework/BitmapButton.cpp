@@ -15,8 +15,7 @@ using BitmapButton = PictureTest;
 const rgb_color kReleased = {200, 40, 40, 255};
 const rgb_color kPressed = {40, 40, 200, 255};
 
-class OneButton : public PictureTest
-{
+class OneButton : public PictureTest {
 protected:
 	void SetUp() override
 	{

@@ -19,8 +19,7 @@ namespace {
 
 using Boxes = ControlTest;
 
-struct BoxCase
-{
+struct BoxCase {
 	const char* title;
 	std::function<int32()> open;
 	std::string text;
@@ -31,8 +30,7 @@ struct BoxCase
 };
 
 // Opens a box on a thread of its own, as a window's thread would, and waits until it is up.
-class OpenBox
-{
+class OpenBox {
 public:
 	OpenBox(std::function<int32()> open, const char* title)
 	    : fResult(std::async(std::launch::async, std::move(open)))
@@ -192,8 +190,7 @@ TEST_F(Boxes, AClickAnswersWithTheIndexOfTheButtonPressed)
 
 TEST_F(Boxes, AFileErrorIsShownInTheErrorBoxWithItsText)
 {
-	struct Case
-	{
+	struct Case {
 		status_t status;
 		std::string text;
 	};

@@ -10,8 +10,7 @@
 
 namespace {
 
-struct CursorPicture
-{
+struct CursorPicture {
 	const char* name;
 	const unsigned char* data;
 	int hotRow, hotColumn;

@@ -13,8 +13,7 @@ const std::string kHeading = "File error occured during a write/read operation: 
 
 TEST(FileErrorText, EachKnownStatusAppendsItsExplanation)
 {
-	struct Case
-	{
+	struct Case {
 		status_t status;
 		const char* explanation;
 	};

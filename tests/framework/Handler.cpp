@@ -21,15 +21,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // The handler never looks into a message, so distinct addresses stand for distinct messages.
-struct TokenMessages
-{
+struct TokenMessages {
 	int storage[64] = {};
 	BMessage* operator[](int i) { return reinterpret_cast<BMessage*>(&storage[i]); }
 };
 
 // What the test functions see; reached through the handler's Parent.
-struct Probe
-{
+struct Probe {
 	std::atomic<int> calls{0};
 	std::atomic<int> inside{0};
 	std::atomic<int> mostInsideAtOnce{0};
@@ -111,8 +109,7 @@ TEST(Handler, ConstructorsGiveNameFunctionAndAProtectedSemaphore)
 	alHandler plain;
 	alHandler named("One good fellow");
 	alHandler withFunction(Nothing, "ToolTipHandler");
-	struct Case
-	{
+	struct Case {
 		alHandler* handler;
 		const char* name;
 		void (*function)(BMessage*, alHandler*);

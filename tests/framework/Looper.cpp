@@ -18,16 +18,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Delivery
-{
+struct Delivery {
 	uint32 what;
 	thread_id thread;
 	alLooper* looper;
 	char* looperParent;
 };
 
-struct Log
-{
+struct Log {
 	std::mutex lock;
 	std::vector<Delivery> deliveries;
 	std::atomic<int> inside{0};
@@ -64,8 +62,7 @@ void QuitLooper(alLooper* looper)
 		looper->Quit();
 }
 
-class LooperTest : public testing::Test
-{
+class LooperTest : public testing::Test {
 protected:
 	void SetUp() override { theLog = &fLog; }
 	void TearDown() override { theLog = nullptr; }
@@ -117,8 +114,7 @@ TEST_F(LooperTest, SetPriorityKeepsTheValueWithinOneTo120)
 	alLooper* looper = new alLooper(Receive, "priorities", B_NORMAL_PRIORITY);
 	fLog.firstMayReturn = true;
 	looper->Run();
-	struct Case
-	{
+	struct Case {
 		int32 asked;
 		int32 applied;
 	};

@@ -35,8 +35,7 @@ BRect FrameOf(BWindow* window)
 
 TEST_F(NormalWindow, EachConstructorPlacesTheWindowItsWay)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		alNormalWindow* window;
 		BRect expected;

@@ -39,8 +39,7 @@ inline std::unique_ptr<BBitmap> Picture(rgb_color colour, float size = 40)
 	return picture;
 }
 
-class PictureTest : public HeadlessQuickApp
-{
+class PictureTest : public HeadlessQuickApp {
 protected:
 	void SetUp() override
 	{

@@ -83,8 +83,7 @@ TEST_F(QuickApp, TheChosenCursorIsShownRememberedAndSetAgainOnCheck)
 	application->CheckCursor();
 	EXPECT_EQ(application->current_cursor, nullptr);
 	EXPECT_TRUE(Shows(zentil_ready_arrow));
-	struct Case
-	{
+	struct Case {
 		void (alQuickApp::*choose)();
 		const unsigned char* data;
 	};
@@ -127,8 +126,7 @@ TEST(QuickAppConstruction, AMainFrameIsMadeAndClosedWithTheApplication)
 	TestDriver::UseHeadlessDisplay();
 	HandlerRecord record;
 	alHandler* handler = RecordingHandler(&record, "application");
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		std::function<alQuickApp*()> make;
 		BRect frame;

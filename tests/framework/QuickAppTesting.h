@@ -24,8 +24,7 @@
 namespace quick_app_testing {
 
 // What one handler was handed, kept apart from the handler so that it outlives a deleted one.
-struct HandlerRecord
-{
+struct HandlerRecord {
 	std::mutex lock;
 	std::vector<uint32> codes;
 	std::vector<thread_id> threads;
@@ -65,8 +64,7 @@ inline alHandler* RecordingHandler(HandlerRecord* record, const char* name)
 	return handler;
 }
 
-class HeadlessQuickApp : public testing::Test
-{
+class HeadlessQuickApp : public testing::Test {
 protected:
 	void SetUp() override
 	{

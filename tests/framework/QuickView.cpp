@@ -22,8 +22,7 @@ bool SameColour(rgb_color a, rgb_color b)
 	return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-struct Calls
-{
+struct Calls {
 	std::mutex lock;
 	std::vector<std::string> events;
 	void Add(std::string event)
@@ -72,8 +71,7 @@ void KeyUpFunction(alQuickView* view, const char* bytes, int32 count)
 }
 
 // A window that records the keys reaching its own handling.
-class KeyWindow : public alNormalWindow
-{
+class KeyWindow : public alNormalWindow {
 public:
 	KeyWindow() : alNormalWindow(nullptr, 100, 100, 299, 199, "quick") {}
 	void MessageReceived(BMessage* message) override
@@ -85,8 +83,7 @@ public:
 	std::atomic<int> windowKeys{0};
 };
 
-class QuickView : public HeadlessQuickApp
-{
+class QuickView : public HeadlessQuickApp {
 protected:
 	void SetUp() override
 	{

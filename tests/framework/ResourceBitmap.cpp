@@ -46,8 +46,7 @@ std::string Picture(const char* leaf)
 
 TEST(ResourceBitmap, DecodesThePicturesOfTheResources)
 {
-	struct Case
-	{
+	struct Case {
 		int32 id;
 		bool alpha;
 	};

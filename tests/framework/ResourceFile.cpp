@@ -16,8 +16,7 @@ const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 
 TEST(ResourceFile, CopiesTheResourceIntoAnAreaWithAPageToSpare)
 {
-	struct Case
-	{
+	struct Case {
 		int32 id;
 		size_t size;
 		uint32 memspace;
@@ -46,8 +45,7 @@ TEST(ResourceFile, CopiesTheResourceIntoAnAreaWithAPageToSpare)
 
 TEST(ResourceFile, HoldsNothingWithoutAResourceToLoad)
 {
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		const char* file;
 		int32 type;
@@ -78,8 +76,7 @@ TEST(ResourceFile, SeekFollowsItsOwnRules)
 {
 	alResourceFile resource(kSelf, 'DATA', 4);
 	const off_t size = static_cast<off_t>(resource.size);
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		off_t start;
 		off_t offset;

@@ -26,8 +26,7 @@ const rgb_color kRed = {220, 0, 0, 255};
 const rgb_color kWhite = {255, 255, 255, 255};
 
 // Content 400 wide: white, with a red column band from content x 25 to 34.
-class ContentControl : public alControl
-{
+class ContentControl : public alControl {
 public:
 	ContentControl(BRect frame)
 	    : alControl(frame.left, frame.top, frame.right, frame.bottom, "content", nullptr, nullptr,
@@ -223,8 +222,7 @@ TEST_F(ScrollControl, TheWheelMovesTheBoundBarsAndTheControlHearsOfIt)
 
 TEST_F(ScrollControl, DeletingThePairRemovesTheBarsAndLeavesTheControlUsable)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		bool intoView;
 	};

@@ -17,8 +17,7 @@ constexpr uint32 kTurnedOff = 31;
 const rgb_color kOffPicture = {200, 40, 40, 255};
 const rgb_color kOnPicture = {40, 40, 200, 255};
 
-class SwitchButton : public PictureTest
-{
+class SwitchButton : public PictureTest {
 protected:
 	void SetUp() override
 	{
@@ -41,8 +40,7 @@ protected:
 	alSwitchButton* toggle = nullptr;
 };
 
-struct Step
-{
+struct Step {
 	const char* what;
 	bool press;
 	int32 value;

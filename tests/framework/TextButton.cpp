@@ -22,8 +22,7 @@ constexpr uint32 kSecond = 72;
 const char kEnter[] = {B_ENTER, 0};
 const char kSpace[] = {B_SPACE, 0};
 
-struct Made
-{
+struct Made {
 	const char* kind;
 	std::function<BButton*()> make;
 };

@@ -13,8 +13,7 @@
 
 namespace {
 
-struct FloatCase
-{
+struct FloatCase {
 	float what;
 	int dez;
 	const char* expected;
@@ -36,8 +35,7 @@ using kivrel_test::CommaLocale;
 
 TEST(TextNumbers, IntegersGiveTheirDecimalDigits)
 {
-	struct Case
-	{
+	struct Case {
 		int what;
 		const char* expected;
 	};

@@ -16,8 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Observed
-{
+struct Observed {
 	std::atomic<alThread*> argument{nullptr};
 	std::atomic<int> runs{0};
 	std::atomic<bool> pastTheWait{false};
@@ -85,8 +84,7 @@ bool ThreadExists(thread_id thread)
 	return get_thread_info(thread, &info) == B_OK;
 }
 
-class ThreadTest : public testing::Test
-{
+class ThreadTest : public testing::Test {
 protected:
 	void SetUp() override
 	{

@@ -21,8 +21,7 @@ namespace {
 
 constexpr const char* kTipTitle = "ToolTip Information";
 
-class TipControl : public alControl
-{
+class TipControl : public alControl {
 public:
 	TipControl()
 	    : alControl(50, 50, 249, 149, "tipped", nullptr, nullptr, B_FOLLOW_LEFT | B_FOLLOW_TOP,
@@ -31,8 +30,7 @@ public:
 	}
 };
 
-class ToolTip : public HeadlessQuickApp
-{
+class ToolTip : public HeadlessQuickApp {
 protected:
 	void SetUp() override
 	{
@@ -254,8 +252,7 @@ TEST_F(ToolTip, ATipClosedByAClickIsRemovedLaterWithoutTouchingItsWindow)
 		control->ActivateToolTip("Click me away");
 		control->MakeAttached();
 	});
-	struct Removal
-	{
+	struct Removal {
 		const char* how;
 		std::function<void()> remove;
 	};

@@ -26,8 +26,7 @@ constexpr rgb_color kWhite = {255, 255, 255, 255};
 constexpr rgb_color kSelectionBar = {0, 0, 250, 255};
 
 // Counts the two kinds of drawing.
-class CountingTree : public alTreeViewOBJ
-{
+class CountingTree : public alTreeViewOBJ {
 public:
 	using alTreeViewOBJ::alTreeViewOBJ;
 	void Draw(BRect update) override
@@ -45,8 +44,7 @@ public:
 };
 
 // Records the selection notices the tree posts.
-class SelectionLooper : public BLooper
-{
+class SelectionLooper : public BLooper {
 public:
 	SelectionLooper() : BLooper("selections") {}
 	void MessageReceived(BMessage* message) override
@@ -61,8 +59,7 @@ public:
 	std::vector<int32> selections, previous;
 };
 
-class TreeView : public HeadlessQuickApp
-{
+class TreeView : public HeadlessQuickApp {
 protected:
 	void TearDown() override
 	{
@@ -133,8 +130,7 @@ TEST_F(TreeView, AClickOnTheFocusedViewSelectsTheRowUnderIt)
 	auto* tree = new CountingTree(nullptr, 0, 0, 150, 150);
 	ShowTree(tree, {"ab**Top", "ab***Child", "ab**Next"});
 	ASSERT_TRUE(tree->IsFocus());
-	struct Case
-	{
+	struct Case {
 		float y;
 		int row;
 	};
@@ -170,8 +166,7 @@ TEST_F(TreeView, LinesStandWhereTheDepthsPutThem)
 {
 	auto* tree = new CountingTree(nullptr);
 	ShowTree(tree, {"ab**Top", "ab***Child", "ab**Next"});
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		float x, y;
 		rgb_color colour;
@@ -214,8 +209,7 @@ TEST_F(TreeView, NullAndShortEntriesLeaveTheirRowsAndLoseNothingElse)
 {
 	auto* tree = new CountingTree(nullptr, 0, 0, 200, 150);
 	ShowTree(tree, {"ab**Top", nullptr, "a", "ab**Next"});
-	const struct
-	{
+	const struct {
 		const char* what;
 		float x, y;
 		rgb_color colour;

@@ -25,8 +25,7 @@ TEST(alRect, ConstructsCornerByCorner)
 
 TEST(alRect, SizesKeepTheLeftTopCorner)
 {
-	struct Case
-	{
+	struct Case {
 		void (*change)(alRect*);
 		float right;
 		float bottom;

@@ -57,8 +57,7 @@ TEST(PaintImage, PaintsAtTheOffsetAndClips)
 // block, pixel after pixel in row order: worked out here with the blend rule on a plain grid.
 TEST(PaintImage, WithAntiAliasingEachPixelSpreadsAnEighth)
 {
-	struct Channels4
-	{
+	struct Channels4 {
 		int b = 0, g = 0, r = 0, a = 0;
 	};
 	const int W = 6, H = 5;
@@ -91,8 +90,8 @@ TEST(PaintImage, WithAntiAliasingEachPixelSpreadsAnEighth)
 	for (int y = 0; y < H; y++) {
 		for (int x = 0; x < W; x++) {
 			const Channels4& p = grid[x + y * W];
-			unsigned int word = unsigned(p.a) << 24 | unsigned(p.r) << 16 | unsigned(p.g) << 8 |
-			                    unsigned(p.b);
+			unsigned int word =
+			    unsigned(p.a) << 24 | unsigned(p.r) << 16 | unsigned(p.g) << 8 | unsigned(p.b);
 			EXPECT_EQ(target.GetPixel(x, y), word) << x << "," << y;
 		}
 	}
@@ -112,8 +111,7 @@ TEST(PaintImage, EarlyTestUsesTheTargetsSize)
 
 TEST(PaintImage, OverallTransparencyTakesOffEachAlpha)
 {
-	struct Case
-	{
+	struct Case {
 		unsigned char alph;
 		unsigned char sourceAlpha;
 		unsigned int expected;
@@ -172,8 +170,7 @@ TEST(PaintPlatformBitmap, ConstrainedFormUsesTheSourceAlpha)
 
 TEST(Tiling, GridPassesThroughTheGivenPoint)
 {
-	class PaintCounter : public alBitmap
-	{
+	class PaintCounter : public alBitmap {
 	public:
 		using alBitmap::alBitmap;
 		void PaintBitmap(int x, int y, unsigned char alph, alBitmap* source) override

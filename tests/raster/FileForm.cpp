@@ -20,8 +20,7 @@ using raster_test::ChangedPixels;
 namespace {
 
 // A folder of its own for each test, removed afterwards.
-class ImageFiles : public testing::Test
-{
+class ImageFiles : public testing::Test {
 protected:
 	void SetUp() override
 	{
@@ -142,8 +141,7 @@ TEST_F(ImageFiles, UnreadableFilesGiveOneTransparentPixel)
 // Only the bytes are capped: a side longer than any platform bitmap's still reads back.
 TEST_F(ImageFiles, LongThinImagesReadBackWhole)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		int width, height;
 	};

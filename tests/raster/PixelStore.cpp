@@ -9,8 +9,7 @@ using raster_test::ChangedPixels;
 
 namespace {
 
-struct Channels
-{
+struct Channels {
 	int red, green, blue, alpha;
 	bool operator==(const Channels&) const = default;
 };
@@ -41,17 +40,14 @@ TEST(PixelStore, PixelWordIsBlueGreenRedAlphaInMemory)
 	EXPECT_EQ(image.Unify(10, 20, 30, 40), 0x280A141Eu);
 }
 
-struct BlendCase
-{
+struct BlendCase {
 	const char* name;
 	Channels below;
 	Channels drawn;
 	Channels expected;
 };
 
-class Blending : public testing::TestWithParam<BlendCase>
-{
-};
+class Blending : public testing::TestWithParam<BlendCase> {};
 
 // The shift rounds toward minus infinity, so a full-alpha blend never quite reaches white but
 // does reach black.
@@ -132,8 +128,7 @@ TEST(PixelStore, AntiAliasingSpreadsOverTheBlockAndClipsInCorners)
 // (100 / 8 = 12 for the channel form), and gives it to all nine pixels, the centre too.
 TEST(PixelStore, TheSpreadTakesTheCentresNewChannelsOnceAndReachesTheCentreToo)
 {
-	struct Case
-	{
+	struct Case {
 		const char* form;
 		bool currentColour;
 		unsigned int centre, neighbour;
@@ -189,15 +184,12 @@ TEST(PixelStore, PositionsOutsideAreSkippedEverywhere)
 	EXPECT_TRUE(ChangedPixels(image, 0x11223344u).empty());
 }
 
-struct ColorCodeCase
-{
+struct ColorCodeCase {
 	unsigned int code;
 	Channels expected;
 };
 
-class ColorCodes : public testing::TestWithParam<ColorCodeCase>
-{
-};
+class ColorCodes : public testing::TestWithParam<ColorCodeCase> {};
 
 // Each case starts from the colour (1, 2, 3, 4), so that kept channels show.
 TEST_P(ColorCodes, DecodeColourAndLevel)
@@ -331,8 +323,7 @@ TEST(PixelStore, SetBitsWithItsOwnMemoryOnlyReshapes)
 }
 
 // A derived image that changes the pixel operation changes what the primitives draw.
-class InvertingBitmap : public alBitmap
-{
+class InvertingBitmap : public alBitmap {
 public:
 	using alBitmap::alBitmap;
 	void SetPixel(int x, int y) override { CopyPixel(x, y, 0xFF00FF00u); }

@@ -95,16 +95,13 @@ TEST(SimpleFill, StartsAtTheTopVertexWhateverTheOrder)
 	}
 }
 
-struct ConvexCase
-{
+struct ConvexCase {
 	const char* name;
 	std::vector<BPoint> points;
 	PixelSet expected;
 };
 
-class ConvexFill : public testing::TestWithParam<ConvexCase>
-{
-};
+class ConvexFill : public testing::TestWithParam<ConvexCase> {};
 
 TEST_P(ConvexFill, RowsBetweenTheChains)
 {
@@ -194,17 +191,14 @@ TEST(ComplexFill, FewPointsAndConvexInput)
 }
 
 // Counting which pixels inside, on and outside non-convex outlines are covered.
-struct ConcaveCase
-{
+struct ConcaveCase {
 	const char* name;
 	std::vector<BPoint> points;
 	PixelSet mustCover;
 	PixelSet mustLeave;
 };
 
-class ConcaveFill : public testing::TestWithParam<ConcaveCase>
-{
-};
+class ConcaveFill : public testing::TestWithParam<ConcaveCase> {};
 
 TEST_P(ConcaveFill, CoversTheInsideAndLeavesTheNotches)
 {
@@ -268,19 +262,20 @@ INSTANTIATE_TEST_SUITE_P(
 // every pixel once, so that it comes out even.
 TEST(ComplexFill, ATranslucentFillBlendsEveryPixelOnce)
 {
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		std::vector<BPoint> points;
 	};
 	const Case cases[] = {
-	    {"L", {BPoint(0, 0), BPoint(6, 0), BPoint(6, 12), BPoint(16, 12), BPoint(16, 18),
-	           BPoint(0, 18)}},
-	    {"star", {BPoint(12, 0), BPoint(15, 8), BPoint(23, 9), BPoint(17, 14), BPoint(19, 22),
-	              BPoint(12, 17), BPoint(5, 22), BPoint(7, 14), BPoint(1, 9), BPoint(9, 8)}},
+	    {"L",
+	     {BPoint(0, 0), BPoint(6, 0), BPoint(6, 12), BPoint(16, 12), BPoint(16, 18),
+	      BPoint(0, 18)}},
+	    {"star",
+	     {BPoint(12, 0), BPoint(15, 8), BPoint(23, 9), BPoint(17, 14), BPoint(19, 22),
+	      BPoint(12, 17), BPoint(5, 22), BPoint(7, 14), BPoint(1, 9), BPoint(9, 8)}},
 	    {"chevron", {BPoint(0, 0), BPoint(10, 10), BPoint(20, 0), BPoint(20, 20), BPoint(0, 20)}},
-	    {"reaching past the image", {BPoint(-5, -5), BPoint(30, -5), BPoint(10, 10),
-	                                 BPoint(30, 30), BPoint(-5, 30)}},
+	    {"reaching past the image",
+	     {BPoint(-5, -5), BPoint(30, -5), BPoint(10, 10), BPoint(30, 30), BPoint(-5, 30)}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -296,8 +291,7 @@ TEST(ComplexFill, ATranslucentFillBlendsEveryPixelOnce)
 			EXPECT_EQ(count, 1) << pixel.first << "," << pixel.second;
 		// Black under white of alpha 100: every covered pixel the same grey.
 		for (const Pixel& p : image.Drawn())
-			EXPECT_EQ(image.GetPixel(p.first, p.second), 0xFF636363u)
-			    << p.first << "," << p.second;
+			EXPECT_EQ(image.GetPixel(p.first, p.second), 0xFF636363u) << p.first << "," << p.second;
 	}
 }
 
@@ -315,8 +309,7 @@ TEST(ComplexFill, SelfIntersectingOutlinesEnd)
 
 TEST(Splines, StepsBelowFiveUseFive)
 {
-	class VertexCounter : public alBitmap
-	{
+	class VertexCounter : public alBitmap {
 	public:
 		using alBitmap::alBitmap;
 		void Polygon(BPoint** points, int count, bool closed) override
@@ -408,8 +401,7 @@ TEST(Splines, CurveThroughPointsPassesThroughEachButTheLast)
 // point without bulging, like the curve's own ends.
 TEST(Splines, CoincidingNeighboursGiveNoHandle)
 {
-	class HandleRecorder : public alBitmap
-	{
+	class HandleRecorder : public alBitmap {
 	public:
 		using alBitmap::alBitmap;
 		void Spline(int x1, int y1, int x2, int y2, int chx1, int chy1, int chx2, int chy2,

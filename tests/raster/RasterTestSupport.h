@@ -15,8 +15,7 @@ using PixelSet = std::set<Pixel>;
 
 // An image that keeps every position handed to the current-colour SetPixel, in order, and then
 // draws as usual: what a primitive asks for, including pixels it draws twice.
-class RecordingBitmap : public alBitmap
-{
+class RecordingBitmap : public alBitmap {
 public:
 	RecordingBitmap(int width, int height) : alBitmap(width, height)
 	{
@@ -92,8 +91,7 @@ inline PixelSet Rows(std::initializer_list<std::tuple<int, int, int>> rows)
 }
 
 // A point list as the polygon operations take it; the points live as long as the list.
-class PointList
-{
+class PointList {
 public:
 	PointList(std::initializer_list<BPoint> points) : fPoints(points)
 	{

@@ -13,14 +13,12 @@
 
 namespace {
 
-struct Pixel4
-{
+struct Pixel4 {
 	int red = 0, green = 0, blue = 0, alpha = 0;
 };
 
 // A plain image: the numbered source and the expected result.
-struct Grid
-{
+struct Grid {
 	int width = 0, height = 0;
 	std::vector<Pixel4> pixels;
 
@@ -53,13 +51,11 @@ void Blend(Pixel4& onto, const Pixel4& colour)
 	onto.alpha = std::min(onto.alpha + colour.alpha, 255);
 }
 
-struct Corner
-{
+struct Corner {
 	float x, y;
 };
 
-struct Walker
-{
+struct Walker {
 	int index;
 	int64_t centre, dx, dy, base;
 
@@ -191,15 +187,12 @@ Grid TurnByHand(Grid source, float angle)
 	return result;
 }
 
-struct TurnCase
-{
+struct TurnCase {
 	float angle;
 	int width, height;
 };
 
-class RotateAnyAngle : public testing::TestWithParam<TurnCase>
-{
-};
+class RotateAnyAngle : public testing::TestWithParam<TurnCase> {};
 
 TEST_P(RotateAnyAngle, MatchesTheTurnWorkedOutStepByStep)
 {

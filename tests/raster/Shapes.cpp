@@ -20,16 +20,13 @@ using raster_test::Rows;
 
 namespace {
 
-struct LineCase
-{
+struct LineCase {
 	const char* name;
 	int x1, y1, x2, y2;
 	std::vector<Pixel> expected;
 };
 
-class IntegerLines : public testing::TestWithParam<LineCase>
-{
-};
+class IntegerLines : public testing::TestWithParam<LineCase> {};
 
 // The minor step falls late: the error term starts at the full major length.
 TEST_P(IntegerLines, DrawTheStepsInOrderWithBothEnds)
@@ -227,8 +224,7 @@ TEST(Triangles, FlatTopCoversTheTopRowBetweenItsCorners)
 // middle corner's row too, and the corners themselves are covered.
 TEST(Triangles, FractionalCornersLeaveNoRowEmpty)
 {
-	struct Case
-	{
+	struct Case {
 		BPoint a, b, c;
 	};
 	std::vector<Case> cases = {
@@ -256,11 +252,10 @@ TEST(Triangles, FractionalCornersLeaveNoRowEmpty)
 		std::set<int> expected;
 		for (int y = top; y <= bottom; y++)
 			expected.insert(y);
-		EXPECT_EQ(rows, expected) << "(" << c.a.x << "," << c.a.y << ") (" << c.b.x << ","
-		                          << c.b.y << ") (" << c.c.x << "," << c.c.y << ")";
+		EXPECT_EQ(rows, expected) << "(" << c.a.x << "," << c.a.y << ") (" << c.b.x << "," << c.b.y
+		                          << ") (" << c.c.x << "," << c.c.y << ")";
 		for (BPoint corner : {c.a, c.b, c.c})
-			EXPECT_TRUE(drawn.count({int(corner.x), int(corner.y)}))
-			    << corner.x << "," << corner.y;
+			EXPECT_TRUE(drawn.count({int(corner.x), int(corner.y)})) << corner.x << "," << corner.y;
 		if (HasFailure())
 			break;
 	}
@@ -336,8 +331,7 @@ TEST(Circles, RowsOutsideTheImageCostNothing)
 TEST(Ellipses, VerticesQualityAndAngle)
 {
 	// Count the vertices handed to the outline.
-	class VertexCounter : public alBitmap
-	{
+	class VertexCounter : public alBitmap {
 	public:
 		using alBitmap::alBitmap;
 		void Polygon(BPoint** points, int count, bool closed) override

@@ -46,16 +46,13 @@ TEST(Rotate, ZeroKeepsPositionsAndBlendsOntoTransparent)
 	EXPECT_TRUE(image.IsAntiAliasing());
 }
 
-struct TurnCase
-{
+struct TurnCase {
 	float angle;
 	int width, height;
 	int turnedWidth, turnedHeight;
 };
 
-class RotateSizes : public testing::TestWithParam<TurnCase>
-{
-};
+class RotateSizes : public testing::TestWithParam<TurnCase> {};
 
 TEST_P(RotateSizes, CanvasHoldsTheTurnedImage)
 {
@@ -326,8 +323,7 @@ TEST(History, SwitchingOffKeepsTheHistoryAndClearingEmptiesIt)
 
 TEST(History, UndoWritesOnlyInsideAndDropsFarChanges)
 {
-	struct Placement
-	{
+	struct Placement {
 		int x, y;
 		bool writes;
 	};

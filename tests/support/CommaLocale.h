@@ -12,7 +12,7 @@ public:
 	{
 		fPrevious = setlocale(LC_ALL, nullptr);
 		for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE",
-				 "fr_FR", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+		                         "fr_FR", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
 			if (setlocale(LC_ALL, name) != nullptr && localeconv()->decimal_point[0] == ',') {
 				fActive = true;
 				return;
@@ -31,4 +31,4 @@ private:
 	bool fActive = false;
 };
 
-}  // namespace kivrel_test
+} // namespace kivrel_test

@@ -24,7 +24,7 @@ void kivrel_test::StartProcessWatchdog(int seconds)
 		if (const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info())
 			test = info->name();
 		std::fprintf(stderr, "\nwatchdog: test program still running after %d s, in %s; aborting\n",
-			seconds, test);
+		             seconds, test);
 		std::fflush(stderr);
 		_exit(3);
 	}).detach();

@@ -13,7 +13,7 @@ int WatchdogSecondsFromEnvironment(int fallback);
 template <typename Condition>
 bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-}  // namespace kivrel_test
+} // namespace kivrel_test
 
 #include <thread>
 

@@ -16,8 +16,7 @@ namespace {
 constexpr long long kMostFillBytes = 64ll << 20;
 
 // Reads the words of one line: bare words, 'xxxx' type codes and "quoted" strings.
-class LineReader
-{
+class LineReader {
 public:
 	explicit LineReader(const std::string& text) : text(text) {}
 

@@ -6,8 +6,7 @@
 #include <vector>
 
 // One resource as a definition line gives it.
-struct ResourceEntry
-{
+struct ResourceEntry {
 	uint32_t type = 0;
 	int32_t id = 0;
 	std::string name;
@@ -25,8 +24,7 @@ struct ResourceEntry
 //     int32 <n>        a little-endian 32-bit integer (uint32 alike)
 //     fill <n> <byte>  n bytes of one value
 // '#' starts a comment line; quoted strings know \" \\ \n \t and \xHH.
-class ResourceDefinition
-{
+class ResourceDefinition {
 public:
 	// False with a message naming the line when the definition is wrong.
 	bool Load(const std::filesystem::path& file,

@@ -13,8 +13,7 @@ constexpr std::uint8_t kEntry = ColorMap8::NearestIndex(0, 102, 204);
 constexpr std::uint8_t kDiagonalEntry = ColorMap8::NearestIndex(204, 0, 0);
 
 // Where the parts of the icon lie, in whole pixels (edges inclusive), for one icon size.
-struct IconLayout
-{
+struct IconLayout {
 	int pageLeft, pageTop, pageRight, pageBottom;
 	int fold;
 	int barTop, barBottom, leftBar, rightBar;
@@ -25,8 +24,7 @@ struct IconLayout
 constexpr IconLayout kLargeLayout{5, 1, 26, 30, 6, 11, 25, 8, 24, 11, 13, 3, 4, 3, 2};
 constexpr IconLayout kMiniLayout{1, 0, 14, 15, 4, 6, 13, 3, 12, 5, 7, 2, 4, 2, 0};
 
-class IndexImage
-{
+class IndexImage {
 public:
 	explicit IndexImage(int size)
 	    : size_(size), pixels_(static_cast<size_t>(size) * size, ColorMap8::kTransparentIndex)

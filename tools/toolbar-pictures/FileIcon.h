@@ -8,8 +8,7 @@
 
 // The icon of a matrix file: a sheet of paper with a folded corner holding a matrix between the
 // two bars of a determinant. Stored as one ColorMap8 index per pixel, row by row.
-class FileIcon
-{
+class FileIcon {
 public:
 	// `size` is 32 (the large icon) or 16 (the mini icon).
 	static std::vector<std::uint8_t> Draw(int size, std::string& error);

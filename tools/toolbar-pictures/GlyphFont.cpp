@@ -8,8 +8,7 @@
 namespace {
 
 // A rendered glyph and where its top-left pixel lies relative to the pen's start on the baseline.
-struct PlacedGlyph
-{
+struct PlacedGlyph {
 	int left;
 	int top;
 	int width;

@@ -9,16 +9,14 @@
 #include FT_FREETYPE_H
 
 // Coverage of rendered text, cut tightly around its ink so that callers can centre what is seen.
-struct TextMask
-{
+struct TextMask {
 	int width = 0;
 	int height = 0;
 	std::vector<std::uint8_t> coverage; // row by row, 0 (no ink) … 255 (full ink)
 };
 
 // One font face found through fontconfig and rendered by FreeType.
-class GlyphFont
-{
+class GlyphFont {
 public:
 	// Finds the font that fontconfig gives for the pattern (for example "DejaVu Sans:bold") and
 	// insists that its family is the one asked for, so that every build draws the same letters.

@@ -8,8 +8,7 @@
 
 #include "GlyphFont.h"
 
-struct SurfaceDeleter
-{
+struct SurfaceDeleter {
 	void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePointer = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
@@ -20,8 +19,7 @@ SurfacePointer MakeArgbSurface(int width, int height, std::string& error);
 // A small picture drawn on an SDL surface. Everything is drawn at `supersampling` times the
 // picture's size and averaged down at the end, which gives smooth edges at toolbar size.
 // Coordinates are in the final picture's pixels; (0, 0) is the top-left corner of the first pixel.
-class PictureCanvas
-{
+class PictureCanvas {
 public:
 	static std::unique_ptr<PictureCanvas> Create(int width, int height, int supersampling,
 	                                             std::string& error);

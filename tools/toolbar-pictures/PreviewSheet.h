@@ -7,8 +7,7 @@
 
 // A contact sheet: pictures side by side, each enlarged pixel for pixel, so that a person can
 // judge at a glance what they show.
-class PreviewSheet
-{
+class PreviewSheet {
 public:
 	static SurfacePointer Compose(std::span<SDL_Surface* const> pictures, int magnification,
 	                              SDL_Color background, std::string& error);

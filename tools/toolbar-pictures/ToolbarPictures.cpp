@@ -142,8 +142,7 @@ bool ToolbarPictures::DrawMove(PictureCanvas& canvas, std::string&) const
 	canvas.FillRect(14.5f, 20, 12, 13, kYellow);
 	canvas.FrameRect(14.5f, 20, 12, 13, 1, kDarkYellow);
 	// The hand: each part once in dark grey and a little larger, then in white, as an outline.
-	struct Part
-	{
+	struct Part {
 		float x, y, width, height, radius;
 	};
 	const Part parts[] = {

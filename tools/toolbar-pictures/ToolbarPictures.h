@@ -7,8 +7,7 @@
 #include "PictureCanvas.h"
 
 // Draws the toolbar's eight pictures, each 40 × 40 on the olive-to-black background.
-class ToolbarPictures
-{
+class ToolbarPictures {
 public:
 	static constexpr int kSize = 40;
 	// In the order of their resource ids 1 … 8.

@@ -7,8 +7,7 @@
 
 class alScrollControl;
 
-class CustomScroll : public BScrollBar
-{
+class CustomScroll : public BScrollBar {
 public:
 	CustomScroll(alScrollControl* mom, BRect r, const char* name, BView* any, float min, float max,
 	             orientation direction);

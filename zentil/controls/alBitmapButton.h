@@ -7,8 +7,7 @@
 
 class BBitmap;
 
-class alBitmapButton : public BControl
-{
+class alBitmapButton : public BControl {
 public:
 	// The pictures are read from image files; one that cannot be read stays null.
 	alBitmapButton(float x, float y, const char* f1, const char* f2, BMessage* activated);

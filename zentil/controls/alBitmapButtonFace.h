@@ -9,8 +9,7 @@
 class BBitmap;
 class BControl;
 
-struct alBitmapButtonFace
-{
+struct alBitmapButtonFace {
 	// A value with no face of its own draws only the background and the shadow.
 	bool drawn;
 	BRect fill;

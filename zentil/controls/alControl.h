@@ -12,8 +12,7 @@ class alScrollControl;
 class alToolTip;
 class BCursor;
 
-class alControl : public BControl
-{
+class alControl : public BControl {
 public:
 	alControl(float x1, float y1, float x2, float y2, const char* name, const char* label,
 	          BMessage* message, uint32 resMode, uint32 flags);

@@ -5,8 +5,7 @@
 
 #include <Button.h>
 
-class alDynButton : public BButton
-{
+class alDynButton : public BButton {
 public:
 	// x2 is the right edge itself, not a width.
 	alDynButton(float x1, float y1, float x2, float height, const char* title, BMessage* action);

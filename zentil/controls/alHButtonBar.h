@@ -7,8 +7,7 @@
 
 class alLeftButton;
 
-class alHButtonBar : public BView
-{
+class alHButtonBar : public BView {
 public:
 	alHButtonBar(float x1, float y1, float width);
 	virtual ~alHButtonBar();

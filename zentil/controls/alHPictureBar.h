@@ -9,8 +9,7 @@ class alBitmapButton;
 class alNormalWindow;
 class alSwitchButton;
 
-class alHPictureBar
-{
+class alHPictureBar {
 public:
 	alHPictureBar(float xi, float yi, alNormalWindow* anywin);
 	virtual ~alHPictureBar();

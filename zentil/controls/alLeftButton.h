@@ -5,8 +5,7 @@
 
 #include <Button.h>
 
-class alLeftButton : public BButton
-{
+class alLeftButton : public BButton {
 public:
 	alLeftButton(float x1, float y1, float width, float height, const char* title,
 	             BMessage* action);

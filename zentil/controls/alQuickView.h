@@ -5,8 +5,7 @@
 
 #include <View.h>
 
-class alQuickView : public BView
-{
+class alQuickView : public BView {
 public:
 	// The frame is given as two corners, not as a size.
 	alQuickView(float x1, float y1, float x2, float y2);

@@ -5,8 +5,7 @@
 
 #include <Button.h>
 
-class alRightButton : public BButton
-{
+class alRightButton : public BButton {
 public:
 	alRightButton(float x1, float y1, float width, float height, const char* title,
 	              BMessage* action);

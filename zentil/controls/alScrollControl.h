@@ -9,8 +9,7 @@ class BWindow;
 class CustomScroll;
 class alControl;
 
-class alScrollControl
-{
+class alScrollControl {
 public:
 	// The bars become children of the target's window, which the constructor locks.
 	alScrollControl(alControl* target, bool horizontal, bool vertical);

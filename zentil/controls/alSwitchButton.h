@@ -7,8 +7,7 @@
 
 class BBitmap;
 
-class alSwitchButton : public BControl
-{
+class alSwitchButton : public BControl {
 public:
 	// The pictures are read from image files; one that cannot be read stays null.
 	alSwitchButton(float x, float y, const char* f1, const char* f2, BMessage* N1, BMessage* N2);

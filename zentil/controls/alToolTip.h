@@ -15,8 +15,7 @@ class alHandler;
 class alNormalWindow;
 class alQuickView;
 
-class alToolTip
-{
+class alToolTip {
 public:
 	// Builds the window for `tip` at the screen point p without showing it; `style` is unused.
 	alToolTip(BString* tip, int style, BPoint p);

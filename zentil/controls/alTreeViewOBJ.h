@@ -18,8 +18,7 @@ class BString;
 // meanwhile is not touched.
 const int CONST_TreeSelectionChanged = 1005;
 
-class alTreeViewOBJ : public BView
-{
+class alTreeViewOBJ : public BView {
 public:
 	explicit alTreeViewOBJ(BLooper* looper);
 	// Row 1 is selected from the start.
@@ -49,14 +48,12 @@ public:
 	int32 height;
 
 private:
-	struct Entry
-	{
+	struct Entry {
 		int depth;
 		const char* label;
 	};
 	// How a pass draws: the full one and the one for the rows under the mouse differ a little.
-	struct Style
-	{
+	struct Style {
 		float labelSpace;
 		bool sizedLabels;
 		bool selectedViewColour;

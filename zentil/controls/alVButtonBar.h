@@ -7,8 +7,7 @@
 
 class alLeftButton;
 
-class alVButtonBar : public BView
-{
+class alVButtonBar : public BView {
 public:
 	alVButtonBar(float x1, float y1, float width, float height);
 	virtual ~alVButtonBar();

@@ -9,8 +9,7 @@ class alBitmapButton;
 class alNormalWindow;
 class alSwitchButton;
 
-class alVPictureBar
-{
+class alVPictureBar {
 public:
 	alVPictureBar(float xi, float yi, alNormalWindow* anywin);
 	virtual ~alVPictureBar();

@@ -11,8 +11,7 @@
 
 class BMessage;
 
-class alHandler
-{
+class alHandler {
 public:
 	alHandler();
 	alHandler(const char* name);

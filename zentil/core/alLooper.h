@@ -6,8 +6,7 @@
 
 #include "alHandler.h"
 
-class alLooper : public BLooper
-{
+class alLooper : public BLooper {
 public:
 	// Does not run yet: the owner sets Parent, calls Run() and posts messages.
 	alLooper(void (*mr)(BMessage*, alHandler*), const char* name, int32 priority);

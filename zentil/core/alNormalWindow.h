@@ -9,8 +9,7 @@
 class alHandler;
 class BView;
 
-class alNormalWindow : public BWindow
-{
+class alNormalWindow : public BWindow {
 public:
 	// An explicit frame in screen coordinates.
 	alNormalWindow(alHandler* TH, float x1, float y1, float x2, float y2, const char* Name);

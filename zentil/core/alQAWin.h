@@ -10,8 +10,7 @@ class BMenuBar;
 class BMenuItem;
 class BMessage;
 
-class alQAWin : public alNormalWindow
-{
+class alQAWin : public alNormalWindow {
 public:
 	alQAWin(alHandler* TH, float x1, float y1, float x2, float y2, const char* Name);
 	alQAWin(alHandler* TH, float width, float height, const char* Name);

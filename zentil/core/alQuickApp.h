@@ -13,8 +13,7 @@ class BWindow;
 class alHandler;
 class alQAWin;
 
-class alQuickApp : public BApplication
-{
+class alQuickApp : public BApplication {
 public:
 	// These three also create a main frame (explicit frame, centred size, whole screen), which
 	// the owner shows and furnishes with menus.

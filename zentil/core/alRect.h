@@ -4,8 +4,7 @@
 #include <Rect.h>
 
 // A rectangle that can be sized from its left-top corner.
-class alRect : public BRect
-{
+class alRect : public BRect {
 public:
 	alRect();
 	alRect(BRect rxc);

@@ -5,8 +5,7 @@
 
 // One resource of an executable, copied into a memory area of its own and offered as a
 // positionable stream, so that the translation kit can read it after the file is closed.
-class alResourceFile : public BPositionIO
-{
+class alResourceFile : public BPositionIO {
 public:
 	// Loads resource (type, ID) of the file; without such a resource the stream holds nothing.
 	alResourceFile(const char* resource_filename, int32 type, int32 ID);

@@ -3,8 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-struct alThread::Run
-{
+struct alThread::Run {
 	enum class Phase { NotEntered, Running, Returned };
 	std::mutex lock;
 	std::condition_variable changed;
@@ -27,8 +26,8 @@ alThread::alThread(int32 (*thread_function)(void*), const char* thread_name, boo
 	stop = false;
 	syncsign = true;
 	// A spawn without a function fails as it would with the function itself.
-	ThisThread = spawn_thread(thread_function != nullptr ? Enter : nullptr, thread_name, priority,
-	                          this);
+	ThisThread =
+	    spawn_thread(thread_function != nullptr ? Enter : nullptr, thread_name, priority, this);
 	// Any failed spawn counts, not only lack of threads or memory: nothing runs either way.
 	if (ThisThread < 0)
 		successful = false;

@@ -7,8 +7,7 @@
 #include <atomic>
 #include <memory>
 
-class alThread
-{
+class alThread {
 public:
 	alThread(int32 (*thread_function)(void*), const char* thread_name, bool autoresume,
 	         int32 priority);

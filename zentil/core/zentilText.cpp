@@ -123,8 +123,7 @@ void zentil::WaitMilisecs(int32 wait)
 
 BString zentil::FileErrorText(status_t result)
 {
-	struct Explanation
-	{
+	struct Explanation {
 		status_t status;
 		const char* text;
 	};

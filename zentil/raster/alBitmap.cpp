@@ -7,8 +7,7 @@
 
 namespace {
 
-struct NamedColor
-{
+struct NamedColor {
 	unsigned char red;
 	unsigned char green;
 	unsigned char blue;
@@ -292,8 +291,7 @@ void alBitmap::SetBits(void* RGB32Data, int width, int height)
 {
 	// The own memory handed back is a new shape of the same pixels, as long as they fill it.
 	if (RGB32Data != nullptr && RGB32Data == BitmapData) {
-		if (width > 0 && height > 0 &&
-		    int64(width) * height <= int64(BitmapWidth) * BitmapHeight) {
+		if (width > 0 && height > 0 && int64(width) * height <= int64(BitmapWidth) * BitmapHeight) {
 			BitmapWidth = width;
 			BitmapHeight = height;
 		}

@@ -58,8 +58,7 @@ constexpr unsigned int OPAQUE = 0x900;
 // without padding, with a current colour, alpha blending, an optional anti-aliasing spread,
 // drawing primitives, transforms and an undo history. Every primitive ends in the virtual pixel
 // operations, so a derived class that overrides one changes all drawing. Not thread-safe.
-class alBitmap
-{
+class alBitmap {
 public:
 	alBitmap(int width, int height);
 	alBitmap(BBitmap* source);

@@ -17,16 +17,14 @@ using raster_arithmetic::TruncateToInt64;
 
 namespace {
 
-struct Vertex
-{
+struct Vertex {
 	int64 x;
 	int64 y;
 };
 
 // One side of the convex fill: the edge it walks from its centre, and the rows already done on
 // that edge before the current group.
-struct Chain
-{
+struct Chain {
 	int index;
 	int64 centre;
 	int64 dx;
@@ -44,8 +42,7 @@ struct Chain
 
 // Takes the runs that the convex fill draws for the pieces of a polygon instead of drawing them,
 // clipped to the image they are meant for, so that the pieces' union can be drawn once.
-class RunCollector : public alBitmap
-{
+class RunCollector : public alBitmap {
 public:
 	RunCollector(int width, int height)
 	    : alBitmap(0, 0), fWidth(width), fRows(size_t(height > 0 ? height : 0))
@@ -188,8 +185,7 @@ bool IsConvex(const std::vector<Vertex>& vertex)
 }
 
 // The vertices still in the polygon, as a ring over the flags of those already cut off.
-struct Ring
-{
+struct Ring {
 	const std::vector<Vertex>& vertex;
 	std::vector<bool> used;
 

@@ -19,8 +19,7 @@ using raster_arithmetic::TruncateToInt64;
 namespace {
 
 // One side of the walk over the turned image's outline.
-struct Side
-{
+struct Side {
 	int index;
 	int64 centre;
 	int64 dx;
@@ -65,8 +64,7 @@ Side StartSide(const BPoint corner[4], int index)
 
 // Source positions of a run are turned back only at its two ends and stepped between in whole
 // numbers.
-class RunSampler
-{
+class RunSampler {
 public:
 	RunSampler(float theta, int64 deltax, int64 deltay)
 	    : fCos(float(std::cos(-double(theta)))), fSin(float(std::sin(-double(theta)))),

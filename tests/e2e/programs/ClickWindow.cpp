@@ -53,8 +53,8 @@ private:
 class FrameWindow : public BWindow {
 public:
 	FrameWindow()
-		: BWindow(BRect(100, 100, 399, 299), "E2E Click", B_TITLED_WINDOW,
-			  B_WILL_ACCEPT_FIRST_CLICK)
+	    : BWindow(BRect(100, 100, 399, 299), "E2E Click", B_TITLED_WINDOW,
+	              B_WILL_ACCEPT_FIRST_CLICK)
 	{
 	}
 	void FrameMoved(BPoint where) override
@@ -92,7 +92,7 @@ public:
 	}
 };
 
-}  // namespace
+} // namespace
 
 int main()
 {

@@ -52,7 +52,7 @@ private:
 class MainWindow : public BWindow {
 public:
 	MainWindow()
-		: BWindow(BRect(120, 100, 519, 399), Title(++sMainWindows).c_str(), B_TITLED_WINDOW, 0)
+	    : BWindow(BRect(120, 100, 519, 399), Title(++sMainWindows).c_str(), B_TITLED_WINDOW, 0)
 	{
 		AddChild(new KeyView(Bounds()));
 	}
@@ -62,8 +62,8 @@ public:
 class Keypad : public BWindow {
 public:
 	Keypad(BRect frame)
-		: BWindow(frame, "Desk keypad", B_BORDERED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-			  B_NOT_RESIZABLE | B_NOT_CLOSABLE)
+	    : BWindow(frame, "Desk keypad", B_BORDERED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+	              B_NOT_RESIZABLE | B_NOT_CLOSABLE)
 	{
 		auto* view = new BView(Bounds(), "pad", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 		view->SetViewColor(60, 120, 60);
@@ -77,37 +77,37 @@ void KeyView::KeyDown(const char* bytes, int32 numBytes)
 		return;
 	BRect frame = Window()->Frame();
 	switch (bytes[0]) {
-		case 'm':
-			(new Keypad(BRect(frame.left + 100, frame.top + 80, frame.left + 299,
-				 frame.top + 199)))->Show();
-			break;
-		case 'a':
-			std::thread([] {
-				(new BAlert("Desk box", "A box that opens on top.", "OK"))->Go();
-				Say("box closed");
-			}).detach();
-			break;
-		case 'p':
-			// Made by the thread that shows it first, which holds a new window's lock.
-			if (sPanel == nullptr) {
-				entry_ref start;
-				BEntry(sFolder.c_str()).GetRef(&start);
-				sPanel = new BFilePanel(B_OPEN_PANEL, nullptr, &start);
-			}
-			sPanel->Show();
-			break;
-		case 'n':
-			(new MainWindow)->Show();
-			break;
-		default:
-			break;
+	case 'm':
+		(new Keypad(BRect(frame.left + 100, frame.top + 80, frame.left + 299, frame.top + 199)))
+		    ->Show();
+		break;
+	case 'a':
+		std::thread([] {
+			(new BAlert("Desk box", "A box that opens on top.", "OK"))->Go();
+			Say("box closed");
+		}).detach();
+		break;
+	case 'p':
+		// Made by the thread that shows it first, which holds a new window's lock.
+		if (sPanel == nullptr) {
+			entry_ref start;
+			BEntry(sFolder.c_str()).GetRef(&start);
+			sPanel = new BFilePanel(B_OPEN_PANEL, nullptr, &start);
+		}
+		sPanel->Show();
+		break;
+	case 'n':
+		(new MainWindow)->Show();
+		break;
+	default:
+		break;
 	}
 }
 
 class DesktopApplication : public BApplication {
 public:
 	explicit DesktopApplication(int windows)
-		: BApplication("application/x-vnd.kivrel-desktop"), fWindows(windows)
+	    : BApplication("application/x-vnd.kivrel-desktop"), fWindows(windows)
 	{
 	}
 
@@ -122,7 +122,7 @@ private:
 	int fWindows;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

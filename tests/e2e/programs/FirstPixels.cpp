@@ -18,8 +18,7 @@ constexpr uint32 kPresented = 'prsd';
 
 class FirstWindow : public BWindow {
 public:
-	FirstWindow()
-		: BWindow(BRect(100, 100, 599, 499), "First Pixels", B_TITLED_WINDOW, 0)
+	FirstWindow() : BWindow(BRect(100, 100, 599, 499), "First Pixels", B_TITLED_WINDOW, 0)
 	{
 		BView* view = new BView(Bounds(), "content", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 		view->SetViewColor(40, 120, 200);
@@ -59,7 +58,7 @@ public:
 	}
 };
 
-}  // namespace
+} // namespace
 
 int main()
 {

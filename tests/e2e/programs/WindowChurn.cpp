@@ -17,7 +17,8 @@ constexpr int32 kRounds = 500;
 // Repaints at every pulse: each repaint wakes the display server from this window's thread.
 class TickerView : public BView {
 public:
-	TickerView(BRect frame) : BView(frame, "ticker", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_PULSE_NEEDED)
+	TickerView(BRect frame)
+	    : BView(frame, "ticker", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_PULSE_NEEDED)
 	{
 	}
 	void Draw(BRect) override
@@ -40,7 +41,7 @@ void Churn()
 			window = new BAlert("Churn box", "A box that goes away at once.", "OK");
 		} else {
 			window = new BWindow(BRect(200 + round % 50, 200, 400, 320), "Churn window",
-				round % 3 == 0 ? B_TITLED_WINDOW : B_MODAL_WINDOW, 0);
+			                     round % 3 == 0 ? B_TITLED_WINDOW : B_MODAL_WINDOW, 0);
 		}
 		window->Show();
 		snooze((round % 5) * 1000);
@@ -64,8 +65,8 @@ public:
 	void ReadyToRun() override
 	{
 		for (int32 i = 0; i < 3; i++) {
-			auto* ticker = new BWindow(BRect(50 + 320 * i, 50, 349 + 320 * i, 249),
-				"Churn ticker", B_TITLED_WINDOW, 0);
+			auto* ticker = new BWindow(BRect(50 + 320 * i, 50, 349 + 320 * i, 249), "Churn ticker",
+			                           B_TITLED_WINDOW, 0);
 			ticker->AddChild(new TickerView(ticker->Bounds()));
 			ticker->SetPulseRate(1000);
 			ticker->Show();
@@ -77,7 +78,7 @@ private:
 	std::thread fChurn;
 };
 
-}  // namespace
+} // namespace
 
 int main()
 {
