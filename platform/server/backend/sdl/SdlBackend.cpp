@@ -43,6 +43,22 @@ void PutUtf8Title(SDL_Window* native, const std::string& title)
 #endif
 }
 
+// SDL's own X11 title path converts through the locale too, and a title it cannot convert whole
+// it neither sets nor frees. On X11 it is handed plain ASCII, and PutUtf8Title writes the real
+// title; other video drivers take UTF-8 as it is.
+std::string TitleForSdl(const std::string& title)
+{
+	const char* driver = SDL_GetCurrentVideoDriver();
+	if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+		return title;
+	std::string ascii = title;
+	for (char& c : ascii) {
+		if (static_cast<unsigned char>(c) >= 0x80)
+			c = '?';
+	}
+	return ascii;
+}
+
 int32 Pixel(float coordinate)
 {
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
@@ -186,7 +202,7 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 	if (!settings.acceptsFocus)
 		flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
 	BRect frame = settings.frame;
-	SDL_Window* native = SDL_CreateWindow(settings.title.c_str(), Pixel(frame.left),
+	SDL_Window* native = SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Pixel(frame.left),
 		Pixel(frame.top), frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
 	if (native == nullptr)
 		return;
@@ -268,7 +284,7 @@ void SdlBackend::SetWindowFrame(server_window_id id, BRect frame)
 void SdlBackend::SetWindowTitle(server_window_id id, const std::string& title)
 {
 	if (Window* window = Find(id)) {
-		SDL_SetWindowTitle(window->native, title.c_str());
+		SDL_SetWindowTitle(window->native, TitleForSdl(title).c_str());
 		PutUtf8Title(window->native, title);
 	}
 }
