@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "WindowServerLink.h"
-#include "server/DisplayServer.h"
+#include "server/ServerConnection.h"
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 {
@@ -350,8 +350,7 @@ void BWindow::Present()
 {
 	if (fUpdatesDisabled > 0 || !fDrawn.IsValid())
 		return;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->Present(fServerId, fPixels.data(), fWidth, fHeight, fWidth, fDrawn);
+	ServerConnection::Present(fServerId, fPixels.data(), fWidth, fHeight, fWidth, fDrawn);
 	fDrawn = BRect();
 }
 
@@ -359,15 +358,13 @@ void BWindow::Present()
 
 void BWindow::StartDrag(const BMessage& message, BRect screenOutline)
 {
-	if (DisplayServer* server = DisplayServer::Get())
-		server->StartDrag(fServerId, screenOutline, std::make_shared<BMessage>(message));
+	ServerConnection::StartDrag(fServerId, screenOutline, std::make_shared<BMessage>(message));
 }
 
 void BWindow::ViewCursorChanged(BView*)
 {
 	fCursorView = nullptr;
-	if (DisplayServer* server = DisplayServer::Get())
-		UpdateCursorFor(ConvertFromScreen(server->PointerPosition()));
+	UpdateCursorFor(ConvertFromScreen(ServerConnection::PointerPosition()));
 }
 
 void BWindow::UpdateCursorFor(BPoint)
@@ -378,6 +375,5 @@ void BWindow::UpdateCursorFor(BPoint)
 	if (shaped == fCursorView && shaped != nullptr)
 		return;
 	fCursorView = shaped;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->SetWindowCursor(fServerId, shaped != nullptr ? shaped->fCursor : nullptr);
+	ServerConnection::SetWindowCursor(fServerId, shaped != nullptr ? shaped->fCursor : nullptr);
 }

@@ -1,0 +1,78 @@
+// The display server's boundary, read from the sources' include lines: the kits reach the server
+// only through its connection, and nothing inside the server reaches back up into the kits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPlatform = fs::path(KIVREL_SOURCE_DIR) / "platform";
+const std::vector<std::string> kKits = {
+	"support", "kernel", "app", "interface", "storage", "tracker", "translation"};
+
+struct Include {
+	std::string file;  // relative to platform/
+	int line = 0;
+	std::string name;  // as written between the quotes or angle brackets
+};
+
+std::vector<Include> IncludesUnder(const std::string& folder)
+{
+	static const std::regex kInclude(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+	std::vector<Include> includes;
+	for (const auto& entry : fs::recursive_directory_iterator(kPlatform / folder)) {
+		std::string extension = entry.path().extension().string();
+		if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+			continue;
+		std::ifstream in(entry.path());
+		std::string text;
+		for (int line = 1; std::getline(in, text); line++) {
+			std::smatch match;
+			if (std::regex_search(text, match, kInclude))
+				includes.push_back({fs::relative(entry.path(), kPlatform).string(), line, match[1]});
+		}
+	}
+	return includes;
+}
+
+std::string Describe(const std::vector<Include>& includes)
+{
+	std::string text;
+	for (const Include& include : includes)
+		text += "  " + include.file + ":" + std::to_string(include.line) + " " + include.name + "\n";
+	return text;
+}
+
+TEST(ServerBoundary, TheKitsReachTheServerOnlyThroughItsConnection)
+{
+	std::vector<Include> crossing;
+	for (const std::string& kit : kKits) {
+		for (const Include& include : IncludesUnder(kit)) {
+			bool inside = include.name.rfind("server/", 0) == 0 ||
+			              include.name.rfind("testing/", 0) == 0;
+			if (inside && include.name != "server/ServerConnection.h")
+				crossing.push_back(include);
+		}
+	}
+	EXPECT_TRUE(crossing.empty()) << "kit files reaching past the connection:\n"
+	                              << Describe(crossing);
+}
+
+TEST(ServerBoundary, TheServerIncludesNoTestDriver)
+{
+	std::vector<Include> upward;
+	for (const Include& include : IncludesUnder("server")) {
+		if (include.name.rfind("testing/", 0) == 0)
+			upward.push_back(include);
+	}
+	EXPECT_TRUE(upward.empty()) << "server files including the test driver:\n" << Describe(upward);
+}
+
+}  // namespace
