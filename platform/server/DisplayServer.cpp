@@ -7,12 +7,10 @@
 #include <future>
 #include <memory>
 
-#include "server/backend/memory/MemoryBackend.h"
-#include "server/backend/sdl/SdlBackend.h"
+#include "server/BackendRegistry.h"
 
 namespace {
 
-std::atomic<ServerBackendKind> sSelectedBackend{ServerBackendKind::Sdl};
 std::mutex sInstanceLock;
 std::atomic<DisplayServer*> sInstance{nullptr};
 
@@ -42,26 +40,12 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 
 }  // namespace
 
-void DisplayServer::SelectBackend(ServerBackendKind kind)
-{
-	sSelectedBackend = kind;
-}
-
-ServerBackendKind DisplayServer::SelectedBackend()
-{
-	return sSelectedBackend;
-}
-
 bool DisplayServer::Start(std::string* whatIsMissing)
 {
 	std::lock_guard<std::mutex> guard(sInstanceLock);
 	if (sInstance != nullptr)
 		return true;
-	std::unique_ptr<ServerBackend> backend;
-	if (sSelectedBackend == ServerBackendKind::Memory)
-		backend = std::make_unique<MemoryBackend>();
-	else
-		backend = CreateSdlBackend();
+	std::unique_ptr<ServerBackend> backend = BackendRegistry::Create(BackendRegistry::Selected());
 	auto* server = new DisplayServer(std::move(backend));
 	// The backend is opened on the server thread, which owns it from then on.
 	std::promise<bool> opened;

@@ -21,15 +21,9 @@
 #include "server/InputRouter.h"
 #include "server/WindowStack.h"
 
-enum class ServerBackendKind { Sdl, Memory };
-
 class DisplayServer {
 public:
-	// Chooses the backend of the next Start(); the default is the real display. The test driver
-	// picks the memory backend this way before an application exists.
-	static void SelectBackend(ServerBackendKind kind);
-	static ServerBackendKind SelectedBackend();
-	// Starts the server on the selected backend; false (with what is missing) when the display
+	// Starts the server on the backend chosen in BackendRegistry; false (with what is missing) when the display
 	// cannot be reached.
 	static bool Start(std::string* whatIsMissing);
 	static void Stop();

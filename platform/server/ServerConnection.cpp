@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "server/DisplayServer.h"
-#include "server/backend/memory/MemoryBackend.h"
+#include "server/BackendRegistry.h"
 
 bool ServerConnection::Open(std::string* whatIsMissing)
 {
@@ -178,7 +178,7 @@ BRect ServerConnection::ScreenFrame()
 	if (DisplayServer* server = DisplayServer::Get())
 		return server->ScreenFrame();
 	// Before any server runs, sizes are planned for the headless screen.
-	return BRect(0, 0, MemoryBackend::kScreenWidth - 1, MemoryBackend::kScreenHeight - 1);
+	return BackendRegistry::HeadlessScreenFrame();
 }
 
 BPoint ServerConnection::PointerPosition()

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/BackendRegistry.h"
 #include "server/DisplayServer.h"
 
 namespace {
@@ -65,7 +66,7 @@ bool SavePixels(std::vector<uint32>& pixels, int32 width, int32 height, const st
 
 void TestDriver::UseHeadlessDisplay()
 {
-	DisplayServer::SelectBackend(ServerBackendKind::Memory);
+	BackendRegistry::Select("memory");
 }
 
 bool TestDriver::MoveMouse(BPoint screenPoint, uint32 buttons)

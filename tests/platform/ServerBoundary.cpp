@@ -65,6 +65,20 @@ TEST(ServerBoundary, TheKitsReachTheServerOnlyThroughItsConnection)
 	                              << Describe(crossing);
 }
 
+TEST(ServerBoundary, OnlyTheRegistryNamesABackend)
+{
+	std::vector<Include> named;
+	for (const std::string& folder : {std::string("server"), std::string("testing")}) {
+		for (const Include& include : IncludesUnder(folder)) {
+			bool backend = include.name.rfind("server/backend/", 0) == 0;
+			bool own = include.file.rfind("server/backend/", 0) == 0;
+			if (backend && !own && include.file != "server/BackendRegistry.cpp")
+				named.push_back(include);
+		}
+	}
+	EXPECT_TRUE(named.empty()) << "files choosing a backend past the registry:\n" << Describe(named);
+}
+
 TEST(ServerBoundary, TheServerIncludesNoTestDriver)
 {
 	std::vector<Include> upward;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Watchdog.h"
+#include "server/BackendRegistry.h"
 #include "server/DisplayServer.h"
 
 namespace {
@@ -44,7 +45,7 @@ class ServerRouting : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		DisplayServer::SelectBackend(ServerBackendKind::Memory);
+		BackendRegistry::Select("memory");
 		std::string missing;
 		ASSERT_TRUE(DisplayServer::Start(&missing)) << missing;
 		server = DisplayServer::Get();
