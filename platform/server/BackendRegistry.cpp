@@ -64,7 +64,7 @@ std::unique_ptr<ServerBackend> BackendRegistry::Create(const std::string& name)
 	return entry != nullptr ? entry->create() : nullptr;
 }
 
-BRect BackendRegistry::HeadlessScreenFrame()
+BackendRect BackendRegistry::HeadlessScreenFrame()
 {
-	return BRect(0, 0, MemoryBackend::kScreenWidth - 1, MemoryBackend::kScreenHeight - 1);
+	return MemoryBackend().ScreenFrame();
 }

@@ -22,5 +22,5 @@ public:
 	// A new backend of that name, or null.
 	static std::unique_ptr<ServerBackend> Create(const std::string& name);
 	// The headless screen: what sizes are planned for while no server runs.
-	static BRect HeadlessScreenFrame();
+	static BackendRect HeadlessScreenFrame();
 };

@@ -24,7 +24,7 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 {
 	BackendWindow native;
 	native.title = window.settings.title;
-	native.frame = window.OuterFrame();
+	native.frame = ToBackend(window.OuterFrame());
 	uint32 look = window.settings.look;
 	native.decorated = look != B_BORDERED_WINDOW_LOOK && look != B_NO_BORDER_WINDOW_LOOK;
 	native.resizable = (window.settings.flags & B_NOT_RESIZABLE) == 0;
@@ -53,7 +53,7 @@ bool DisplayServer::Start(std::string* whatIsMissing)
 	server->fThread = std::thread([server, &opened, &missing] {
 		bool ok = server->fBackend->Open(&missing);
 		if (ok)
-			server->fScreenFrame = server->fBackend->ScreenFrame();
+			server->fScreenFrame = FromBackend(server->fBackend->ScreenFrame());
 		opened.set_value(ok);
 		if (ok)
 			server->Run();
@@ -286,7 +286,7 @@ void DisplayServer::MoveWindow(server_window_id id, BPoint leftTop)
 	window->programMoves.push_back(outer.LeftTop());
 	if (window->programMoves.size() > 16)
 		window->programMoves.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, outer); });
+	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;
 	event.origin = frame.LeftTop();
@@ -310,7 +310,7 @@ void DisplayServer::ResizeWindow(server_window_id id, float width, float height)
 	window->programSizes.emplace_back(outer.IntegerWidth() + 1, outer.IntegerHeight() + 1);
 	if (window->programSizes.size() > 16)
 		window->programSizes.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, outer); });
+	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	QueueFlush(window);
 	ServerEvent event;
 	event.kind = ServerEventKind::Resized;
@@ -419,7 +419,7 @@ void DisplayServer::Flush(server_window_id id)
 	}
 	// Only this thread writes `composed`, so it may be read here without the lock; a removal
 	// leaves the window to be freed on this thread, behind this call.
-	fBackend->Present(id, pixels, width, height, width, changed);
+	fBackend->Present(id, pixels, width, height, width, ToBackend(changed));
 }
 
 void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)

@@ -13,7 +13,8 @@ void InputRouter::Route(const ServerInput& input)
 	// A backend knows the native window the event happened in; injected input names a point on
 	// the screen and the stack decides.
 	ServerWindow* seen = fServer.Find(input.window);
-	fPointer = seen != nullptr ? seen->OuterFrame().LeftTop() + input.point : input.point;
+	BPoint point = FromBackend(input.point);
+	fPointer = seen != nullptr ? seen->OuterFrame().LeftTop() + point : point;
 	if (input.kind != ServerInputKind::WheelTurned)
 		fButtons = input.buttons;
 	ServerWindow* under = fServer.fStack.WindowAt(fPointer);

@@ -178,7 +178,7 @@ BRect ServerConnection::ScreenFrame()
 	if (DisplayServer* server = DisplayServer::Get())
 		return server->ScreenFrame();
 	// Before any server runs, sizes are planned for the headless screen.
-	return BackendRegistry::HeadlessScreenFrame();
+	return FromBackend(BackendRegistry::HeadlessScreenFrame());
 }
 
 BPoint ServerConnection::PointerPosition()

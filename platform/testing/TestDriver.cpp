@@ -73,7 +73,7 @@ bool TestDriver::MoveMouse(BPoint screenPoint, uint32 buttons)
 {
 	ServerInput input;
 	input.kind = ServerInputKind::PointerMoved;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.buttons = buttons;
 	return InjectInput(input);
 }
@@ -83,7 +83,7 @@ bool TestDriver::PressMouse(BPoint screenPoint, uint32 button)
 	DisplayServer* server = Server();
 	ServerInput input;
 	input.kind = ServerInputKind::PointerPressed;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.button = button;
 	input.buttons = (server != nullptr ? server->PointerButtons() : 0) | button;
 	return InjectInput(input);
@@ -94,7 +94,7 @@ bool TestDriver::ReleaseMouse(BPoint screenPoint, uint32 button)
 	DisplayServer* server = Server();
 	ServerInput input;
 	input.kind = ServerInputKind::PointerReleased;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.button = button;
 	input.buttons = (server != nullptr ? server->PointerButtons() : 0) & ~button;
 	return InjectInput(input);
@@ -122,7 +122,7 @@ bool TestDriver::TurnWheel(BPoint screenPoint, float dx, float dy, uint32 modifi
 {
 	ServerInput input;
 	input.kind = ServerInputKind::WheelTurned;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.wheelX = dx;
 	input.wheelY = dy;
 	input.modifiers = modifiers;

@@ -30,7 +30,7 @@ TEST(BackendRegistry, TheHeadlessBackendOpensTheScreenSizesArePlannedFor)
 	std::string missing;
 	ASSERT_TRUE(backend->Open(&missing)) << missing;
 	EXPECT_EQ(backend->ScreenFrame(), BackendRegistry::HeadlessScreenFrame());
-	EXPECT_EQ(BackendRegistry::HeadlessScreenFrame(), BRect(0, 0, 1023, 767));
+	EXPECT_EQ(BackendRegistry::HeadlessScreenFrame(), (BackendRect{0, 0, 1023, 767}));
 	backend->Close();
 }
 

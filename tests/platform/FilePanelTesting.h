@@ -165,7 +165,7 @@ protected:
 		BackendEvent event;
 		event.kind = BackendEvent::Input;
 		event.input.kind = ServerInputKind::PointerPressed;
-		event.input.point = point;
+		event.input.point = ToBackend(point);
 		event.input.button = event.input.buttons = B_PRIMARY_MOUSE_BUTTON;
 		event.input.modifiers = modifiers;
 		event.input.clicks = clicks;

@@ -1,5 +1,5 @@
 // The display server's boundary, read from the sources' include lines: the kits reach the server
-// only through its connection, and nothing inside the server reaches back up into the kits.
+// only through its connection, and a backend reaches neither the kits nor the server's inside.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,19 +27,39 @@ std::vector<Include> IncludesUnder(const std::string& folder)
 {
 	static const std::regex kInclude(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
 	std::vector<Include> includes;
-	for (const auto& entry : fs::recursive_directory_iterator(kPlatform / folder)) {
-		std::string extension = entry.path().extension().string();
-		if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
-			continue;
-		std::ifstream in(entry.path());
+	std::vector<fs::path> files;
+	if (fs::is_regular_file(kPlatform / folder)) {
+		files.push_back(kPlatform / folder);
+	} else {
+		for (const auto& entry : fs::recursive_directory_iterator(kPlatform / folder)) {
+			std::string extension = entry.path().extension().string();
+			if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp"))
+				files.push_back(entry.path());
+		}
+	}
+	for (const fs::path& path : files) {
+		std::ifstream in(path);
 		std::string text;
 		for (int line = 1; std::getline(in, text); line++) {
 			std::smatch match;
 			if (std::regex_search(text, match, kInclude))
-				includes.push_back({fs::relative(entry.path(), kPlatform).string(), line, match[1]});
+				includes.push_back({fs::relative(path, kPlatform).string(), line, match[1]});
 		}
 	}
 	return includes;
+}
+
+// Every header a kit offers, by the name code includes it with.
+std::set<std::string> KitHeaders()
+{
+	std::set<std::string> headers;
+	for (const std::string& kit : kKits) {
+		for (const auto& entry : fs::directory_iterator(kPlatform / kit)) {
+			if (entry.path().extension() == ".h")
+				headers.insert(entry.path().filename().string());
+		}
+	}
+	return headers;
 }
 
 std::string Describe(const std::vector<Include>& includes)
@@ -77,6 +97,25 @@ TEST(ServerBoundary, OnlyTheRegistryNamesABackend)
 		}
 	}
 	EXPECT_TRUE(named.empty()) << "files choosing a backend past the registry:\n" << Describe(named);
+}
+
+TEST(ServerBoundary, ABackendSpeaksItsOwnVocabulary)
+{
+	// The server's headers a backend may see; everything else of the server speaks the kits'.
+	const std::set<std::string> backendSide = {"server/ServerBackend.h", "server/BackendTypes.h"};
+	const std::set<std::string> kitHeaders = KitHeaders();
+	std::vector<Include> upward;
+	for (const std::string& folder : {std::string("server/backend"), std::string("server/BackendTypes.h"),
+	                                  std::string("server/ServerBackend.h")}) {
+		for (const Include& include : IncludesUnder(folder)) {
+			bool serverHeader = include.name.rfind("server/", 0) == 0 &&
+			                    include.name.rfind("server/backend/", 0) != 0;
+			bool kitHeader = kitHeaders.count(include.name) != 0 && include.name != "SupportDefs.h";
+			if (kitHeader || (serverHeader && backendSide.count(include.name) == 0))
+				upward.push_back(include);
+		}
+	}
+	EXPECT_TRUE(upward.empty()) << "backend files reaching into the kits:\n" << Describe(upward);
 }
 
 TEST(ServerBoundary, TheServerIncludesNoTestDriver)

@@ -70,7 +70,7 @@ protected:
 		BackendEvent event;
 		event.kind = BackendEvent::Input;
 		event.input.kind = kind;
-		event.input.point = where;
+		event.input.point = ToBackend(where);
 		event.input.buttons = buttons;
 		event.input.button = B_PRIMARY_MOUSE_BUTTON;
 		server->Inject(event);
@@ -200,7 +200,7 @@ TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot
 	BackendEvent echo;
 	echo.window = a;
 	echo.kind = BackendEvent::Moved;
-	echo.position = BPoint(50, 60);
+	echo.position = BackendPoint{50, 60};
 	server->Inject(echo);
 	echo.kind = BackendEvent::Resized;
 	echo.width = 200;
@@ -215,7 +215,7 @@ TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot
 
 	// A move by the user is news, and is reported too.
 	echo.kind = BackendEvent::Moved;
-	echo.position = BPoint(70, 80);
+	echo.position = BackendPoint{70, 80};
 	server->Inject(echo);
 	Settle();
 	ASSERT_EQ(first.Events(ServerEventKind::Moved).size(), 2u);
@@ -317,7 +317,7 @@ TEST_F(ServerRouting, TheFlagsOfAWindowTurnTheMatchingGesturesAway)
 		BackendEvent gesture;
 		gesture.kind = c.gesture;
 		gesture.window = id;
-		gesture.position = BPoint(300, 300);
+		gesture.position = BackendPoint{300, 300};
 		server->Inject(gesture);
 		Settle();
 		EXPECT_TRUE(client.Events(c.refused).empty()) << "flag " << c.flag;
