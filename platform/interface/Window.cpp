@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "WindowServerLink.h"
+#include "WindowSurface.h"
 #include "server/ServerConnection.h"
 
 namespace {
@@ -77,6 +78,7 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
 	uint32 flags)
 {
+	fSurface = std::make_unique<WindowSurface>();
 	fTitle = title != nullptr ? title : "";
 	fFrame = Rounded(frame);
 	if (!fFrame.IsValid())
@@ -317,17 +319,9 @@ void BWindow::ApplySize(float width, float height)
 	float dy = height - fFrame.Height();
 	fFrame.right = fFrame.left + width;
 	fFrame.bottom = fFrame.top + height;
-	fWidth = static_cast<int32>(width) + 1;
-	fHeight = static_cast<int32>(height) + 1;
 	uint32 background = 0xff000000u | (kWindowBackground.red << 16) |
 		(kWindowBackground.green << 8) | kWindowBackground.blue;
-	fPixels.assign(static_cast<size_t>(fWidth) * fHeight, background);
-	PainterFramebuffer target;
-	target.pixels = fPixels.data();
-	target.width = fWidth;
-	target.height = fHeight;
-	target.bytesPerRow = fWidth * 4;
-	fPainter.SetTarget(target);
+	fSurface->Resize(static_cast<int32>(width) + 1, static_cast<int32>(height) + 1, background);
 	fClipOwner = nullptr;
 	if (fTopView->Bounds() != Bounds())
 		fTopView->ResizeBy(dx, dy);

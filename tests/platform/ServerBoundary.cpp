@@ -1,5 +1,6 @@
 // The display server's boundary, read from the sources' include lines: the kits reach the server
-// only through its connection, and a backend reaches neither the kits nor the server's inside.
+// only through its connection, a backend reaches neither the kits nor the server's inside, and
+// the painter stays behind the window's surface.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,6 +117,19 @@ TEST(ServerBoundary, ABackendSpeaksItsOwnVocabulary)
 		}
 	}
 	EXPECT_TRUE(upward.empty()) << "backend files reaching into the kits:\n" << Describe(upward);
+}
+
+TEST(ServerBoundary, UsingAWindowOrAViewBringsNoPainterAlong)
+{
+	// The framebuffer and its painter sit behind the window's surface.
+	std::vector<Include> painter;
+	for (const std::string& header : {std::string("interface/Window.h"), std::string("interface/View.h")}) {
+		for (const Include& include : IncludesUnder(header)) {
+			if (include.name.rfind("Painter", 0) == 0 || include.name == "WindowSurface.h")
+				painter.push_back(include);
+		}
+	}
+	EXPECT_TRUE(painter.empty()) << "headers bringing the painter along:\n" << Describe(painter);
 }
 
 TEST(ServerBoundary, TheServerIncludesNoTestDriver)
