@@ -445,6 +445,22 @@ void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 	}
 }
 
+void DisplayServer::ActivateForInput(ServerWindow* window, bool focusAlways)
+{
+	Activate(window, focusAlways ? BackendFocus::Always : BackendFocus::IfChanged);
+}
+
+void DisplayServer::ForEachWindow(const std::function<void(ServerWindow*)>& visit)
+{
+	for (auto& entry : fWindows)
+		visit(entry.second.get());
+}
+
+void DisplayServer::ShowCursor(std::shared_ptr<const ServerCursor> cursor)
+{
+	Enqueue([this, cursor] { fBackend->SetCursor(cursor.get()); });
+}
+
 void DisplayServer::ActivateFrontmost()
 {
 	ServerWindow* modal = fStack.BlockingModal();

@@ -21,7 +21,7 @@
 #include "server/InputRouter.h"
 #include "server/WindowStack.h"
 
-class DisplayServer {
+class DisplayServer : private InputRouterHost {
 public:
 	// Starts the server on the backend chosen in BackendRegistry; false (with what is missing) when the display
 	// cannot be reached.
@@ -90,27 +90,32 @@ public:
 	ServerBackend* Backend() { return fBackend.get(); }
 
 private:
-	friend class InputRouter;
-
 	explicit DisplayServer(std::unique_ptr<ServerBackend> backend);
-	~DisplayServer();
+	~DisplayServer() override;
 
 	void Run();
 	void Enqueue(std::function<void()> work);
 	void RunQueuedWork();
 	void HandleBackendEvent(const BackendEvent& event);
 
-	// All below run with fLock held.
-	ServerWindow* Find(server_window_id id);
-	void Deliver(ServerWindow* window, const ServerEvent& event);
+	// All below run with fLock held. What the input router asks of the server:
+	ServerWindow* Find(server_window_id id) override;
+	WindowStack& Stack() override { return fStack; }
+	server_window_id ActiveWindow() const override { return fActive; }
+	server_window_id KeyboardGrab() const override { return fKeyboardGrab; }
+	void Deliver(ServerWindow* window, const ServerEvent& event) override;
+	void ActivateForInput(ServerWindow* window, bool focusAlways) override;
+	void Restack() override;
+	void ForEachWindow(const std::function<void(ServerWindow*)>& visit) override;
+	void QueueFlush(ServerWindow* window) override;
+	void ShowCursor(std::shared_ptr<const ServerCursor> cursor) override;
+
 	// Whether the backend is told to focus the window too: when it changes, always (a blocked
 	// window was clicked, a window opens), or never (the backend reported the focus itself).
 	enum class BackendFocus { IfChanged, Always, Never };
 	void Activate(ServerWindow* window, BackendFocus focus = BackendFocus::IfChanged);
 	void Cascade(ServerWindow* window);
 	void ActivateFrontmost();
-	void Restack();
-	void QueueFlush(ServerWindow* window);
 	void HandleUserMove(ServerWindow* window, BPoint outerLeftTop);
 	void HandleUserResize(ServerWindow* window, int32 width, int32 height);
 	void Flush(server_window_id id);

@@ -132,6 +132,15 @@ TEST(ServerBoundary, UsingAWindowOrAViewBringsNoPainterAlong)
 	EXPECT_TRUE(painter.empty()) << "headers bringing the painter along:\n" << Describe(painter);
 }
 
+TEST(ServerBoundary, TheServerKeepsItsStateToItself)
+{
+	// The input router asks through InputRouterHost; nothing edits the server's fields.
+	std::ifstream in(kPlatform / "server/DisplayServer.h");
+	std::string text;
+	for (int line = 1; std::getline(in, text); line++)
+		EXPECT_EQ(text.find("friend"), std::string::npos) << "DisplayServer.h:" << line << " " << text;
+}
+
 TEST(ServerBoundary, TheServerIncludesNoTestDriver)
 {
 	std::vector<Include> upward;
