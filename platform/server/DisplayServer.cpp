@@ -82,6 +82,11 @@ DisplayServer* DisplayServer::Get()
 	return sInstance;
 }
 
+ServerProbe* ServerProbe::Get()
+{
+	return DisplayServer::Get();
+}
+
 DisplayServer::DisplayServer(std::unique_ptr<ServerBackend> backend) : fBackend(std::move(backend)), fRouter(*this)
 {
 }

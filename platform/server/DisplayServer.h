@@ -19,9 +19,10 @@
 #include "server/ServerBackend.h"
 #include "server/ServerWindow.h"
 #include "server/InputRouter.h"
+#include "server/ServerProbe.h"
 #include "server/WindowStack.h"
 
-class DisplayServer : private InputRouterHost {
+class DisplayServer : public ServerProbe, private InputRouterHost {
 public:
 	// Starts the server on the backend chosen in BackendRegistry; false (with what is missing) when the display
 	// cannot be reached.
@@ -70,26 +71,20 @@ public:
 	BRect ScreenFrame();
 	BPoint PointerPosition();
 	uint32 PointerButtons();
-	bool IsDragging();
-
-	// Any thread: feeds an event into the input path, exactly where the backend's events enter.
-	void Inject(const BackendEvent& event);
 	// No queued work and no event being handled.
-	bool IsIdle();
-	// Grows with every event handled and every job run: an idle check that sees it move knows
-	// that work went by between its looks.
-	uint64 FinishedWork() const { return fFinishedWork; }
-	// What the window shows on screen (its content with the drag outline over it).
-	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
-		int32* height);
-	// One pixel of the screen, 0xAARRGGBB; the desktop's colour where no window is.
-	uint32 ReadScreenPixel(BPoint screenPoint);
-	// The whole screen as the windows cover it.
-	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height);
-
-	ServerBackend* Backend() { return fBackend.get(); }
+	bool IsIdle() override;
 
 private:
+	// The test hooks: reached only through ServerProbe.
+	void Inject(const BackendEvent& event) override;
+	uint64 FinishedWork() const override { return fFinishedWork; }
+	bool IsDragging() override;
+	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
+		int32* height) override;
+	uint32 ReadScreenPixel(BPoint screenPoint) override;
+	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height) override;
+	ServerBackend* Backend() override { return fBackend.get(); }
+
 	explicit DisplayServer(std::unique_ptr<ServerBackend> backend);
 	~DisplayServer() override;
 

@@ -13,18 +13,19 @@
 #include <vector>
 
 #include "server/BackendRegistry.h"
-#include "server/DisplayServer.h"
+#include "server/ServerConnection.h"
+#include "server/ServerProbe.h"
 
 namespace {
 
-DisplayServer* Server()
+ServerProbe* Server()
 {
-	return DisplayServer::Get();
+	return ServerProbe::Get();
 }
 
 bool InjectInput(const ServerInput& input)
 {
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr)
 		return false;
 	BackendEvent event;
@@ -36,7 +37,7 @@ bool InjectInput(const ServerInput& input)
 
 bool InjectGesture(BWindow* window, BackendEvent::Kind kind)
 {
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr)
 		return false;
 	BackendEvent event;
@@ -80,23 +81,21 @@ bool TestDriver::MoveMouse(BPoint screenPoint, uint32 buttons)
 
 bool TestDriver::PressMouse(BPoint screenPoint, uint32 button)
 {
-	DisplayServer* server = Server();
 	ServerInput input;
 	input.kind = ServerInputKind::PointerPressed;
 	input.point = ToBackend(screenPoint);
 	input.button = button;
-	input.buttons = (server != nullptr ? server->PointerButtons() : 0) | button;
+	input.buttons = ServerConnection::PointerButtons() | button;
 	return InjectInput(input);
 }
 
 bool TestDriver::ReleaseMouse(BPoint screenPoint, uint32 button)
 {
-	DisplayServer* server = Server();
 	ServerInput input;
 	input.kind = ServerInputKind::PointerReleased;
 	input.point = ToBackend(screenPoint);
 	input.button = button;
-	input.buttons = (server != nullptr ? server->PointerButtons() : 0) & ~button;
+	input.buttons = ServerConnection::PointerButtons() & ~button;
 	return InjectInput(input);
 }
 
@@ -199,7 +198,7 @@ bool TestDriver::WaitUntilIdle(std::chrono::milliseconds limit)
 	int32 quietRounds = 0;
 	uint64 lastActivity = 0;
 	while (std::chrono::steady_clock::now() < deadline) {
-		DisplayServer* server = Server();
+		ServerProbe* server = Server();
 		uint64 activity = LooperRegistry::DispatchedMessageCount() +
 			(server != nullptr ? server->FinishedWork() : 0);
 		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle() &&
@@ -222,7 +221,7 @@ rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
 {
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr ||
 		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
 		return make_color(0, 0, 0, 0);
@@ -235,7 +234,7 @@ rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
 
 rgb_color TestDriver::ScreenPixelAt(BPoint screenPoint)
 {
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr)
 		return make_color(0, 0, 0, 0);
 	return ColorOf(server->ReadScreenPixel(screenPoint));
@@ -245,7 +244,7 @@ bool TestDriver::SaveWindowPNG(BWindow* window, const std::string& path)
 {
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr ||
 		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
 		return false;
@@ -257,7 +256,7 @@ bool TestDriver::SaveScreenPNG(const std::string& path)
 {
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr)
 		return false;
 	server->ReadScreen(&pixels, &width, &height);

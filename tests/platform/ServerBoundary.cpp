@@ -141,6 +141,20 @@ TEST(ServerBoundary, TheServerKeepsItsStateToItself)
 		EXPECT_EQ(text.find("friend"), std::string::npos) << "DisplayServer.h:" << line << " " << text;
 }
 
+TEST(ServerBoundary, OnlyTheTestDriverReachesTheProbe)
+{
+	// The server implements the probe; production code never asks it anything.
+	std::vector<Include> probing;
+	for (const std::string& folder : {std::string("server"), std::string("app"), std::string("interface"),
+	                                  std::string("tracker")}) {
+		for (const Include& include : IncludesUnder(folder)) {
+			if (include.name == "server/ServerProbe.h" && include.file != "server/DisplayServer.h")
+				probing.push_back(include);
+		}
+	}
+	EXPECT_TRUE(probing.empty()) << "production files including the probe:\n" << Describe(probing);
+}
+
 TEST(ServerBoundary, TheServerIncludesNoTestDriver)
 {
 	std::vector<Include> upward;
