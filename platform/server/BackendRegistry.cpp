@@ -15,8 +15,9 @@ struct Entry {
 const std::vector<Entry>& Entries()
 {
 	static const std::vector<Entry> entries = {
-		{"sdl", [] { return CreateSdlBackend(); }},
-		{"memory", []() -> std::unique_ptr<ServerBackend> { return std::make_unique<MemoryBackend>(); }},
+	    {"sdl", [] { return CreateSdlBackend(); }},
+	    {"memory",
+	     []() -> std::unique_ptr<ServerBackend> { return std::make_unique<MemoryBackend>(); }},
 	};
 	return entries;
 }
@@ -33,7 +34,7 @@ const Entry* Find(const std::string& name)
 	return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool BackendRegistry::Select(const std::string& name)
 {

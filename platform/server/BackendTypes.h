@@ -105,13 +105,13 @@ struct ServerInput {
 	// server is to find the window under the screen point itself.
 	server_window_id window = 0;
 	BackendPoint point;
-	uint32 buttons = 0;  // buttons held after the event
-	uint32 button = 0;   // the button that changed, for presses and releases
+	uint32 buttons = 0; // buttons held after the event
+	uint32 button = 0;  // the button that changed, for presses and releases
 	uint32 modifiers = 0;
 	int32 clicks = 1;
-	std::string bytes;  // UTF-8 text of a key
-	int32 key = 0;      // the backend's key code
-	int32 rawChar = 0;  // the key's character without modifiers
+	std::string bytes; // UTF-8 text of a key
+	int32 key = 0;     // the backend's key code
+	int32 rawChar = 0; // the key's character without modifiers
 	// WheelTurned: notches, fractions of one from a trackpad; positive x scrolls right, positive
 	// y scrolls down (towards the end of the content).
 	float wheelX = 0;

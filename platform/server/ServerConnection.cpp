@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "server/DisplayServer.h"
 #include "server/BackendRegistry.h"
+#include "server/DisplayServer.h"
 
 bool ServerConnection::Open(std::string* whatIsMissing)
 {
@@ -16,7 +16,7 @@ void ServerConnection::Close()
 }
 
 server_window_id ServerConnection::AddWindow(ServerWindowClient* client,
-	const ServerWindowSettings& settings)
+                                             const ServerWindowSettings& settings)
 {
 	DisplayServer* server = DisplayServer::Get();
 	return server != nullptr ? server->AddWindow(client, settings) : 0;
@@ -94,15 +94,15 @@ void ServerConnection::SetKeyboardGrab(server_window_id id, bool grab)
 		server->SetKeyboardGrab(id, grab);
 }
 
-void ServerConnection::Present(server_window_id id, const uint32* pixels, int32 width,
-	int32 height, int32 pixelsPerRow, BRect dirty)
+void ServerConnection::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
+                               int32 pixelsPerRow, BRect dirty)
 {
 	if (DisplayServer* server = DisplayServer::Get())
 		server->Present(id, pixels, width, height, pixelsPerRow, dirty);
 }
 
 void ServerConnection::StartDrag(server_window_id source, BRect outline,
-	std::shared_ptr<const void> payload)
+                                 std::shared_ptr<const void> payload)
 {
 	if (DisplayServer* server = DisplayServer::Get())
 		server->StartDrag(source, outline, std::move(payload));
@@ -115,7 +115,7 @@ void ServerConnection::SetAppCursor(std::shared_ptr<const ServerCursor> cursor)
 }
 
 void ServerConnection::SetWindowCursor(server_window_id id,
-	std::shared_ptr<const ServerCursor> cursor)
+                                       std::shared_ptr<const ServerCursor> cursor)
 {
 	if (DisplayServer* server = DisplayServer::Get())
 		server->SetWindowCursor(id, std::move(cursor));

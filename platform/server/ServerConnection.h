@@ -20,7 +20,7 @@ public:
 
 	// 0 while no server runs; the client is called on the server thread until RemoveWindow.
 	static server_window_id AddWindow(ServerWindowClient* client,
-		const ServerWindowSettings& settings);
+	                                  const ServerWindowSettings& settings);
 	static void RemoveWindow(server_window_id id);
 	static void ShowWindow(server_window_id id, bool show);
 	static void ActivateWindow(server_window_id id, bool active);
@@ -34,9 +34,9 @@ public:
 	static void AddToSubset(server_window_id id, server_window_id member);
 	static void SetKeyboardGrab(server_window_id id, bool grab);
 	static void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BRect dirty);
+	                    int32 pixelsPerRow, BRect dirty);
 	static void StartDrag(server_window_id source, BRect outline,
-		std::shared_ptr<const void> payload);
+	                      std::shared_ptr<const void> payload);
 	static void SetAppCursor(std::shared_ptr<const ServerCursor> cursor);
 	static void SetWindowCursor(server_window_id id, std::shared_ptr<const ServerCursor> cursor);
 	// Waits until the server has done all it was asked, at most `limit`.

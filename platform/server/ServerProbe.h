@@ -24,7 +24,7 @@ public:
 	virtual bool IsDragging() = 0;
 	// What the window shows on screen (its content with the drag outline over it).
 	virtual bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
-		int32* height) = 0;
+	                              int32* height) = 0;
 	// One pixel of the screen, 0xAARRGGBB; the desktop's colour where no window is.
 	virtual uint32 ReadScreenPixel(BPoint screenPoint) = 0;
 	// The whole screen as the windows cover it.

@@ -34,4 +34,4 @@ TEST(BackendRegistry, TheHeadlessBackendOpensTheScreenSizesArePlannedFor)
 	backend->Close();
 }
 
-}  // namespace
+} // namespace

@@ -15,13 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPlatform = fs::path(KIVREL_SOURCE_DIR) / "platform";
-const std::vector<std::string> kKits = {
-	"support", "kernel", "app", "interface", "storage", "tracker", "translation"};
+const std::vector<std::string> kKits = {"support", "kernel",  "app",        "interface",
+                                        "storage", "tracker", "translation"};
 
 struct Include {
-	std::string file;  // relative to platform/
+	std::string file; // relative to platform/
 	int line = 0;
-	std::string name;  // as written between the quotes or angle brackets
+	std::string name; // as written between the quotes or angle brackets
 };
 
 std::vector<Include> IncludesUnder(const std::string& folder)
@@ -67,7 +67,8 @@ std::string Describe(const std::vector<Include>& includes)
 {
 	std::string text;
 	for (const Include& include : includes)
-		text += "  " + include.file + ":" + std::to_string(include.line) + " " + include.name + "\n";
+		text +=
+		    "  " + include.file + ":" + std::to_string(include.line) + " " + include.name + "\n";
 	return text;
 }
 
@@ -76,8 +77,8 @@ TEST(ServerBoundary, TheKitsReachTheServerOnlyThroughItsConnection)
 	std::vector<Include> crossing;
 	for (const std::string& kit : kKits) {
 		for (const Include& include : IncludesUnder(kit)) {
-			bool inside = include.name.rfind("server/", 0) == 0 ||
-			              include.name.rfind("testing/", 0) == 0;
+			bool inside =
+			    include.name.rfind("server/", 0) == 0 || include.name.rfind("testing/", 0) == 0;
 			if (inside && include.name != "server/ServerConnection.h")
 				crossing.push_back(include);
 		}
@@ -97,7 +98,8 @@ TEST(ServerBoundary, OnlyTheRegistryNamesABackend)
 				named.push_back(include);
 		}
 	}
-	EXPECT_TRUE(named.empty()) << "files choosing a backend past the registry:\n" << Describe(named);
+	EXPECT_TRUE(named.empty()) << "files choosing a backend past the registry:\n"
+	                           << Describe(named);
 }
 
 TEST(ServerBoundary, ABackendSpeaksItsOwnVocabulary)
@@ -106,8 +108,9 @@ TEST(ServerBoundary, ABackendSpeaksItsOwnVocabulary)
 	const std::set<std::string> backendSide = {"server/ServerBackend.h", "server/BackendTypes.h"};
 	const std::set<std::string> kitHeaders = KitHeaders();
 	std::vector<Include> upward;
-	for (const std::string& folder : {std::string("server/backend"), std::string("server/BackendTypes.h"),
-	                                  std::string("server/ServerBackend.h")}) {
+	for (const std::string& folder :
+	     {std::string("server/backend"), std::string("server/BackendTypes.h"),
+	      std::string("server/ServerBackend.h")}) {
 		for (const Include& include : IncludesUnder(folder)) {
 			bool serverHeader = include.name.rfind("server/", 0) == 0 &&
 			                    include.name.rfind("server/backend/", 0) != 0;
@@ -123,7 +126,8 @@ TEST(ServerBoundary, UsingAWindowOrAViewBringsNoPainterAlong)
 {
 	// The framebuffer and its painter sit behind the window's surface.
 	std::vector<Include> painter;
-	for (const std::string& header : {std::string("interface/Window.h"), std::string("interface/View.h")}) {
+	for (const std::string& header :
+	     {std::string("interface/Window.h"), std::string("interface/View.h")}) {
 		for (const Include& include : IncludesUnder(header)) {
 			if (include.name.rfind("Painter", 0) == 0 || include.name == "WindowSurface.h")
 				painter.push_back(include);
@@ -138,15 +142,16 @@ TEST(ServerBoundary, TheServerKeepsItsStateToItself)
 	std::ifstream in(kPlatform / "server/DisplayServer.h");
 	std::string text;
 	for (int line = 1; std::getline(in, text); line++)
-		EXPECT_EQ(text.find("friend"), std::string::npos) << "DisplayServer.h:" << line << " " << text;
+		EXPECT_EQ(text.find("friend"), std::string::npos)
+		    << "DisplayServer.h:" << line << " " << text;
 }
 
 TEST(ServerBoundary, OnlyTheTestDriverReachesTheProbe)
 {
 	// The server implements the probe; production code never asks it anything.
 	std::vector<Include> probing;
-	for (const std::string& folder : {std::string("server"), std::string("app"), std::string("interface"),
-	                                  std::string("tracker")}) {
+	for (const std::string& folder : {std::string("server"), std::string("app"),
+	                                  std::string("interface"), std::string("tracker")}) {
 		for (const Include& include : IncludesUnder(folder)) {
 			if (include.name == "server/ServerProbe.h" && include.file != "server/DisplayServer.h")
 				probing.push_back(include);
@@ -165,4 +170,4 @@ TEST(ServerBoundary, TheServerIncludesNoTestDriver)
 	EXPECT_TRUE(upward.empty()) << "server files including the test driver:\n" << Describe(upward);
 }
 
-}  // namespace
+} // namespace
