@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "server/BackendRegistry.h"
 #include "server/DisplayServer.h"
 #include "testing/TestDriver.h"
 
@@ -40,7 +41,7 @@ void FullRedraw(benchmark::State& state)
 			state.SkipWithError("no DISPLAY for the real display's run");
 			return;
 		}
-		DisplayServer::SelectBackend(ServerBackendKind::Sdl);
+		BackendRegistry::Select("sdl");
 	} else {
 		TestDriver::UseHeadlessDisplay();
 	}

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "LaunchArguments.h"
-#include "server/DisplayServer.h"
+#include "server/ServerConnection.h"
 
 BApplication* be_app = nullptr;
 
@@ -84,7 +84,7 @@ void BApplication::Init(const char* signature)
 	fSignature = signature != nullptr ? signature : "";
 	be_app = this;
 	std::string missing;
-	if (!DisplayServer::Start(&missing)) {
+	if (!ServerConnection::Open(&missing)) {
 		// Without a display there is nothing this program can do: say what is missing, once.
 		std::fprintf(stderr, "%s: %s\n", ProgramName(), missing.c_str());
 		std::exit(1);
@@ -98,7 +98,7 @@ BApplication::~BApplication()
 		if (messenger.LockTarget() && messenger.Target(&looper) != nullptr)
 			static_cast<BWindow*>(looper)->Quit();
 	}
-	DisplayServer::Stop();
+	ServerConnection::Close();
 	if (be_app == this)
 		be_app = nullptr;
 }
@@ -209,16 +209,10 @@ void BApplication::SetCursor(const void* cursorData)
 
 void BApplication::SetCursor(const BCursor* cursor, bool sync)
 {
-	DisplayServer* server = DisplayServer::Get();
-	if (server == nullptr)
-		return;
-	server->SetAppCursor(cursor != nullptr ? cursor->Shape() : nullptr);
-	if (!sync)
-		return;
+	ServerConnection::SetAppCursor(cursor != nullptr ? cursor->Shape() : nullptr);
 	// Synchronous: the cursor is on screen when this returns, or the server is stuck anyway.
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-	while (!server->IsIdle() && std::chrono::steady_clock::now() < deadline)
-		std::this_thread::sleep_for(std::chrono::microseconds(200));
+	if (sync)
+		ServerConnection::WaitUntilIdle(std::chrono::seconds(1));
 }
 
 status_t BApplication::GetAppInfo(app_info* info) const

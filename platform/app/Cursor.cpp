@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "server/ServerTypes.h"
+#include "server/ServerConnection.h"
 
 // A marker rather than a shape: SetCursor with these bytes means the system's own cursor.
 const uint8 B_HAND_CURSOR[68] = {0, 0, 0, 0};

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "ControlLook.h"
-#include "server/DisplayServer.h"
+#include "server/ServerConnection.h"
 
 namespace {
 
@@ -53,29 +53,25 @@ MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenge
 	fPainter.SetFont(*be_plain_font);
 	Paint();
 	fMenu->SetOpenWindow(this);
-	DisplayServer* server = DisplayServer::Get();
-	if (server == nullptr)
-		return;
 	ServerWindowSettings settings;
 	settings.title = menu->Name() != nullptr ? menu->Name() : "menu";
 	settings.frame = fFrame;
 	settings.look = B_NO_BORDER_WINDOW_LOOK;
 	settings.feel = B_FLOATING_ALL_WINDOW_FEEL;
 	settings.flags = B_AVOID_FOCUS | B_NOT_MOVABLE | B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK;
-	fId = server->AddWindow(this, settings);
-	server->Present(fId, fPixels.data(), fWidth, fHeight, fWidth,
-	                BRect(0, 0, fWidth - 1, fHeight - 1));
-	server->ShowWindow(fId, true);
+	fId = ServerConnection::AddWindow(this, settings);
+	ServerConnection::Present(fId, fPixels.data(), fWidth, fHeight, fWidth,
+		BRect(0, 0, fWidth - 1, fHeight - 1));
+	ServerConnection::ShowWindow(fId, true);
 	if (grabKeys)
-		server->SetKeyboardGrab(fId, true);
+		ServerConnection::SetKeyboardGrab(fId, true);
 }
 
 MenuWindow::~MenuWindow()
 {
 	if (fMenu->OpenWindow() == this)
 		fMenu->SetOpenWindow(nullptr);
-	if (DisplayServer* server = DisplayServer::Get())
-		server->RemoveWindow(fId);
+	ServerConnection::RemoveWindow(fId);
 }
 
 int32 MenuWindow::ItemAt(BPoint screenPoint) const
@@ -109,8 +105,8 @@ void MenuWindow::Paint()
 		PaintItem(i);
 	fPainter.SetHighColor(ControlLook::kOutline);
 	fPainter.StrokeRect(all);
-	if (DisplayServer* server = DisplayServer::Get(); server != nullptr && fId != 0)
-		server->Present(fId, fPixels.data(), fWidth, fHeight, fWidth, all);
+	if (fId != 0)
+		ServerConnection::Present(fId, fPixels.data(), fWidth, fHeight, fWidth, all);
 }
 
 void MenuWindow::PaintItem(int32 index)

@@ -11,7 +11,7 @@
 #include <Painter.h>
 #include <Rect.h>
 
-#include "server/ServerTypes.h"
+#include "server/ServerConnection.h"
 
 class BMenu;
 

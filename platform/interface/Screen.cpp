@@ -1,7 +1,6 @@
 #include <Screen.h>
 
-#include "server/DisplayServer.h"
-#include "server/backend/memory/MemoryBackend.h"
+#include "server/ServerConnection.h"
 
 BScreen::BScreen(screen_id)
 {
@@ -13,7 +12,5 @@ BScreen::BScreen(BWindow*)
 
 BRect BScreen::Frame() const
 {
-	if (DisplayServer* server = DisplayServer::Get())
-		return server->ScreenFrame();
-	return BRect(0, 0, MemoryBackend::kScreenWidth - 1, MemoryBackend::kScreenHeight - 1);
+	return ServerConnection::ScreenFrame();
 }

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "server/DisplayServer.h"
+#include "server/ServerConnection.h"
 
 namespace TextControlClipboard {
 
@@ -16,18 +16,17 @@ std::string sText;
 
 void SetText(const std::string& text)
 {
-	if (DisplayServer* server = DisplayServer::Get()) {
-		server->SetClipboardText(text);
+	if (ServerConnection::SetClipboardText(text))
 		return;
-	}
 	std::lock_guard<std::mutex> guard(sLock);
 	sText = text;
 }
 
 std::string Text()
 {
-	if (DisplayServer* server = DisplayServer::Get())
-		return server->ClipboardText();
+	std::string text;
+	if (ServerConnection::GetClipboardText(&text))
+		return text;
 	std::lock_guard<std::mutex> guard(sLock);
 	return sText;
 }

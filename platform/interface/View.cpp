@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "server/DisplayServer.h"
+#include "server/ServerConnection.h"
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
 	: BHandler(name), fFrame(frame), fResizingMode(resizingMode & 0xffff),
@@ -478,14 +478,13 @@ BRect BView::ConvertFromParent(BRect rect) const
 
 void BView::GetMouse(BPoint* location, uint32* buttons, bool)
 {
-	DisplayServer* server = DisplayServer::Get();
-	BPoint screen = server != nullptr ? server->PointerPosition() : BPoint();
+	BPoint screen = ServerConnection::PointerPosition();
 	if (location != nullptr) {
 		BPoint inWindow = fWindow != nullptr ? fWindow->ConvertFromScreen(screen) : screen;
 		*location = inWindow - OffsetInWindow();
 	}
 	if (buttons != nullptr)
-		*buttons = server != nullptr ? server->PointerButtons() : 0;
+		*buttons = ServerConnection::PointerButtons();
 }
 
 void BView::DragMessage(BMessage* message, BRect rect, BHandler*)

@@ -13,7 +13,8 @@
 #include <cstring>
 
 #include "WindowServerLink.h"
-#include "server/DisplayServer.h"
+#include "WindowSurface.h"
+#include "server/ServerConnection.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
 	uint32 flags)
 {
+	fSurface = std::make_unique<WindowSurface>();
 	fTitle = title != nullptr ? title : "";
 	fFrame = Rounded(frame);
 	if (!fFrame.IsValid())
@@ -89,15 +91,13 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 	fTopView->AttachTo(this);
 	ApplySize(fFrame.Width(), fFrame.Height());
 	fLink = std::make_unique<WindowServerLink>(this);
-	if (DisplayServer* server = DisplayServer::Get()) {
-		ServerWindowSettings settings;
-		settings.title = fTitle;
-		settings.frame = fFrame;
-		settings.look = fLook;
-		settings.feel = fFeel;
-		settings.flags = fFlags;
-		fServerId = server->AddWindow(fLink.get(), settings);
-	}
+	ServerWindowSettings settings;
+	settings.title = fTitle;
+	settings.frame = fFrame;
+	settings.look = fLook;
+	settings.feel = fFeel;
+	settings.flags = fFlags;
+	fServerId = ServerConnection::AddWindow(fLink.get(), settings);
 	// Listed last: other threads may look at the window from now on.
 	std::lock_guard<std::mutex> guard(sWindowsLock);
 	sWindows.push_back(this);
@@ -106,8 +106,7 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 BWindow::~BWindow()
 {
 	StopPulse();
-	if (DisplayServer* server = DisplayServer::Get())
-		server->RemoveWindow(fServerId);
+	ServerConnection::RemoveWindow(fServerId);
 	{
 		std::lock_guard<std::mutex> guard(sWindowsLock);
 		sWindows.erase(std::remove(sWindows.begin(), sWindows.end(), this), sWindows.end());
@@ -142,8 +141,7 @@ std::vector<BWindow*> BWindow::AllWindows()
 				listed.emplace_back(window, window->fServerId);
 		}
 	}
-	if (DisplayServer* server = DisplayServer::Get()) {
-		std::vector<server_window_id> order = server->FrontToBack();
+	if (std::vector<server_window_id> order = ServerConnection::FrontToBack(); !order.empty()) {
 		auto rank = [&order](server_window_id id) {
 			return std::find(order.begin(), order.end(), id) - order.begin();
 		};
@@ -203,15 +201,13 @@ void BWindow::Show()
 		StartPulse();
 		server_window_id id = fServerId;
 		Run();
-		if (DisplayServer* server = DisplayServer::Get())
-			server->ShowWindow(id, true);
+		ServerConnection::ShowWindow(id, true);
 		return;
 	}
 	if (!Lock())
 		return;
 	if (--fShowLevel == 0) {
-		if (DisplayServer* server = DisplayServer::Get())
-			server->ShowWindow(fServerId, true);
+		ServerConnection::ShowWindow(fServerId, true);
 	}
 	Unlock();
 }
@@ -220,8 +216,7 @@ void BWindow::Hide()
 {
 	bool locked = fRunning && Lock();
 	if (fShowLevel++ == 0) {
-		if (DisplayServer* server = DisplayServer::Get())
-			server->ShowWindow(fServerId, false);
+		ServerConnection::ShowWindow(fServerId, false);
 	}
 	if (locked)
 		Unlock();
@@ -234,32 +229,27 @@ bool BWindow::IsHidden() const
 
 void BWindow::Activate(bool active)
 {
-	if (DisplayServer* server = DisplayServer::Get())
-		server->ActivateWindow(fServerId, active);
+	ServerConnection::ActivateWindow(fServerId, active);
 }
 
 bool BWindow::IsActive() const
 {
-	DisplayServer* server = DisplayServer::Get();
-	return server != nullptr && server->IsActive(fServerId);
+	return ServerConnection::IsActive(fServerId);
 }
 
 bool BWindow::IsFront() const
 {
-	DisplayServer* server = DisplayServer::Get();
-	return server != nullptr && server->IsFront(fServerId);
+	return ServerConnection::IsFront(fServerId);
 }
 
 void BWindow::Minimize(bool minimize)
 {
-	if (DisplayServer* server = DisplayServer::Get())
-		server->MinimizeWindow(fServerId, minimize);
+	ServerConnection::MinimizeWindow(fServerId, minimize);
 }
 
 bool BWindow::IsMinimized() const
 {
-	DisplayServer* server = DisplayServer::Get();
-	return server != nullptr && server->IsMinimized(fServerId);
+	return ServerConnection::IsMinimized(fServerId);
 }
 
 void BWindow::Zoom()
@@ -291,8 +281,7 @@ void BWindow::MoveTo(BPoint leftTop)
 	if (leftTop == fFrame.LeftTop())
 		return;
 	fFrame.OffsetTo(leftTop);
-	if (DisplayServer* server = DisplayServer::Get())
-		server->MoveWindow(fServerId, leftTop);
+	ServerConnection::MoveWindow(fServerId, leftTop);
 }
 
 void BWindow::MoveBy(float dx, float dy)
@@ -311,8 +300,7 @@ void BWindow::ResizeTo(float width, float height)
 	if (width == fFrame.Width() && height == fFrame.Height())
 		return;
 	ApplySize(width, height);
-	if (DisplayServer* server = DisplayServer::Get())
-		server->ResizeWindow(fServerId, width, height);
+	ServerConnection::ResizeWindow(fServerId, width, height);
 }
 
 void BWindow::ResizeBy(float dx, float dy)
@@ -331,17 +319,9 @@ void BWindow::ApplySize(float width, float height)
 	float dy = height - fFrame.Height();
 	fFrame.right = fFrame.left + width;
 	fFrame.bottom = fFrame.top + height;
-	fWidth = static_cast<int32>(width) + 1;
-	fHeight = static_cast<int32>(height) + 1;
 	uint32 background = 0xff000000u | (kWindowBackground.red << 16) |
 		(kWindowBackground.green << 8) | kWindowBackground.blue;
-	fPixels.assign(static_cast<size_t>(fWidth) * fHeight, background);
-	PainterFramebuffer target;
-	target.pixels = fPixels.data();
-	target.width = fWidth;
-	target.height = fHeight;
-	target.bytesPerRow = fWidth * 4;
-	fPainter.SetTarget(target);
+	fSurface->Resize(static_cast<int32>(width) + 1, static_cast<int32>(height) + 1, background);
 	fClipOwner = nullptr;
 	if (fTopView->Bounds() != Bounds())
 		fTopView->ResizeBy(dx, dy);
@@ -355,31 +335,27 @@ void BWindow::SetTitle(const char* title)
 		fTitle = title != nullptr ? title : "";
 	}
 	SetName(fTitle.c_str());
-	if (DisplayServer* server = DisplayServer::Get())
-		server->SetTitle(fServerId, fTitle);
+	ServerConnection::SetTitle(fServerId, fTitle);
 }
 
 status_t BWindow::SetFlags(uint32 flags)
 {
 	fFlags = flags;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->SetFlags(fServerId, flags);
+	ServerConnection::SetFlags(fServerId, flags);
 	return B_OK;
 }
 
 status_t BWindow::SetLook(window_look look)
 {
 	fLook = look;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->SetLook(fServerId, look);
+	ServerConnection::SetLook(fServerId, look);
 	return B_OK;
 }
 
 status_t BWindow::SetFeel(window_feel feel)
 {
 	fFeel = feel;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->SetFeel(fServerId, feel);
+	ServerConnection::SetFeel(fServerId, feel);
 	return B_OK;
 }
 
@@ -387,8 +363,7 @@ status_t BWindow::AddToSubset(BWindow* window)
 {
 	if (window == nullptr)
 		return B_BAD_VALUE;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->AddToSubset(fServerId, window->fServerId);
+	ServerConnection::AddToSubset(fServerId, window->fServerId);
 	return B_OK;
 }
 
@@ -399,8 +374,7 @@ status_t BWindow::RemoveFromSubset(BWindow* window)
 
 void BWindow::SetKeyboardGrab(bool grab)
 {
-	if (DisplayServer* server = DisplayServer::Get())
-		server->SetKeyboardGrab(fServerId, grab);
+	ServerConnection::SetKeyboardGrab(fServerId, grab);
 }
 
 // ---- views

@@ -16,7 +16,6 @@
 #include <InterfaceDefs.h>
 #include <Looper.h>
 #include <Messenger.h>
-#include <Painter.h>
 #include <Point.h>
 #include <Rect.h>
 #include <Region.h>
@@ -24,7 +23,9 @@
 class BMenuBar;
 class BMessage;
 class BView;
+class FramebufferPainter;
 class WindowServerLink;
+class WindowSurface;
 
 class BWindow : public BLooper {
 public:
@@ -102,9 +103,8 @@ public:
 	virtual void FrameResized(float newWidth, float newHeight);
 	virtual void WindowActivated(bool active);
 
-	// Platform-internal: the server's name for this window, and the pixels it draws into.
+	// Platform-internal: the server's name for this window.
 	int32 ServerId() const { return fServerId; }
-	const std::vector<uint32>& Framebuffer() const { return fPixels; }
 	// Platform-internal, for pop-up menus: while grabbing, this window gets every key although
 	// it never becomes the active window.
 	void SetKeyboardGrab(bool grab);
@@ -170,17 +170,13 @@ private:
 	std::unique_ptr<WindowServerLink> fLink;
 	int32 fServerId = 0;
 
-	std::vector<uint32> fPixels;
-	int32 fWidth = 0;
-	int32 fHeight = 0;
-	FramebufferPainter fPainter;
+	std::unique_ptr<WindowSurface> fSurface;
 	BView* fClipOwner = nullptr;
 	BRegion fClip;
 	BRegion fDirty;            // waiting for an update
 	bool fUpdatePending = false;
 	bool fInUpdate = false;
 	BRegion fUpdateRegion;     // being painted
-	BRect fDrawn;              // drawn since the last present
 	int32 fUpdatesDisabled = 0;
 	BRect fZoomedFrom;
 

@@ -12,7 +12,8 @@
 #include <cstring>
 
 #include "WindowServerLink.h"
-#include "server/DisplayServer.h"
+#include "WindowSurface.h"
+#include "server/ServerConnection.h"
 
 void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 {
@@ -289,11 +290,11 @@ void BWindow::PaintView(BView* view, const BRegion& update)
 	area.IntersectWith(&update);
 	if (!area.IsEmpty()) {
 		if (view->fViewColor != B_TRANSPARENT_COLOR) {
-			fPainter.SetClipping(&area);
+			fSurface->Painter().SetClipping(&area);
 			fClipOwner = nullptr;
-			fPainter.SetDrawingMode(B_OP_COPY);
-			fPainter.SetHighColor(view->fViewColor);
-			fPainter.FillRect(area.Frame());
+			fSurface->Painter().SetDrawingMode(B_OP_COPY);
+			fSurface->Painter().SetHighColor(view->fViewColor);
+			fSurface->Painter().FillRect(area.Frame());
 		}
 		if (view->fFlags & B_WILL_DRAW) {
 			BPoint shift = view->OffsetInWindow() + view->fState.origin;
@@ -306,7 +307,7 @@ void BWindow::PaintView(BView* view, const BRegion& update)
 
 FramebufferPainter* BWindow::PainterFor(BView* view)
 {
-	if (fPixels.empty())
+	if (fSurface->IsEmpty())
 		return nullptr;
 	if (fClipOwner != view) {
 		fClip = view->VisibleRegion();
@@ -317,17 +318,15 @@ FramebufferPainter* BWindow::PainterFor(BView* view)
 			constraint.OffsetBy(view->OffsetInWindow() + view->fState.origin);
 			fClip.IntersectWith(&constraint);
 		}
-		fPainter.SetClipping(&fClip);
+		fSurface->Painter().SetClipping(&fClip);
 		fClipOwner = view;
 	}
-	return &fPainter;
+	return &fSurface->Painter();
 }
 
 void BWindow::DrewInto(BRect windowRect)
 {
-	BRect area = windowRect & Bounds();
-	if (area.IsValid())
-		fDrawn = fDrawn.IsValid() ? (fDrawn | area) : area;
+	fSurface->Drew(windowRect & Bounds());
 }
 
 void BWindow::Sync()
@@ -348,26 +347,21 @@ void BWindow::EnableUpdates()
 
 void BWindow::Present()
 {
-	if (fUpdatesDisabled > 0 || !fDrawn.IsValid())
-		return;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->Present(fServerId, fPixels.data(), fWidth, fHeight, fWidth, fDrawn);
-	fDrawn = BRect();
+	if (fUpdatesDisabled == 0)
+		fSurface->Present(fServerId);
 }
 
 // ---- drag and cursor
 
 void BWindow::StartDrag(const BMessage& message, BRect screenOutline)
 {
-	if (DisplayServer* server = DisplayServer::Get())
-		server->StartDrag(fServerId, screenOutline, std::make_shared<BMessage>(message));
+	ServerConnection::StartDrag(fServerId, screenOutline, std::make_shared<BMessage>(message));
 }
 
 void BWindow::ViewCursorChanged(BView*)
 {
 	fCursorView = nullptr;
-	if (DisplayServer* server = DisplayServer::Get())
-		UpdateCursorFor(ConvertFromScreen(server->PointerPosition()));
+	UpdateCursorFor(ConvertFromScreen(ServerConnection::PointerPosition()));
 }
 
 void BWindow::UpdateCursorFor(BPoint)
@@ -378,6 +372,5 @@ void BWindow::UpdateCursorFor(BPoint)
 	if (shaped == fCursorView && shaped != nullptr)
 		return;
 	fCursorView = shaped;
-	if (DisplayServer* server = DisplayServer::Get())
-		server->SetWindowCursor(fServerId, shaped != nullptr ? shaped->fCursor : nullptr);
+	ServerConnection::SetWindowCursor(fServerId, shaped != nullptr ? shaped->fCursor : nullptr);
 }

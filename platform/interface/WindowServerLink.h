@@ -3,7 +3,7 @@
 // What the display server says to a window, turned into the messages the window dispatches on
 // its own thread. Called on the server thread: it only builds and posts messages.
 
-#include "server/ServerTypes.h"
+#include "server/ServerConnection.h"
 
 class BWindow;
 

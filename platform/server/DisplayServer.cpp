@@ -7,12 +7,10 @@
 #include <future>
 #include <memory>
 
-#include "server/backend/memory/MemoryBackend.h"
-#include "server/backend/sdl/SdlBackend.h"
+#include "server/BackendRegistry.h"
 
 namespace {
 
-std::atomic<ServerBackendKind> sSelectedBackend{ServerBackendKind::Sdl};
 std::mutex sInstanceLock;
 std::atomic<DisplayServer*> sInstance{nullptr};
 
@@ -26,7 +24,7 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 {
 	BackendWindow native;
 	native.title = window.settings.title;
-	native.frame = window.OuterFrame();
+	native.frame = ToBackend(window.OuterFrame());
 	uint32 look = window.settings.look;
 	native.decorated = look != B_BORDERED_WINDOW_LOOK && look != B_NO_BORDER_WINDOW_LOOK;
 	native.resizable = (window.settings.flags & B_NOT_RESIZABLE) == 0;
@@ -42,26 +40,12 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 
 }  // namespace
 
-void DisplayServer::SelectBackend(ServerBackendKind kind)
-{
-	sSelectedBackend = kind;
-}
-
-ServerBackendKind DisplayServer::SelectedBackend()
-{
-	return sSelectedBackend;
-}
-
 bool DisplayServer::Start(std::string* whatIsMissing)
 {
 	std::lock_guard<std::mutex> guard(sInstanceLock);
 	if (sInstance != nullptr)
 		return true;
-	std::unique_ptr<ServerBackend> backend;
-	if (sSelectedBackend == ServerBackendKind::Memory)
-		backend = std::make_unique<MemoryBackend>();
-	else
-		backend = CreateSdlBackend();
+	std::unique_ptr<ServerBackend> backend = BackendRegistry::Create(BackendRegistry::Selected());
 	auto* server = new DisplayServer(std::move(backend));
 	// The backend is opened on the server thread, which owns it from then on.
 	std::promise<bool> opened;
@@ -69,7 +53,7 @@ bool DisplayServer::Start(std::string* whatIsMissing)
 	server->fThread = std::thread([server, &opened, &missing] {
 		bool ok = server->fBackend->Open(&missing);
 		if (ok)
-			server->fScreenFrame = server->fBackend->ScreenFrame();
+			server->fScreenFrame = FromBackend(server->fBackend->ScreenFrame());
 		opened.set_value(ok);
 		if (ok)
 			server->Run();
@@ -96,6 +80,11 @@ void DisplayServer::Stop()
 DisplayServer* DisplayServer::Get()
 {
 	return sInstance;
+}
+
+ServerProbe* ServerProbe::Get()
+{
+	return DisplayServer::Get();
 }
 
 DisplayServer::DisplayServer(std::unique_ptr<ServerBackend> backend) : fBackend(std::move(backend)), fRouter(*this)
@@ -302,7 +291,7 @@ void DisplayServer::MoveWindow(server_window_id id, BPoint leftTop)
 	window->programMoves.push_back(outer.LeftTop());
 	if (window->programMoves.size() > 16)
 		window->programMoves.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, outer); });
+	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;
 	event.origin = frame.LeftTop();
@@ -326,7 +315,7 @@ void DisplayServer::ResizeWindow(server_window_id id, float width, float height)
 	window->programSizes.emplace_back(outer.IntegerWidth() + 1, outer.IntegerHeight() + 1);
 	if (window->programSizes.size() > 16)
 		window->programSizes.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, outer); });
+	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	QueueFlush(window);
 	ServerEvent event;
 	event.kind = ServerEventKind::Resized;
@@ -435,7 +424,7 @@ void DisplayServer::Flush(server_window_id id)
 	}
 	// Only this thread writes `composed`, so it may be read here without the lock; a removal
 	// leaves the window to be freed on this thread, behind this call.
-	fBackend->Present(id, pixels, width, height, width, changed);
+	fBackend->Present(id, pixels, width, height, width, ToBackend(changed));
 }
 
 void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
@@ -459,6 +448,22 @@ void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 		if (focus == BackendFocus::IfChanged)
 			Enqueue([this, id] { fBackend->FocusWindow(id); });
 	}
+}
+
+void DisplayServer::ActivateForInput(ServerWindow* window, bool focusAlways)
+{
+	Activate(window, focusAlways ? BackendFocus::Always : BackendFocus::IfChanged);
+}
+
+void DisplayServer::ForEachWindow(const std::function<void(ServerWindow*)>& visit)
+{
+	for (auto& entry : fWindows)
+		visit(entry.second.get());
+}
+
+void DisplayServer::ShowCursor(std::shared_ptr<const ServerCursor> cursor)
+{
+	Enqueue([this, cursor] { fBackend->SetCursor(cursor.get()); });
 }
 
 void DisplayServer::ActivateFrontmost()

@@ -19,17 +19,12 @@
 #include "server/ServerBackend.h"
 #include "server/ServerWindow.h"
 #include "server/InputRouter.h"
+#include "server/ServerProbe.h"
 #include "server/WindowStack.h"
 
-enum class ServerBackendKind { Sdl, Memory };
-
-class DisplayServer {
+class DisplayServer : public ServerProbe, private InputRouterHost {
 public:
-	// Chooses the backend of the next Start(); the default is the real display. The test driver
-	// picks the memory backend this way before an application exists.
-	static void SelectBackend(ServerBackendKind kind);
-	static ServerBackendKind SelectedBackend();
-	// Starts the server on the selected backend; false (with what is missing) when the display
+	// Starts the server on the backend chosen in BackendRegistry; false (with what is missing) when the display
 	// cannot be reached.
 	static bool Start(std::string* whatIsMissing);
 	static void Stop();
@@ -76,47 +71,46 @@ public:
 	BRect ScreenFrame();
 	BPoint PointerPosition();
 	uint32 PointerButtons();
-	bool IsDragging();
-
-	// Any thread: feeds an event into the input path, exactly where the backend's events enter.
-	void Inject(const BackendEvent& event);
 	// No queued work and no event being handled.
-	bool IsIdle();
-	// Grows with every event handled and every job run: an idle check that sees it move knows
-	// that work went by between its looks.
-	uint64 FinishedWork() const { return fFinishedWork; }
-	// What the window shows on screen (its content with the drag outline over it).
-	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
-		int32* height);
-	// One pixel of the screen, 0xAARRGGBB; the desktop's colour where no window is.
-	uint32 ReadScreenPixel(BPoint screenPoint);
-	// The whole screen as the windows cover it.
-	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height);
-
-	ServerBackend* Backend() { return fBackend.get(); }
+	bool IsIdle() override;
 
 private:
-	friend class InputRouter;
+	// The test hooks: reached only through ServerProbe.
+	void Inject(const BackendEvent& event) override;
+	uint64 FinishedWork() const override { return fFinishedWork; }
+	bool IsDragging() override;
+	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
+		int32* height) override;
+	uint32 ReadScreenPixel(BPoint screenPoint) override;
+	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height) override;
+	ServerBackend* Backend() override { return fBackend.get(); }
 
 	explicit DisplayServer(std::unique_ptr<ServerBackend> backend);
-	~DisplayServer();
+	~DisplayServer() override;
 
 	void Run();
 	void Enqueue(std::function<void()> work);
 	void RunQueuedWork();
 	void HandleBackendEvent(const BackendEvent& event);
 
-	// All below run with fLock held.
-	ServerWindow* Find(server_window_id id);
-	void Deliver(ServerWindow* window, const ServerEvent& event);
+	// All below run with fLock held. What the input router asks of the server:
+	ServerWindow* Find(server_window_id id) override;
+	WindowStack& Stack() override { return fStack; }
+	server_window_id ActiveWindow() const override { return fActive; }
+	server_window_id KeyboardGrab() const override { return fKeyboardGrab; }
+	void Deliver(ServerWindow* window, const ServerEvent& event) override;
+	void ActivateForInput(ServerWindow* window, bool focusAlways) override;
+	void Restack() override;
+	void ForEachWindow(const std::function<void(ServerWindow*)>& visit) override;
+	void QueueFlush(ServerWindow* window) override;
+	void ShowCursor(std::shared_ptr<const ServerCursor> cursor) override;
+
 	// Whether the backend is told to focus the window too: when it changes, always (a blocked
 	// window was clicked, a window opens), or never (the backend reported the focus itself).
 	enum class BackendFocus { IfChanged, Always, Never };
 	void Activate(ServerWindow* window, BackendFocus focus = BackendFocus::IfChanged);
 	void Cascade(ServerWindow* window);
 	void ActivateFrontmost();
-	void Restack();
-	void QueueFlush(ServerWindow* window);
 	void HandleUserMove(ServerWindow* window, BPoint outerLeftTop);
 	void HandleUserResize(ServerWindow* window, int32 width, int32 height);
 	void Flush(server_window_id id);

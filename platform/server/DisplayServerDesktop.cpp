@@ -35,7 +35,7 @@ void DisplayServer::Cascade(ServerWindow* window)
 		return;
 	window->settings.frame = frame;
 	BRect outer = window->OuterFrame();
-	Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+	Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;
 	event.origin = frame.LeftTop();
@@ -82,7 +82,7 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 			BRect outer = window->OuterFrame();
 			Enqueue([this, id = window->Id(), outer] {
 				fBackend->MinimizeWindow(id, false);
-				fBackend->SetWindowFrame(id, outer);
+				fBackend->SetWindowFrame(id, ToBackend(outer));
 			});
 			if ((flags & B_NOT_ZOOMABLE) || window->IsModal())
 				break;
@@ -99,7 +99,7 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 			break;
 		case BackendEvent::Moved:
 			if (window->shown)
-				HandleUserMove(window, event.position);
+				HandleUserMove(window, FromBackend(event.position));
 			break;
 		case BackendEvent::Resized:
 			HandleUserResize(window, event.width, event.height);
@@ -139,7 +139,7 @@ void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
 		return;
 	if (window->settings.flags & B_NOT_MOVABLE) {
 		window->programMoves.push_back(outer.LeftTop());
-		Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, outer); });
+		Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 		return;
 	}
 	window->settings.frame.OffsetBy(outerLeftTop - outer.LeftTop());

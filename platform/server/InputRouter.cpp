@@ -13,10 +13,11 @@ void InputRouter::Route(const ServerInput& input)
 	// A backend knows the native window the event happened in; injected input names a point on
 	// the screen and the stack decides.
 	ServerWindow* seen = fServer.Find(input.window);
-	fPointer = seen != nullptr ? seen->OuterFrame().LeftTop() + input.point : input.point;
+	BPoint point = FromBackend(input.point);
+	fPointer = seen != nullptr ? seen->OuterFrame().LeftTop() + point : point;
 	if (input.kind != ServerInputKind::WheelTurned)
 		fButtons = input.buttons;
-	ServerWindow* under = fServer.fStack.WindowAt(fPointer);
+	ServerWindow* under = fServer.Stack().WindowAt(fPointer);
 	if (seen != nullptr && seen->Visible() && seen->OuterFrame().Contains(fPointer))
 		under = seen;
 	switch (input.kind) {
@@ -38,7 +39,7 @@ void InputRouter::Route(const ServerInput& input)
 
 bool InputRouter::IsBlocked(ServerWindow* window)
 {
-	ServerWindow* modal = fServer.fStack.BlockingModal();
+	ServerWindow* modal = fServer.Stack().BlockingModal();
 	return modal != nullptr && window != nullptr && window != modal && !window->IsModal();
 }
 
@@ -69,19 +70,19 @@ void InputRouter::Press(const ServerInput& input, ServerWindow* target)
 		return;
 	if (IsBlocked(target)) {
 		// The display raised the blocked window at the click: the modal one comes back on top.
-		ServerWindow* modal = fServer.fStack.BlockingModal();
-		fServer.Activate(modal, DisplayServer::BackendFocus::Always);
+		ServerWindow* modal = fServer.Stack().BlockingModal();
+		fServer.ActivateForInput(modal, true);
 		fServer.Restack();
 		fSwallowRelease = true;
 		return;
 	}
-	bool wasActive = fServer.fActive == target->Id();
+	bool wasActive = fServer.ActiveWindow() == target->Id();
 	bool takesClick = wasActive || !target->AcceptsFocus() ||
 		(target->settings.flags & B_WILL_ACCEPT_FIRST_CLICK) != 0;
 	if (target->AcceptsFocus())
-		fServer.Activate(target);
+		fServer.ActivateForInput(target, false);
 	else
-		fServer.fStack.Raise(target);
+		fServer.Stack().Raise(target);
 	fServer.Restack();
 	if (!takesClick) {
 		fSwallowRelease = true;
@@ -139,10 +140,10 @@ void InputRouter::Wheel(const ServerInput& input, ServerWindow* target)
 
 void InputRouter::Key(const ServerInput& input)
 {
-	ServerWindow* target = fServer.Find(fServer.fActive);
+	ServerWindow* target = fServer.Find(fServer.ActiveWindow());
 	if (IsBlocked(target))
-		target = fServer.fStack.BlockingModal();
-	ServerWindow* grab = fServer.Find(fServer.fKeyboardGrab);
+		target = fServer.Stack().BlockingModal();
+	ServerWindow* grab = fServer.Find(fServer.KeyboardGrab());
 	if (grab != nullptr && grab->Visible())
 		target = grab;
 	if (target == nullptr)
@@ -179,8 +180,7 @@ void InputRouter::MoveOutline(BRect outline)
 {
 	BRect old = fDrag.outline;
 	fDrag.outline = outline;
-	for (auto& entry : fServer.fWindows) {
-		ServerWindow* window = entry.second.get();
+	fServer.ForEachWindow([this, old, outline](ServerWindow* window) {
 		BRect outer = window->OuterFrame();
 		for (BRect area : {old, outline}) {
 			if (area.IsValid() && outer.Intersects(area)) {
@@ -188,7 +188,7 @@ void InputRouter::MoveOutline(BRect outline)
 				fServer.QueueFlush(window);
 			}
 		}
-	}
+	});
 }
 
 void InputRouter::Drop()
@@ -196,7 +196,7 @@ void InputRouter::Drop()
 	std::shared_ptr<const void> payload = std::move(fDrag.payload);
 	MoveOutline(BRect());
 	fDrag = DragSession();
-	ServerWindow* target = fServer.fStack.WindowAt(fPointer);
+	ServerWindow* target = fServer.Stack().WindowAt(fPointer);
 	if (target == nullptr || IsBlocked(target))
 		return;
 	ServerEvent event;
@@ -223,7 +223,7 @@ void InputRouter::UpdateCursor()
 		return;
 	fCursorShown = true;
 	fShownCursor = wanted;
-	fServer.Enqueue([&server = fServer, wanted] { server.Backend()->SetCursor(wanted.get()); });
+	fServer.ShowCursor(wanted);
 }
 
 void InputRouter::Forget(server_window_id id)

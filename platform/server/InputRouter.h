@@ -8,12 +8,13 @@
 
 #include "server/ServerTypes.h"
 
-class DisplayServer;
+#include "server/InputRouterHost.h"
+
 class ServerWindow;
 
 class InputRouter {
 public:
-	explicit InputRouter(DisplayServer& server) : fServer(server) {}
+	explicit InputRouter(InputRouterHost& server) : fServer(server) {}
 
 	void Route(const ServerInput& input);
 	void StartDrag(server_window_id source, BRect outline, std::shared_ptr<const void> payload);
@@ -39,7 +40,7 @@ private:
 	bool IsBlocked(ServerWindow* window);
 	ServerEvent PointerEvent(ServerEventKind kind, ServerWindow* window, const ServerInput& input);
 
-	DisplayServer& fServer;
+	InputRouterHost& fServer;
 	BPoint fPointer;
 	uint32 fButtons = 0;
 	server_window_id fCapture = 0;

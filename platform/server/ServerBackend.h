@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "server/ServerTypes.h"
+#include "server/BackendTypes.h"
 
 struct BackendWindow {
 	std::string title;
-	BRect frame;  // the native window's drawable area in screen coordinates
+	BackendRect frame;  // the native window's drawable area in screen coordinates
 	bool decorated = true;
 	bool resizable = true;
 	bool acceptsFocus = true;
@@ -40,7 +40,7 @@ struct BackendEvent {
 	Kind kind = None;
 	server_window_id window = 0;
 	ServerInput input;
-	BPoint position;
+	BackendPoint position;
 	int32 width = 0;
 	int32 height = 0;
 };
@@ -52,11 +52,11 @@ public:
 	// Connects to the display; on failure says in *whatIsMissing what could not be reached.
 	virtual bool Open(std::string* whatIsMissing) = 0;
 	virtual void Close() = 0;
-	virtual BRect ScreenFrame() const = 0;
+	virtual BackendRect ScreenFrame() const = 0;
 
 	virtual void CreateWindow(server_window_id id, const BackendWindow& window) = 0;
 	virtual void DestroyWindow(server_window_id id) = 0;
-	virtual void SetWindowFrame(server_window_id id, BRect frame) = 0;
+	virtual void SetWindowFrame(server_window_id id, BackendRect frame) = 0;
 	virtual void SetWindowTitle(server_window_id id, const std::string& title) = 0;
 	virtual void SetWindowStyle(server_window_id id, const BackendWindow& style) = 0;
 	// Keeps a modal window above the window it serves (0: it serves none) in the display's own
@@ -68,7 +68,7 @@ public:
 	virtual void Restack(const std::vector<server_window_id>& frontToBack) = 0;
 	virtual void FocusWindow(server_window_id id) = 0;
 	virtual void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BRect dirty) = 0;
+		int32 pixelsPerRow, BackendRect dirty) = 0;
 	// Null shows the system's arrow.
 	virtual void SetCursor(const ServerCursor* cursor) = 0;
 

@@ -1,25 +1,58 @@
 #pragma once
 
-// The vocabulary shared by the display server, its backends and the windows it serves. Nothing
-// here depends on the messaging kit: the server speaks in plain events, and each window turns
-// them into its own messages.
+// The vocabulary shared by the display server and the windows it serves. Nothing here depends
+// on the messaging kit: the server speaks in plain events, and each window turns them into its
+// own messages. Backends never see this header; they speak BackendTypes.h.
 
 #include <memory>
 #include <string>
 
+#include <InterfaceDefs.h>
 #include <Point.h>  // before Rect.h: Point.h completes itself with Rect.h
 #include <Rect.h>
 
-typedef int32 server_window_id;
+#include "server/BackendTypes.h"
 
-// A 16 × 16 one-bit cursor: a set colour bit is black, a set mask bit makes the pixel opaque
-// (mask only: white); rows of two bytes, most significant bit leftmost.
-struct ServerCursor {
-	uint8 colorBits[32] = {};
-	uint8 maskBits[32] = {};
-	int32 hotRow = 0;
-	int32 hotColumn = 0;
-};
+// The backends' vocabulary and the kits' meet here.
+inline BackendPoint ToBackend(BPoint point)
+{
+	return {point.x, point.y};
+}
+
+inline BPoint FromBackend(BackendPoint point)
+{
+	return BPoint(point.x, point.y);
+}
+
+inline BackendRect ToBackend(BRect rect)
+{
+	return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+inline BRect FromBackend(BackendRect rect)
+{
+	return BRect(rect.left, rect.top, rect.right, rect.bottom);
+}
+
+// The backends' buttons, modifiers and key bytes are the kits' values, so they pass unchanged.
+constexpr bool Same(int64 backend, int64 kit)
+{
+	return backend == kit;
+}
+
+static_assert(Same(kBackendPrimaryButton, B_PRIMARY_MOUSE_BUTTON) &&
+	Same(kBackendSecondaryButton, B_SECONDARY_MOUSE_BUTTON) &&
+	Same(kBackendTertiaryButton, B_TERTIARY_MOUSE_BUTTON));
+static_assert(Same(kBackendShiftKey, B_SHIFT_KEY) && Same(kBackendCommandKey, B_COMMAND_KEY) &&
+	Same(kBackendControlKey, B_CONTROL_KEY) && Same(kBackendCapsLock, B_CAPS_LOCK) &&
+	Same(kBackendNumLock, B_NUM_LOCK) && Same(kBackendOptionKey, B_OPTION_KEY));
+static_assert(Same(kBackendHome, B_HOME) && Same(kBackendEnd, B_END) && Same(kBackendInsert, B_INSERT) &&
+	Same(kBackendBackspace, B_BACKSPACE) && Same(kBackendTab, B_TAB) && Same(kBackendEnter, B_ENTER) &&
+	Same(kBackendPageUp, B_PAGE_UP) && Same(kBackendPageDown, B_PAGE_DOWN) &&
+	Same(kBackendFunctionKey, B_FUNCTION_KEY) && Same(kBackendEscape, B_ESCAPE) &&
+	Same(kBackendLeftArrow, B_LEFT_ARROW) && Same(kBackendRightArrow, B_RIGHT_ARROW) &&
+	Same(kBackendUpArrow, B_UP_ARROW) && Same(kBackendDownArrow, B_DOWN_ARROW) &&
+	Same(kBackendDelete, B_DELETE) && Same(kBackendF1Key, B_F1_KEY));
 
 // What the program asks a window to be.
 struct ServerWindowSettings {
@@ -28,35 +61,6 @@ struct ServerWindowSettings {
 	uint32 look = 0;
 	uint32 feel = 0;
 	uint32 flags = 0;
-};
-
-// Raw input as a backend or the test driver produces it.
-enum class ServerInputKind {
-	PointerMoved,
-	PointerPressed,
-	PointerReleased,
-	WheelTurned,
-	KeyPressed,
-	KeyReleased,
-};
-
-struct ServerInput {
-	ServerInputKind kind = ServerInputKind::PointerMoved;
-	// The window the backend saw the event in, with the point in its native window; 0 when the
-	// server is to find the window under the screen point itself.
-	server_window_id window = 0;
-	BPoint point;
-	uint32 buttons = 0;  // buttons held after the event
-	uint32 button = 0;   // the button that changed, for presses and releases
-	uint32 modifiers = 0;
-	int32 clicks = 1;
-	std::string bytes;  // UTF-8 text of a key
-	int32 key = 0;      // the backend's key code
-	int32 rawChar = 0;  // the key's character without modifiers
-	// WheelTurned: notches, fractions of one from a trackpad; positive x scrolls right, positive
-	// y scrolls down (towards the end of the content).
-	float wheelX = 0;
-	float wheelY = 0;
 };
 
 // What the server tells a window.

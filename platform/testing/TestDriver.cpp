@@ -12,18 +12,20 @@
 #include <thread>
 #include <vector>
 
-#include "server/DisplayServer.h"
+#include "server/BackendRegistry.h"
+#include "server/ServerConnection.h"
+#include "server/ServerProbe.h"
 
 namespace {
 
-DisplayServer* Server()
+ServerProbe* Server()
 {
-	return DisplayServer::Get();
+	return ServerProbe::Get();
 }
 
 bool InjectInput(const ServerInput& input)
 {
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr)
 		return false;
 	BackendEvent event;
@@ -35,7 +37,7 @@ bool InjectInput(const ServerInput& input)
 
 bool InjectGesture(BWindow* window, BackendEvent::Kind kind)
 {
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr)
 		return false;
 	BackendEvent event;
@@ -65,37 +67,35 @@ bool SavePixels(std::vector<uint32>& pixels, int32 width, int32 height, const st
 
 void TestDriver::UseHeadlessDisplay()
 {
-	DisplayServer::SelectBackend(ServerBackendKind::Memory);
+	BackendRegistry::Select("memory");
 }
 
 bool TestDriver::MoveMouse(BPoint screenPoint, uint32 buttons)
 {
 	ServerInput input;
 	input.kind = ServerInputKind::PointerMoved;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.buttons = buttons;
 	return InjectInput(input);
 }
 
 bool TestDriver::PressMouse(BPoint screenPoint, uint32 button)
 {
-	DisplayServer* server = Server();
 	ServerInput input;
 	input.kind = ServerInputKind::PointerPressed;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.button = button;
-	input.buttons = (server != nullptr ? server->PointerButtons() : 0) | button;
+	input.buttons = ServerConnection::PointerButtons() | button;
 	return InjectInput(input);
 }
 
 bool TestDriver::ReleaseMouse(BPoint screenPoint, uint32 button)
 {
-	DisplayServer* server = Server();
 	ServerInput input;
 	input.kind = ServerInputKind::PointerReleased;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.button = button;
-	input.buttons = (server != nullptr ? server->PointerButtons() : 0) & ~button;
+	input.buttons = ServerConnection::PointerButtons() & ~button;
 	return InjectInput(input);
 }
 
@@ -121,7 +121,7 @@ bool TestDriver::TurnWheel(BPoint screenPoint, float dx, float dy, uint32 modifi
 {
 	ServerInput input;
 	input.kind = ServerInputKind::WheelTurned;
-	input.point = screenPoint;
+	input.point = ToBackend(screenPoint);
 	input.wheelX = dx;
 	input.wheelY = dy;
 	input.modifiers = modifiers;
@@ -198,7 +198,7 @@ bool TestDriver::WaitUntilIdle(std::chrono::milliseconds limit)
 	int32 quietRounds = 0;
 	uint64 lastActivity = 0;
 	while (std::chrono::steady_clock::now() < deadline) {
-		DisplayServer* server = Server();
+		ServerProbe* server = Server();
 		uint64 activity = LooperRegistry::DispatchedMessageCount() +
 			(server != nullptr ? server->FinishedWork() : 0);
 		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle() &&
@@ -221,7 +221,7 @@ rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
 {
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr ||
 		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
 		return make_color(0, 0, 0, 0);
@@ -234,7 +234,7 @@ rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
 
 rgb_color TestDriver::ScreenPixelAt(BPoint screenPoint)
 {
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr)
 		return make_color(0, 0, 0, 0);
 	return ColorOf(server->ReadScreenPixel(screenPoint));
@@ -244,7 +244,7 @@ bool TestDriver::SaveWindowPNG(BWindow* window, const std::string& path)
 {
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr ||
 		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
 		return false;
@@ -256,7 +256,7 @@ bool TestDriver::SaveScreenPNG(const std::string& path)
 {
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	DisplayServer* server = Server();
+	ServerProbe* server = Server();
 	if (server == nullptr)
 		return false;
 	server->ReadScreen(&pixels, &width, &height);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../platform/ControlTesting.h"
-#include "server/DisplayServer.h"
+#include "server/ServerProbe.h"
 
 namespace grid_testing {
 
@@ -28,7 +28,7 @@ class GridPixels {
 public:
 	GridPixels(BWindow* window, MatrixControl* grid)
 	{
-		DisplayServer::Get()->ReadWindowPixels(window->ServerId(), &pixels, &width, &height);
+		ServerProbe::Get()->ReadWindowPixels(window->ServerId(), &pixels, &width, &height);
 		window->Lock();
 		offset = grid->Frame().LeftTop() - BPoint(grid->GetScrollX(), grid->GetScrollY());
 		window->Unlock();

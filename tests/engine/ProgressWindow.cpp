@@ -270,7 +270,7 @@ std::vector<uint32> GridPixelsOf(BWindow* window, MatrixControl* grid)
 {
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	DisplayServer::Get()->ReadWindowPixels(window->ServerId(), &pixels, &width, &height);
+	ServerProbe::Get()->ReadWindowPixels(window->ServerId(), &pixels, &width, &height);
 	window->Lock();
 	BRect frame = grid->Frame();
 	window->Unlock();

@@ -10,7 +10,7 @@
 #include "ZentilCodes.h"
 #include "alNormalWindow.h"
 #include "alQAWin.h"
-#include "server/DisplayServer.h"
+#include "server/ServerProbe.h"
 #include "server/backend/memory/MemoryBackend.h"
 
 using namespace quick_app_testing;
@@ -32,7 +32,7 @@ std::string ExecutablePath()
 // Whether the cursor on screen has the pictures and hot spot of these cursor data.
 bool Shows(const unsigned char* data)
 {
-	auto* backend = static_cast<MemoryBackend*>(DisplayServer::Get()->Backend());
+	auto* backend = static_cast<MemoryBackend*>(ServerProbe::Get()->Backend());
 	ServerCursor shape;
 	if (!TestDriver::WaitUntilIdle() || !backend->ShownCursor(&shape))
 		return false;

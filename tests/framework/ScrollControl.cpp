@@ -13,7 +13,7 @@
 #include "CustomScroll.h"
 #include "alControl.h"
 #include "alScrollControl.h"
-#include "server/DisplayServer.h"
+#include "server/ServerProbe.h"
 #include "server/backend/memory/MemoryBackend.h"
 
 using namespace control_testing;
@@ -332,7 +332,7 @@ std::array<uint8, 68> SquareCursor(uint8 rows)
 
 bool Shows(const std::array<uint8, 68>& data)
 {
-	auto* backend = static_cast<MemoryBackend*>(DisplayServer::Get()->Backend());
+	auto* backend = static_cast<MemoryBackend*>(ServerProbe::Get()->Backend());
 	ServerCursor shape;
 	if (!TestDriver::WaitUntilIdle() || !backend->ShownCursor(&shape))
 		return false;

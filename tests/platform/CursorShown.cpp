@@ -2,7 +2,7 @@
 #include <Cursor.h>
 
 #include "WindowTesting.h"
-#include "server/DisplayServer.h"
+#include "server/ServerProbe.h"
 #include "server/backend/memory/MemoryBackend.h"
 
 using namespace window_testing;
@@ -23,7 +23,7 @@ std::vector<uint8> CursorData(uint8 hotRow)
 
 int32 ShownHotRow()
 {
-	auto* backend = static_cast<MemoryBackend*>(DisplayServer::Get()->Backend());
+	auto* backend = static_cast<MemoryBackend*>(ServerProbe::Get()->Backend());
 	ServerCursor shape;
 	return backend->ShownCursor(&shape) ? shape.hotRow : -1;
 }

@@ -26,7 +26,7 @@
 
 #include "StorageTestFolders.h"
 #include "Watchdog.h"
-#include "server/DisplayServer.h"
+#include "server/ServerProbe.h"
 #include "testing/TestDriver.h"
 
 namespace file_panel_testing {
@@ -165,11 +165,11 @@ protected:
 		BackendEvent event;
 		event.kind = BackendEvent::Input;
 		event.input.kind = ServerInputKind::PointerPressed;
-		event.input.point = point;
+		event.input.point = ToBackend(point);
 		event.input.button = event.input.buttons = B_PRIMARY_MOUSE_BUTTON;
 		event.input.modifiers = modifiers;
 		event.input.clicks = clicks;
-		DisplayServer::Get()->Inject(event);
+		ServerProbe::Get()->Inject(event);
 		return TestDriver::WaitUntilIdle() && TestDriver::ReleaseMouse(point);
 	}
 	static bool ClickWith(BPoint point, uint32 modifiers) { return Press(point, modifiers, 1); }

@@ -83,7 +83,7 @@ SDL_Event WindowEvent(uint8 what, int32 data1 = 0, int32 data2 = 0)
 struct Expected {
 	std::optional<BackendEvent::Kind> kind = std::nullopt;
 	std::optional<ServerInputKind> input = std::nullopt;
-	std::optional<BPoint> point = std::nullopt;
+	std::optional<BackendPoint> point = std::nullopt;
 	std::optional<uint32> buttons = std::nullopt;
 	std::optional<uint32> button = std::nullopt;
 	std::optional<int32> clicks = std::nullopt;
@@ -92,7 +92,7 @@ struct Expected {
 	std::optional<int32> key = std::nullopt;
 	std::optional<float> wheelX = std::nullopt;
 	std::optional<float> wheelY = std::nullopt;
-	std::optional<BPoint> position = std::nullopt;
+	std::optional<BackendPoint> position = std::nullopt;
 	std::optional<int32> width = std::nullopt;
 	std::optional<int32> height = std::nullopt;
 };
@@ -130,7 +130,7 @@ const Case kCases[] = {
      true,
      {.kind = K::Input,
       .input = I::PointerMoved,
-      .point = BPoint(5, 6),
+      .point = BackendPoint{5, 6},
       .buttons = B_PRIMARY_MOUSE_BUTTON | B_TERTIARY_MOUSE_BUTTON}},
     {"a move over none of our windows", Motion(5, 6, 0), In(0), false, {}},
     {"the left button pressed",
@@ -139,7 +139,7 @@ const Case kCases[] = {
      true,
      {.kind = K::Input,
       .input = I::PointerPressed,
-      .point = BPoint(40, 30),
+      .point = BackendPoint{40, 30},
       .buttons = B_PRIMARY_MOUSE_BUTTON,
       .button = B_PRIMARY_MOUSE_BUTTON,
       .clicks = 1}},
@@ -173,7 +173,7 @@ const Case kCases[] = {
      true,
      {.kind = K::Input,
       .input = I::WheelTurned,
-      .point = BPoint(12, 34),
+      .point = BackendPoint{12, 34},
       .wheelX = 0.0f,
       .wheelY = 1.0f}},
     {"a notch away from the user scrolls up",
@@ -302,7 +302,7 @@ const Case kCases[] = {
      WindowEvent(SDL_WINDOWEVENT_MOVED, 120, 80),
      In(),
      true,
-     {.kind = K::Moved, .position = BPoint(120, 80)}},
+     {.kind = K::Moved, .position = BackendPoint{120, 80}}},
     {"resized",
      WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 400),
      In(),

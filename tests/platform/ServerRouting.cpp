@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Watchdog.h"
+#include "server/BackendRegistry.h"
 #include "server/DisplayServer.h"
+#include "server/ServerProbe.h"
 
 namespace {
 
@@ -44,10 +46,11 @@ class ServerRouting : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		DisplayServer::SelectBackend(ServerBackendKind::Memory);
+		BackendRegistry::Select("memory");
 		std::string missing;
 		ASSERT_TRUE(DisplayServer::Start(&missing)) << missing;
 		server = DisplayServer::Get();
+		probe = ServerProbe::Get();
 	}
 	void TearDown() override { DisplayServer::Stop(); }
 
@@ -69,10 +72,10 @@ protected:
 		BackendEvent event;
 		event.kind = BackendEvent::Input;
 		event.input.kind = kind;
-		event.input.point = where;
+		event.input.point = ToBackend(where);
 		event.input.buttons = buttons;
 		event.input.button = B_PRIMARY_MOUSE_BUTTON;
-		server->Inject(event);
+		probe->Inject(event);
 		Settle();
 	}
 	void Click(BPoint where)
@@ -87,7 +90,7 @@ protected:
 		event.kind = BackendEvent::Input;
 		event.input.kind = ServerInputKind::KeyPressed;
 		event.input.bytes = bytes;
-		server->Inject(event);
+		probe->Inject(event);
 		Settle();
 	}
 	void Settle()
@@ -96,6 +99,7 @@ protected:
 	}
 
 	DisplayServer* server = nullptr;
+	ServerProbe* probe = nullptr;
 	RecordingClient first, second;
 };
 
@@ -155,7 +159,7 @@ TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
 	BackendEvent close;
 	close.kind = BackendEvent::CloseRequested;
 	close.window = a;
-	server->Inject(close);
+	probe->Inject(close);
 	Settle();
 	EXPECT_TRUE(first.Events(ServerEventKind::QuitRequested).empty());
 
@@ -163,7 +167,7 @@ TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
 	Click(BPoint(10, 10));
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
 	EXPECT_TRUE(server->IsActive(a));
-	server->Inject(close);
+	probe->Inject(close);
 	Settle();
 	EXPECT_EQ(first.Events(ServerEventKind::QuitRequested).size(), 1u);
 }
@@ -199,12 +203,12 @@ TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot
 	BackendEvent echo;
 	echo.window = a;
 	echo.kind = BackendEvent::Moved;
-	echo.position = BPoint(50, 60);
-	server->Inject(echo);
+	echo.position = BackendPoint{50, 60};
+	probe->Inject(echo);
 	echo.kind = BackendEvent::Resized;
 	echo.width = 200;
 	echo.height = 150;
-	server->Inject(echo);
+	probe->Inject(echo);
 	Settle();
 	ASSERT_EQ(first.Events(ServerEventKind::Moved).size(), 1u);
 	EXPECT_EQ(first.Events(ServerEventKind::Moved)[0].origin, BPoint(50, 60));
@@ -214,8 +218,8 @@ TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot
 
 	// A move by the user is news, and is reported too.
 	echo.kind = BackendEvent::Moved;
-	echo.position = BPoint(70, 80);
-	server->Inject(echo);
+	echo.position = BackendPoint{70, 80};
+	probe->Inject(echo);
 	Settle();
 	ASSERT_EQ(first.Events(ServerEventKind::Moved).size(), 2u);
 	EXPECT_EQ(server->Frame(a).LeftTop(), BPoint(70, 80));
@@ -229,7 +233,7 @@ TEST_F(ServerRouting, WindowGesturesBecomeRequestsToTheWindow)
 		BackendEvent gesture;
 		gesture.kind = kind;
 		gesture.window = a;
-		server->Inject(gesture);
+		probe->Inject(gesture);
 	}
 	Settle();
 	EXPECT_EQ(first.Events(ServerEventKind::QuitRequested).size(), 1u);
@@ -249,24 +253,24 @@ TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
 	auto payload = std::make_shared<int>(42);
 	server->StartDrag(a, BRect(10, 10, 49, 29), payload);
 	Pointer(ServerInputKind::PointerMoved, BPoint(350, 50), B_PRIMARY_MOUSE_BUTTON);
-	EXPECT_TRUE(server->IsDragging());
+	EXPECT_TRUE(probe->IsDragging());
 
 	// The outline's left-top keeps its offset to the pointer: (340, 40) on screen.
 	std::vector<uint32> pixels;
 	int32 width = 0, height = 0;
-	ASSERT_TRUE(server->ReadWindowPixels(b, &pixels, &width, &height));
+	ASSERT_TRUE(probe->ReadWindowPixels(b, &pixels, &width, &height));
 	EXPECT_NE(pixels[40 * width + 40], 0xffffffffu);
 	EXPECT_EQ(pixels[45 * width + 45], 0xffffffffu);
 
 	Pointer(ServerInputKind::PointerReleased, BPoint(350, 50), 0);
-	EXPECT_FALSE(server->IsDragging());
+	EXPECT_FALSE(probe->IsDragging());
 	EXPECT_EQ(first.Events(ServerEventKind::MouseUp).size(), 1u);
 	ASSERT_EQ(second.Events(ServerEventKind::Dropped).size(), 1u);
 	ServerEvent drop = second.Events(ServerEventKind::Dropped)[0];
 	EXPECT_EQ(drop.screenPoint, BPoint(350, 50));
 	EXPECT_EQ(drop.where, BPoint(50, 50));
 	EXPECT_EQ(*static_cast<const int*>(drop.payload.get()), 42);
-	ASSERT_TRUE(server->ReadWindowPixels(b, &pixels, &width, &height));
+	ASSERT_TRUE(probe->ReadWindowPixels(b, &pixels, &width, &height));
 	EXPECT_EQ(pixels[40 * width + 40], 0xffffffffu);  // the outline is gone again
 }
 
@@ -316,8 +320,8 @@ TEST_F(ServerRouting, TheFlagsOfAWindowTurnTheMatchingGesturesAway)
 		BackendEvent gesture;
 		gesture.kind = c.gesture;
 		gesture.window = id;
-		gesture.position = BPoint(300, 300);
-		server->Inject(gesture);
+		gesture.position = BackendPoint{300, 300};
+		probe->Inject(gesture);
 		Settle();
 		EXPECT_TRUE(client.Events(c.refused).empty()) << "flag " << c.flag;
 		EXPECT_EQ(server->Frame(id), BRect(10, 10, 109, 109));
@@ -332,7 +336,7 @@ TEST_F(ServerRouting, TheEchoOfTheWindowsOwnMinimizeIsNotAskedAgain)
 	BackendEvent echo;
 	echo.kind = BackendEvent::Minimized;
 	echo.window = a;
-	server->Inject(echo);
+	probe->Inject(echo);
 	Settle();
 	EXPECT_TRUE(first.Events(ServerEventKind::Minimize).empty());
 	EXPECT_TRUE(server->IsMinimized(a));

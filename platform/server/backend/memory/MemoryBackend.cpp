@@ -14,9 +14,9 @@ void MemoryBackend::Close()
 	fEvents.clear();
 }
 
-BRect MemoryBackend::ScreenFrame() const
+BackendRect MemoryBackend::ScreenFrame() const
 {
-	return BRect(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+	return BackendRect{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 }
 
 void MemoryBackend::CreateWindow(server_window_id id, const BackendWindow& window)
@@ -31,7 +31,7 @@ void MemoryBackend::DestroyWindow(server_window_id id)
 	fWindows.erase(id);
 }
 
-void MemoryBackend::SetWindowFrame(server_window_id id, BRect frame)
+void MemoryBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fWindows[id].settings.frame = frame;
@@ -70,7 +70,7 @@ void MemoryBackend::FocusWindow(server_window_id)
 {
 }
 
-void MemoryBackend::Present(server_window_id, const uint32*, int32, int32, int32, BRect)
+void MemoryBackend::Present(server_window_id, const uint32*, int32, int32, int32, BackendRect)
 {
 	// The server keeps the presented pixels of every window; a virtual screen has nothing more
 	// to show them on.

@@ -18,11 +18,11 @@ public:
 
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
-	BRect ScreenFrame() const override;
+	BackendRect ScreenFrame() const override;
 
 	void CreateWindow(server_window_id id, const BackendWindow& window) override;
 	void DestroyWindow(server_window_id id) override;
-	void SetWindowFrame(server_window_id id, BRect frame) override;
+	void SetWindowFrame(server_window_id id, BackendRect frame) override;
 	void SetWindowTitle(server_window_id id, const std::string& title) override;
 	void SetWindowStyle(server_window_id id, const BackendWindow& style) override;
 	void ShowWindow(server_window_id id, bool show) override;
@@ -30,7 +30,7 @@ public:
 	void Restack(const std::vector<server_window_id>& frontToBack) override;
 	void FocusWindow(server_window_id id) override;
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BRect dirty) override;
+		int32 pixelsPerRow, BackendRect dirty) override;
 	void SetCursor(const ServerCursor* cursor) override;
 
 	bool WaitEvent(BackendEvent* event, int32 timeoutMs) override;

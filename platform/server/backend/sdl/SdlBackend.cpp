@@ -3,7 +3,6 @@
 #include "server/backend/sdl/SdlEventTranslation.h"
 #include "server/backend/sdl/X11Desktop.h"
 
-#include <InterfaceDefs.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -68,11 +67,11 @@ class SdlBackend : public ServerBackend {
 public:
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
-	BRect ScreenFrame() const override { return fScreen; }
+	BackendRect ScreenFrame() const override { return fScreen; }
 
 	void CreateWindow(server_window_id id, const BackendWindow& window) override;
 	void DestroyWindow(server_window_id id) override;
-	void SetWindowFrame(server_window_id id, BRect frame) override;
+	void SetWindowFrame(server_window_id id, BackendRect frame) override;
 	void SetWindowTitle(server_window_id id, const std::string& title) override;
 	void SetWindowStyle(server_window_id id, const BackendWindow& style) override;
 	void SetOwner(server_window_id id, server_window_id owner) override;
@@ -81,7 +80,7 @@ public:
 	void Restack(const std::vector<server_window_id>& frontToBack) override;
 	void FocusWindow(server_window_id id) override;
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BRect dirty) override;
+		int32 pixelsPerRow, BackendRect dirty) override;
 	void SetCursor(const ServerCursor* cursor) override;
 	void SetClipboardText(const std::string& text) override;
 	bool GetClipboardText(std::string* text) override;
@@ -92,7 +91,7 @@ public:
 private:
 	struct Window {
 		SDL_Window* native = nullptr;
-		BRect frame;  // what we asked for, drawable area in screen coordinates
+		BackendRect frame;  // what we asked for, drawable area in screen coordinates
 		bool decorated = true;
 		bool shown = false;
 		// Shown and not yet placed: the window manager's first placement of a framed window
@@ -109,7 +108,7 @@ private:
 	bool FollowWindowEvent(const BackendEvent& event);
 	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
 
-	BRect fScreen;
+	BackendRect fScreen;
 	uint32 fWakeEvent = 0;
 	std::map<server_window_id, Window> fWindows;
 	server_window_id fFront = 0;
@@ -151,9 +150,10 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	}
 	SDL_Rect bounds;
 	if (SDL_GetDisplayBounds(0, &bounds) == 0)
-		fScreen = BRect(bounds.x, bounds.y, bounds.x + bounds.w - 1, bounds.y + bounds.h - 1);
+		fScreen = BackendRect{static_cast<float>(bounds.x), static_cast<float>(bounds.y),
+			static_cast<float>(bounds.x + bounds.w - 1), static_cast<float>(bounds.y + bounds.h - 1)};
 	else
-		fScreen = BRect(0, 0, 1023, 767);
+		fScreen = BackendRect{0, 0, 1023, 767};
 	fWakeEvent = SDL_RegisterEvents(1);
 	fAnchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
 	fX11 = X11Desktop::Attach(fAnchor);
@@ -201,7 +201,7 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 		flags |= SDL_WINDOW_RESIZABLE;
 	if (!settings.acceptsFocus)
 		flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-	BRect frame = settings.frame;
+	BackendRect frame = settings.frame;
 	SDL_Window* native = SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Pixel(frame.left),
 		Pixel(frame.top), frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
 	if (native == nullptr)
@@ -267,7 +267,7 @@ void SdlBackend::PlaceWindow(Window& window)
 	SDL_SetWindowPosition(window.native, Pixel(window.frame.left), Pixel(window.frame.top));
 }
 
-void SdlBackend::SetWindowFrame(server_window_id id, BRect frame)
+void SdlBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 {
 	Window* window = Find(id);
 	if (window == nullptr)
@@ -349,7 +349,7 @@ void SdlBackend::FocusWindow(server_window_id id)
 }
 
 void SdlBackend::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-	int32 pixelsPerRow, BRect dirty)
+	int32 pixelsPerRow, BackendRect dirty)
 {
 	Window* window = Find(id);
 	if (window == nullptr)

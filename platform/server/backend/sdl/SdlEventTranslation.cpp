@@ -1,18 +1,21 @@
 #include "server/backend/sdl/SdlEventTranslation.h"
 
-#include <InterfaceDefs.h>
-
 namespace {
+
+BackendPoint PointAt(int32 x, int32 y)
+{
+	return {static_cast<float>(x), static_cast<float>(y)};
+}
 
 uint32 ButtonsFrom(uint32 state)
 {
 	uint32 buttons = 0;
 	if (state & SDL_BUTTON_LMASK)
-		buttons |= B_PRIMARY_MOUSE_BUTTON;
+		buttons |= kBackendPrimaryButton;
 	if (state & SDL_BUTTON_RMASK)
-		buttons |= B_SECONDARY_MOUSE_BUTTON;
+		buttons |= kBackendSecondaryButton;
 	if (state & SDL_BUTTON_MMASK)
-		buttons |= B_TERTIARY_MOUSE_BUTTON;
+		buttons |= kBackendTertiaryButton;
 	return buttons;
 }
 
@@ -20,11 +23,11 @@ uint32 ButtonFrom(uint8 button)
 {
 	switch (button) {
 	case SDL_BUTTON_LEFT:
-		return B_PRIMARY_MOUSE_BUTTON;
+		return kBackendPrimaryButton;
 	case SDL_BUTTON_RIGHT:
-		return B_SECONDARY_MOUSE_BUTTON;
+		return kBackendSecondaryButton;
 	case SDL_BUTTON_MIDDLE:
-		return B_TERTIARY_MOUSE_BUTTON;
+		return kBackendTertiaryButton;
 	default:
 		return 0;
 	}
@@ -37,35 +40,35 @@ char ControlByteFor(SDL_Keycode key)
 	switch (key) {
 	case SDLK_RETURN:
 	case SDLK_KP_ENTER:
-		return B_ENTER;
+		return kBackendEnter;
 	case SDLK_BACKSPACE:
-		return B_BACKSPACE;
+		return kBackendBackspace;
 	case SDLK_TAB:
-		return B_TAB;
+		return kBackendTab;
 	case SDLK_ESCAPE:
-		return B_ESCAPE;
+		return kBackendEscape;
 	case SDLK_DELETE:
-		return B_DELETE;
+		return kBackendDelete;
 	case SDLK_LEFT:
-		return B_LEFT_ARROW;
+		return kBackendLeftArrow;
 	case SDLK_RIGHT:
-		return B_RIGHT_ARROW;
+		return kBackendRightArrow;
 	case SDLK_UP:
-		return B_UP_ARROW;
+		return kBackendUpArrow;
 	case SDLK_DOWN:
-		return B_DOWN_ARROW;
+		return kBackendDownArrow;
 	case SDLK_HOME:
-		return B_HOME;
+		return kBackendHome;
 	case SDLK_END:
-		return B_END;
+		return kBackendEnd;
 	case SDLK_PAGEUP:
-		return B_PAGE_UP;
+		return kBackendPageUp;
 	case SDLK_PAGEDOWN:
-		return B_PAGE_DOWN;
+		return kBackendPageDown;
 	case SDLK_INSERT:
-		return B_INSERT;
+		return kBackendInsert;
 	default:
-		return key >= SDLK_F1 && key <= SDLK_F12 ? B_FUNCTION_KEY : 0;
+		return key >= SDLK_F1 && key <= SDLK_F12 ? kBackendFunctionKey : 0;
 	}
 }
 
@@ -86,7 +89,7 @@ bool TranslateWindowEvent(const SDL_WindowEvent& sdl, BackendEvent* event)
 		return true;
 	case SDL_WINDOWEVENT_MOVED:
 		event->kind = BackendEvent::Moved;
-		event->position = BPoint(sdl.data1, sdl.data2);
+		event->position = PointAt(sdl.data1, sdl.data2);
 		return true;
 	case SDL_WINDOWEVENT_SIZE_CHANGED:
 		event->kind = BackendEvent::Resized;
@@ -108,14 +111,14 @@ bool TranslateKey(const SDL_KeyboardEvent& sdl, uint32 modifiers, ServerInput* i
 {
 	bool pressed = sdl.type == SDL_KEYDOWN;
 	char byte = ControlByteFor(sdl.keysym.sym);
-	bool chord = (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != 0;
+	bool chord = (modifiers & (kBackendControlKey | kBackendCommandKey)) != 0;
 	if (byte == 0 && sdl.keysym.sym > 0 && sdl.keysym.sym < 128 && (chord || !pressed))
 		byte = static_cast<char>(sdl.keysym.sym);
 	if (byte == 0)
 		return false; // plain text comes as SDL_TEXTINPUT
 	input->kind = pressed ? ServerInputKind::KeyPressed : ServerInputKind::KeyReleased;
 	input->bytes = std::string(1, byte);
-	input->key = byte == B_FUNCTION_KEY ? B_F1_KEY + (sdl.keysym.sym - SDLK_F1)
+	input->key = byte == kBackendFunctionKey ? kBackendF1Key + (sdl.keysym.sym - SDLK_F1)
 	                                    : static_cast<int32>(sdl.keysym.scancode);
 	input->rawChar = static_cast<uint8>(byte);
 	input->modifiers = modifiers;
@@ -126,7 +129,7 @@ bool TranslateButton(const SDL_MouseButtonEvent& sdl, uint32 heldBefore, ServerI
 {
 	bool down = sdl.type == SDL_MOUSEBUTTONDOWN;
 	input->kind = down ? ServerInputKind::PointerPressed : ServerInputKind::PointerReleased;
-	input->point = BPoint(sdl.x, sdl.y);
+	input->point = PointAt(sdl.x, sdl.y);
 	input->button = ButtonFrom(sdl.button);
 	input->buttons = down ? heldBefore | input->button : heldBefore & ~input->button;
 	input->clicks = sdl.clicks;
@@ -145,7 +148,7 @@ bool TranslateWheel(const SDL_MouseWheelEvent& sdl, uint32 heldButtons, ServerIn
 		y = static_cast<float>(sdl.y);
 	}
 	input->kind = ServerInputKind::WheelTurned;
-	input->point = BPoint(sdl.mouseX, sdl.mouseY);
+	input->point = PointAt(sdl.mouseX, sdl.mouseY);
 	input->wheelX = x;
 	input->wheelY = -y;
 	input->buttons = heldButtons;
@@ -180,17 +183,17 @@ uint32 ModifiersFromSdl(uint16 keyModifiers)
 {
 	uint32 modifiers = 0;
 	if (keyModifiers & KMOD_SHIFT)
-		modifiers |= B_SHIFT_KEY;
+		modifiers |= kBackendShiftKey;
 	if (keyModifiers & KMOD_CTRL)
-		modifiers |= B_CONTROL_KEY;
+		modifiers |= kBackendControlKey;
 	if (keyModifiers & KMOD_ALT)
-		modifiers |= B_COMMAND_KEY;
+		modifiers |= kBackendCommandKey;
 	if (keyModifiers & KMOD_GUI)
-		modifiers |= B_OPTION_KEY;
+		modifiers |= kBackendOptionKey;
 	if (keyModifiers & KMOD_CAPS)
-		modifiers |= B_CAPS_LOCK;
+		modifiers |= kBackendCapsLock;
 	if (keyModifiers & KMOD_NUM)
-		modifiers |= B_NUM_LOCK;
+		modifiers |= kBackendNumLock;
 	return modifiers;
 }
 
@@ -209,7 +212,7 @@ bool TranslateSdlEvent(const SDL_Event& sdl, const SdlEventContext& context, Bac
 	switch (sdl.type) {
 	case SDL_MOUSEMOTION:
 		input.kind = ServerInputKind::PointerMoved;
-		input.point = BPoint(sdl.motion.x, sdl.motion.y);
+		input.point = PointAt(sdl.motion.x, sdl.motion.y);
 		input.buttons = ButtonsFrom(sdl.motion.state);
 		return ours;
 	case SDL_MOUSEBUTTONDOWN:
