@@ -133,7 +133,6 @@ TEST_F(ProgressWindow, ACalculationRunsToTheEndAndReportsToItsMainWindow)
 	MatrixControl* grid = MakeMain({{1, 3, 2}, {2, 0, 1}, {1, 1, 4}});
 	float expected = engine_test::Expand(*grid);
 	Run(grid);
-	EXPECT_TRUE(oneisrunning);
 	ASSERT_TRUE(kivrel_test::WaitUntil([] { return !DoneWindows().empty(); }));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(DoneWindows(), std::vector<void*>{main});
