@@ -65,7 +65,7 @@ const char* ProgramName()
 	return program_invocation_short_name;
 }
 
-}  // namespace
+} // namespace
 
 BApplication::BApplication(const char* signature) : BLooper(signature)
 {
@@ -158,23 +158,23 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* target)
 		return;
 	}
 	switch (message->what) {
-		case B_READY_TO_RUN:
-			ReadyToRun();
-			fLaunching = false;
-			break;
-		case B_REFS_RECEIVED:
-			RefsReceived(message);
-			break;
-		case B_ABOUT_REQUESTED:
-			AboutRequested();
-			break;
-		case B_QUIT_REQUESTED:
-			if (QuitRequested())
-				Quit();
-			break;
-		default:
-			BLooper::DispatchMessage(message, target);
-			break;
+	case B_READY_TO_RUN:
+		ReadyToRun();
+		fLaunching = false;
+		break;
+	case B_REFS_RECEIVED:
+		RefsReceived(message);
+		break;
+	case B_ABOUT_REQUESTED:
+		AboutRequested();
+		break;
+	case B_QUIT_REQUESTED:
+		if (QuitRequested())
+			Quit();
+		break;
+	default:
+		BLooper::DispatchMessage(message, target);
+		break;
 	}
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 const BCursor sSystemDefault(B_CURSOR_ID_SYSTEM_DEFAULT);
 
-}  // namespace
+} // namespace
 
 const BCursor* B_CURSOR_SYSTEM_DEFAULT = &sSystemDefault;
 
@@ -32,9 +32,7 @@ BCursor::BCursor(const void* cursorData)
 	fShape = shape;
 }
 
-BCursor::BCursor(BCursorID)
-{
-}
+BCursor::BCursor(BCursorID) {}
 
 BCursor::BCursor(const BCursor& other) = default;
 BCursor& BCursor::operator=(const BCursor& other) = default;

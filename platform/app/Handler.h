@@ -9,8 +9,7 @@ class BMessage;
 
 // Something that receives messages on a looper's thread. A handler belongs to at most one
 // looper at a time (BLooper::AddHandler).
-class BHandler
-{
+class BHandler {
 public:
 	explicit BHandler(const char* name = nullptr);
 	virtual ~BHandler();

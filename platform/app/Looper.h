@@ -36,8 +36,7 @@ class LooperPort;
 //  * DispatchQueuedMessage lets a modal loop on the looper's own thread keep chosen messages
 //    flowing (an alert shown from a window's thread).
 //  * LooperForThread finds the looper whose loop runs on a thread.
-class BLooper : public BHandler
-{
+class BLooper : public BHandler {
 public:
 	explicit BLooper(const char* name = nullptr, int32 priority = B_NORMAL_PRIORITY,
 	                 int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);

@@ -21,14 +21,12 @@ class BMessage;
 // Whom a queued message is for: the looper's preferred handler, or one handler by token.
 enum { kPreferredHandlerToken = -1 };
 
-struct QueuedMessage
-{
+struct QueuedMessage {
 	std::unique_ptr<BMessage> message;
 	int32 handlerToken = kPreferredHandlerToken;
 };
 
-class LooperPort
-{
+class LooperPort {
 public:
 	LooperPort(const char* name, int32 capacity);
 

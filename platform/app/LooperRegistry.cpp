@@ -10,14 +10,12 @@
 
 namespace {
 
-struct Entry
-{
+struct Entry {
 	BLooper* looper;
 	std::shared_ptr<LooperPort> port;
 };
 
-struct Registry
-{
+struct Registry {
 	std::mutex mutex;
 	std::map<int32, Entry> loopers;
 	int32 nextId = 1;

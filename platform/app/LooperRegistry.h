@@ -12,8 +12,7 @@
 class BLooper;
 class LooperPort;
 
-class LooperRegistry
-{
+class LooperRegistry {
 public:
 	static int32 Add(BLooper* looper, const std::shared_ptr<LooperPort>& port);
 	static void Remove(int32 id);

@@ -32,8 +32,7 @@ struct MessageValue;
 //
 // A message dropped by a drag carries the screen point of the drop in the B_POINT_TYPE field
 // "_drop_point_" and the grab point's offset in "_drop_offset_"; the display server adds both.
-class BMessage
-{
+class BMessage {
 public:
 	uint32 what;
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 // A value is its bytes, or for B_MESSAGE_TYPE a message of its own.
-struct MessageValue
-{
+struct MessageValue {
 	std::vector<uint8> bytes;
 	std::unique_ptr<BMessage> message;
 
@@ -32,8 +31,7 @@ struct MessageValue
 	MessageValue& operator=(MessageValue&&) = default;
 };
 
-struct MessageField
-{
+struct MessageField {
 	std::string name;
 	type_code type = 0;
 	std::vector<MessageValue> values;

@@ -8,8 +8,7 @@ class BMessage;
 
 // Names a looper, and optionally one of its handlers, by id rather than by pointer: once the
 // looper has quit, sending fails with B_BAD_PORT_ID and touches nothing.
-class BMessenger
-{
+class BMessenger {
 public:
 	BMessenger();
 	// The handler must belong to a looper (B_BAD_HANDLER), and to the given one if both are given

@@ -11,7 +11,7 @@ struct app_info {
 	team_id team = -1;
 	port_id port = -1;
 	uint32 flags = 0;
-	entry_ref ref;  // the executable
+	entry_ref ref; // the executable
 	char signature[B_MIME_TYPE_LENGTH] = {};
 };
 

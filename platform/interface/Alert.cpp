@@ -15,8 +15,7 @@
 #include "AlertView.h"
 
 // Shared by the alert and its Go(): the alert is gone by the time Go() reads the answer.
-struct AlertAnswer
-{
+struct AlertAnswer {
 	std::atomic<int32> index{-1};
 	std::atomic<bool> given{false};
 	// Set by Go() before the alert is shown; without it nobody waits on `done`.

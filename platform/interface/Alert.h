@@ -14,8 +14,7 @@ class AlertView;
 class BButton;
 struct AlertAnswer;
 
-class BAlert : public BWindow
-{
+class BAlert : public BWindow {
 public:
 	BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
 	       const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,

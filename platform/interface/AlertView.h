@@ -8,8 +8,7 @@
 
 #include <View.h>
 
-class AlertView : public BView
-{
+class AlertView : public BView {
 public:
 	AlertView(BRect frame, alert_type type, const char* text);
 

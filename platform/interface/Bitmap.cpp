@@ -18,10 +18,10 @@ int64 PixelSpan(float low, float high)
 	return static_cast<int64>(span);
 }
 
-}  // namespace
+} // namespace
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews, bool)
-	: fAcceptsViews(acceptsViews)
+    : fAcceptsViews(acceptsViews)
 {
 	Allocate(bounds, space);
 }
@@ -78,9 +78,8 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
 {
 	if (!IsValid() || data == nullptr || length <= 0 || offset < 0 || offset >= fBitsLength)
 		return;
-	bool sameLayout = space == fColorSpace ||
-		((space == B_RGB32 || space == B_RGBA32) &&
-			(fColorSpace == B_RGB32 || fColorSpace == B_RGBA32));
+	bool sameLayout = space == fColorSpace || ((space == B_RGB32 || space == B_RGBA32) &&
+	                                           (fColorSpace == B_RGB32 || fColorSpace == B_RGBA32));
 	if (!sameLayout)
 		return;
 	int32 count = min_c(length, fBitsLength - offset);

@@ -13,7 +13,7 @@
 class BBitmap {
 public:
 	BBitmap(BRect bounds, color_space space, bool acceptsViews = false,
-		bool needsContiguous = false);
+	        bool needsContiguous = false);
 	BBitmap(const BBitmap* source, bool acceptsViews = false, bool needsContiguous = false);
 	BBitmap(const BBitmap&) = delete;
 	BBitmap& operator=(const BBitmap&) = delete;

@@ -6,8 +6,7 @@
 
 #include <Control.h>
 
-class BButton : public BControl
-{
+class BButton : public BControl {
 public:
 	BButton(BRect frame, const char* name, const char* label, BMessage* message,
 	        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

@@ -13,8 +13,7 @@
 class BLooper;
 class BMessage;
 
-class BControl : public BView, public BInvoker
-{
+class BControl : public BView, public BInvoker {
 public:
 	BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	         uint32 resizingMode, uint32 flags);

@@ -13,7 +13,7 @@ constinit BFont sPlainFont("DejaVu Sans", "Book", 12);
 constinit BFont sBoldFont("DejaVu Sans", "Bold", 12);
 constinit BFont sFixedFont("DejaVu Sans Mono", "Book", 12);
 
-}  // namespace
+} // namespace
 
 const BFont* be_plain_font = &sPlainFont;
 const BFont* be_bold_font = &sBoldFont;
@@ -43,7 +43,7 @@ BFont& BFont::operator=(const BFont& font)
 bool BFont::operator==(const BFont& font) const
 {
 	return std::strcmp(fFamily, font.fFamily) == 0 && std::strcmp(fStyle, font.fStyle) == 0 &&
-		fSize == font.fSize;
+	       fSize == font.fSize;
 }
 
 status_t BFont::SetFamilyAndStyle(const font_family family, const font_style style)
@@ -86,8 +86,7 @@ void BFont::SetPropertiesFrom(const BFont& font, uint32 mask)
 		fSize = font.fSize;
 		fStrike.store(nullptr);
 	}
-	if ((mask & (B_FONT_FAMILY_AND_STYLE | B_FONT_SIZE)) ==
-		(B_FONT_FAMILY_AND_STYLE | B_FONT_SIZE))
+	if ((mask & (B_FONT_FAMILY_AND_STYLE | B_FONT_SIZE)) == (B_FONT_FAMILY_AND_STYLE | B_FONT_SIZE))
 		fStrike.store(font.fStrike.load());
 }
 

@@ -41,7 +41,7 @@ class FontStrike;
 
 class BFont {
 public:
-	BFont();  // the plain font
+	BFont(); // the plain font
 	BFont(const BFont& font);
 	BFont(const BFont* font);
 	constexpr BFont(const char* family, const char* style, float size) : fSize(size)

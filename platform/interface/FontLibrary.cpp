@@ -88,11 +88,12 @@ bool FontLibrary::HasFamily(const char* family)
 const FontStrike* FontLibrary::StrikeAt(const Location& location, float size)
 {
 	auto key = std::make_pair(location.file + '\n' + std::to_string(location.index),
-		static_cast<int64_t>(std::lround(size * 64)));
+	                          static_cast<int64_t>(std::lround(size * 64)));
 	auto found = fStrikes.find(key);
 	if (found == fStrikes.end())
-		found = fStrikes.emplace(key, std::make_unique<FontStrike>(location.file, location.index, size))
-					.first;
+		found =
+		    fStrikes.emplace(key, std::make_unique<FontStrike>(location.file, location.index, size))
+		        .first;
 	return found->second->IsUsable() ? found->second.get() : nullptr;
 }
 
@@ -102,7 +103,8 @@ const FontStrike* FontLibrary::StrikeFor(const char* family, const char* style, 
 	const Location& location = Find(family != nullptr ? family : "", style != nullptr ? style : "");
 	const FontStrike* strike = StrikeAt(location, size);
 	if (strike == nullptr)
-		ReportMissing(std::string("\"") + (family ? family : "") + "\" \"" + (style ? style : "") + "\"");
+		ReportMissing(std::string("\"") + (family ? family : "") + "\" \"" + (style ? style : "") +
+		              "\"");
 	return strike;
 }
 
@@ -122,8 +124,9 @@ void FontLibrary::ReportMissing(const std::string& what)
 	if (fReported)
 		return;
 	fReported = true;
-	std::fprintf(stderr,
-		"fonts: cannot load the font %s (is fonts-dejavu-core installed?); text in it is not "
-		"drawn\n",
-		what.c_str());
+	std::fprintf(
+	    stderr,
+	    "fonts: cannot load the font %s (is fonts-dejavu-core installed?); text in it is not "
+	    "drawn\n",
+	    what.c_str());
 }

@@ -21,7 +21,7 @@ float Pixels(FT_Pos value)
 	return static_cast<float>(value) / 64.0f;
 }
 
-}  // namespace
+} // namespace
 
 // Called with the library's lock held: FreeType makes faces one at a time per library.
 FontStrike::FontStrike(const std::string& file, int32 faceIndex, float size)
@@ -89,7 +89,7 @@ const FontGlyph* FontStrike::Render(uint32 codePoint) const
 	// A character the font lacks becomes its "missing" glyph (index 0), which still advances.
 	FT_UInt index = FT_Get_Char_Index(face, codePoint);
 	if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) == 0 &&
-		FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+	    FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
 		FT_GlyphSlot slot = face->glyph;
 		const FT_Bitmap& bitmap = slot->bitmap;
 		glyph->advance = static_cast<int32>((slot->advance.x + 32) >> 6);
@@ -101,7 +101,8 @@ const FontGlyph* FontStrike::Render(uint32 codePoint) const
 			glyph->coverage = std::make_unique<uint8[]>(size_t(glyph->width) * glyph->rows);
 			for (int32 row = 0; row < glyph->rows; row++) {
 				std::memcpy(glyph->coverage.get() + size_t(row) * glyph->width,
-					bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, glyph->width);
+				            bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch,
+				            glyph->width);
 			}
 		}
 	}
@@ -123,7 +124,7 @@ void FontStrike::CropToBounds(FontGlyph& glyph) const
 		int32 skip = min_c(glyph.top - fMostRowsAbove, glyph.rows);
 		if (glyph.coverage) {
 			std::memmove(glyph.coverage.get(), glyph.coverage.get() + size_t(skip) * glyph.width,
-				size_t(glyph.rows - skip) * glyph.width);
+			             size_t(glyph.rows - skip) * glyph.width);
 		}
 		glyph.rows -= skip;
 		glyph.top = fMostRowsAbove;

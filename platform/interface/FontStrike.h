@@ -12,12 +12,12 @@
 
 // One rendered glyph: grey coverage 0…255, placed relative to the pen on the baseline.
 struct FontGlyph {
-	int32 advance = 0;  // whole pixels
-	int32 left = 0;     // from the pen to the first column
-	int32 top = 0;      // from the baseline up to the first row
+	int32 advance = 0; // whole pixels
+	int32 left = 0;    // from the pen to the first column
+	int32 top = 0;     // from the baseline up to the first row
 	int32 width = 0;
 	int32 rows = 0;
-	std::unique_ptr<uint8[]> coverage;  // rows × width bytes
+	std::unique_ptr<uint8[]> coverage; // rows × width bytes
 };
 
 // A font file at one size with the glyphs rendered so far. Any thread may ask for glyphs: a glyph
@@ -42,11 +42,11 @@ private:
 	const FontGlyph* Render(uint32 codePoint) const;
 	void CropToBounds(FontGlyph& glyph) const;
 
-	void* fFace = nullptr;  // FT_Face, kept opaque so that users need no FreeType headers
+	void* fFace = nullptr; // FT_Face, kept opaque so that users need no FreeType headers
 	font_height fHeight = {0, 0, 0};
 	int32 fMostRowsAbove = 0;
 	int32 fMostRowsBelow = 0;
-	mutable std::mutex fRenderLock;  // FreeType faces are not safe for concurrent use
+	mutable std::mutex fRenderLock; // FreeType faces are not safe for concurrent use
 	mutable std::array<std::atomic<const FontGlyph*>, 256> fLatin = {};
 	mutable std::unordered_map<uint32, const FontGlyph*> fOthers;
 	mutable std::vector<std::unique_ptr<FontGlyph>> fGlyphs;

@@ -59,4 +59,4 @@ inline const char* EndOf(const char* text, int32 length)
 	return end;
 }
 
-}  // namespace font_utf8
+} // namespace font_utf8

@@ -21,7 +21,7 @@ struct rgb_color {
 	constexpr bool operator==(const rgb_color& other) const
 	{
 		return red == other.red && green == other.green && blue == other.blue &&
-			alpha == other.alpha;
+		       alpha == other.alpha;
 	}
 	constexpr bool operator!=(const rgb_color& other) const { return !(*this == other); }
 };
@@ -102,22 +102,22 @@ constexpr pattern B_MIXED_COLORS = {{0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0
 constexpr int32 bytes_per_pixel_of(color_space space)
 {
 	switch (space) {
-		case B_GRAY8:
-		case B_CMAP8:
-			return 1;
-		case B_RGB15:
-		case B_RGB16:
-		case B_RGBA15:
-			return 2;
-		case B_RGB24:
-		case B_RGB24_BIG:
-			return 3;
-		case B_RGB32:
-		case B_RGBA32:
-		case B_RGB32_BIG:
-		case B_RGBA32_BIG:
-			return 4;
-		default:
-			return 0;
+	case B_GRAY8:
+	case B_CMAP8:
+		return 1;
+	case B_RGB15:
+	case B_RGB16:
+	case B_RGBA15:
+		return 2;
+	case B_RGB24:
+	case B_RGB24_BIG:
+		return 3;
+	case B_RGB32:
+	case B_RGBA32:
+	case B_RGB32_BIG:
+	case B_RGBA32_BIG:
+		return 4;
+	default:
+		return 0;
 	}
 }

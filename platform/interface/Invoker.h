@@ -12,8 +12,7 @@ class BHandler;
 class BLooper;
 class BMessage;
 
-class BInvoker
-{
+class BInvoker {
 public:
 	BInvoker();
 	// Takes the message.

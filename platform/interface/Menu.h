@@ -11,8 +11,7 @@
 class BMenuItem;
 class MenuWindow;
 
-class BMenu : public BView
-{
+class BMenu : public BView {
 public:
 	explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
 	virtual ~BMenu();

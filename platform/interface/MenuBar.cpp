@@ -18,8 +18,7 @@ constexpr uint32 kCloseMenus = 'mnCl';
 
 // Laid over the whole window while a menu is open, so that a click anywhere outside the menus
 // reaches the bar (and closes them) instead of the view under it. It draws nothing.
-class MenuBarClickCatcher : public BView
-{
+class MenuBarClickCatcher : public BView {
 public:
 	MenuBarClickCatcher(BRect frame, BMenuBar* bar)
 	    : BView(frame, "menu click catcher", B_FOLLOW_ALL_SIDES, 0), fBar(bar)
@@ -391,7 +390,7 @@ void BMenuBar::KeyInMenu(const char* bytes)
 		CloseFrom(fLevels.size() - 1);
 		break;
 	case B_FUNCTION_KEY:
-		CloseFrom(0);  // F10 again, as it opened them
+		CloseFrom(0); // F10 again, as it opened them
 		break;
 	case B_DOWN_ARROW:
 		MoveHighlight(1);

@@ -15,8 +15,7 @@
 class MenuBarClickCatcher;
 class MenuWindow;
 
-class BMenuBar : public BMenu
-{
+class BMenuBar : public BMenu {
 public:
 	BMenuBar(BRect frame, const char* name,
 	         uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
@@ -49,8 +48,7 @@ protected:
 private:
 	friend class MenuBarClickCatcher;
 
-	struct OpenLevel
-	{
+	struct OpenLevel {
 		BMenu* menu;
 		std::unique_ptr<MenuWindow> popup;
 	};

@@ -15,8 +15,7 @@ class BMenu;
 class BMessage;
 class BHandler;
 
-class BMenuItem : public BInvoker
-{
+class BMenuItem : public BInvoker {
 public:
 	BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
 	explicit BMenuItem(BMenu* submenu, BMessage* message = nullptr);
@@ -64,8 +63,7 @@ private:
 };
 
 // A line between groups of items.
-class BSeparatorItem : public BMenuItem
-{
+class BSeparatorItem : public BMenuItem {
 public:
 	BSeparatorItem();
 	bool IsSeparator() const override { return true; }

@@ -61,7 +61,7 @@ MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenge
 	settings.flags = B_AVOID_FOCUS | B_NOT_MOVABLE | B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK;
 	fId = ServerConnection::AddWindow(this, settings);
 	ServerConnection::Present(fId, fPixels.data(), fWidth, fHeight, fWidth,
-		BRect(0, 0, fWidth - 1, fHeight - 1));
+	                          BRect(0, 0, fWidth - 1, fHeight - 1));
 	ServerConnection::ShowWindow(fId, true);
 	if (grabKeys)
 		ServerConnection::SetKeyboardGrab(fId, true);

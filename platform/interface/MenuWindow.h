@@ -21,8 +21,7 @@ enum : uint32 {
 	kMenuWindowEvent = 'mnWE',
 };
 
-class MenuWindow : public ServerWindowClient
-{
+class MenuWindow : public ServerWindowClient {
 public:
 	enum EventKind { kPointerDown = 0, kPointerUp = 1, kPointerMoved = 2, kKeyDown = 3 };
 

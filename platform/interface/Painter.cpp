@@ -20,7 +20,7 @@ constexpr int32 kMaximumPenWidth = 1024;
 // Row y of a rectangle whose corners are quarters of an ellipse of 2·radiusX × 2·radiusY pixels:
 // the ellipse's top half gives the top rows, its bottom half the bottom rows, stretched apart.
 bool RoundRectRow(const clipping_rect& box, int32 radiusX, int32 radiusY, int32 y, int64& left,
-	int64& right)
+                  int64& right)
 {
 	if (y < box.top || y > box.bottom || box.left > box.right)
 		return false;
@@ -29,7 +29,8 @@ bool RoundRectRow(const clipping_rect& box, int32 radiusX, int32 radiusY, int32 
 		right = box.right;
 		return true;
 	}
-	clipping_rect corners = {box.left, box.top, box.left + 2 * radiusX - 1, box.top + 2 * radiusY - 1};
+	clipping_rect corners = {box.left, box.top, box.left + 2 * radiusX - 1,
+	                         box.top + 2 * radiusY - 1};
 	int32 rowInCorners;
 	if (y < box.top + radiusY)
 		rowInCorners = y;
@@ -59,13 +60,13 @@ inline bool HighAt(const pattern& fill, int32 x, int32 y)
 	return (fill.data[y & 7] >> (7 - (x & 7))) & 1;
 }
 
-}  // namespace
+} // namespace
 
 PainterFramebuffer PainterFramebuffer::Of(BBitmap* bitmap)
 {
 	PainterFramebuffer framebuffer;
 	if (bitmap == nullptr || !bitmap->IsValid() ||
-		(bitmap->ColorSpace() != B_RGB32 && bitmap->ColorSpace() != B_RGBA32))
+	    (bitmap->ColorSpace() != B_RGB32 && bitmap->ColorSpace() != B_RGBA32))
 		return framebuffer;
 	framebuffer.pixels = static_cast<uint32*>(bitmap->Bits());
 	framebuffer.width = bitmap->Width();
@@ -90,7 +91,7 @@ void FramebufferPainter::SetTarget(const PainterFramebuffer& target)
 {
 	fTarget = target;
 	bool usable = target.pixels != nullptr && target.width > 0 && target.height > 0 &&
-		target.bytesPerRow >= target.width * 4;
+	              target.bytesPerRow >= target.width * 4;
 	if (!usable)
 		fTarget = PainterFramebuffer();
 	fForcedAlpha = fTarget.opaque ? 0xff000000 : 0;
@@ -145,7 +146,7 @@ int32 FramebufferPainter::PenWidth() const
 }
 
 void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_rect& rect,
-	const pattern& fill)
+                                    const pattern& fill)
 {
 	clipping_rect area = Intersection(clip, rect);
 	if (IsEmpty(area))
@@ -188,7 +189,7 @@ void FramebufferPainter::FillSpan(int32 y, int32 left, int32 right, const patter
 void FramebufferPainter::PutPixel(int32 x, int32 y, const pattern& fill)
 {
 	if (x < fClipFrame.left || x > fClipFrame.right || y < fClipFrame.top ||
-		y > fClipFrame.bottom || !fClipping.Contains(x, y))
+	    y > fClipFrame.bottom || !fClipping.Contains(x, y))
 		return;
 	bool high = HighAt(fill, x, y);
 	if (fOperation.LeavesAlone(high))
@@ -213,7 +214,7 @@ void FramebufferPainter::FillRegion(const BRegion* region, const pattern& fill)
 }
 
 void FramebufferPainter::FillRoundRect(BRect rect, float xRadius, float yRadius,
-	const pattern& fill)
+                                       const pattern& fill)
 {
 	clipping_rect box;
 	if (!PixelRectOf(rect, box))
@@ -231,7 +232,7 @@ void FramebufferPainter::FillRoundRect(BRect rect, float xRadius, float yRadius,
 
 // The band between the rounded rectangle and the one inside it by the pen width.
 void FramebufferPainter::StrokeRoundRect(BRect rect, float xRadius, float yRadius,
-	const pattern& stroke)
+                                         const pattern& stroke)
 {
 	clipping_rect box;
 	if (!PixelRectOf(rect, box))
@@ -240,7 +241,7 @@ void FramebufferPainter::StrokeRoundRect(BRect rect, float xRadius, float yRadiu
 	int32 radiusX = CornerRadius(xRadius, box.right - box.left + 1);
 	int32 radiusY = CornerRadius(yRadius, box.bottom - box.top + 1);
 	clipping_rect inner = {box.left + width, box.top + width, box.right - width,
-		box.bottom - width};
+	                       box.bottom - width};
 	int32 innerRadiusX = max_c(0, radiusX - width);
 	int32 innerRadiusY = max_c(0, radiusY - width);
 	int32 top = max_c(box.top, fClipFrame.top);
@@ -277,7 +278,7 @@ void FramebufferPainter::StrokeRect(BRect rect, const pattern& stroke)
 	BRegion band;
 	band.Include(pixels);
 	band.Exclude(clipping_rect{pixels.left + width, pixels.top + width, pixels.right - width,
-		pixels.bottom - width});
+	                           pixels.bottom - width});
 	FillRegion(&band, stroke);
 }
 
@@ -285,7 +286,7 @@ void FramebufferPainter::StrokeLine(BPoint start, BPoint end, const pattern& str
 {
 	int32 x0, y0, x1, y1;
 	if (!RoundToPixel(start.x, x0) || !RoundToPixel(start.y, y0) || !RoundToPixel(end.x, x1) ||
-		!RoundToPixel(end.y, y1))
+	    !RoundToPixel(end.y, y1))
 		return;
 	StrokeLinePixels(x0, y0, x1, y1, stroke);
 }
@@ -294,7 +295,7 @@ void FramebufferPainter::StrokeLine(BPoint start, BPoint end, const pattern& str
 // coordinate rounded exactly; only the steps inside the clipping are visited, so far-off end
 // points cost nothing.
 void FramebufferPainter::StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1,
-	const pattern& stroke)
+                                          const pattern& stroke)
 {
 	int32 width = PenWidth();
 	int32 before = (width - 1) / 2;
@@ -344,7 +345,7 @@ void FramebufferPainter::StrokeEllipse(BRect rect, const pattern& stroke)
 // Row by row, the pixels whose centres lie inside the ellipse through the box's outer pixel edges;
 // with a thickness, less those inside the ellipse shrunk by it.
 void FramebufferPainter::EllipseSpans(const clipping_rect& box, int32 thickness,
-	const pattern& fill)
+                                      const pattern& fill)
 {
 	int32 top = max_c(box.top, fClipFrame.top);
 	int32 bottom = min_c(box.bottom, fClipFrame.bottom);
@@ -353,7 +354,7 @@ void FramebufferPainter::EllipseSpans(const clipping_rect& box, int32 thickness,
 		if (!painter_pixels::EllipseRow(box, 0, y, left, right))
 			continue;
 		if (thickness == 0 ||
-			!painter_pixels::EllipseRow(box, thickness, y, innerLeft, innerRight)) {
+		    !painter_pixels::EllipseRow(box, thickness, y, innerLeft, innerRight)) {
 			FillSpan(y, int32(left), int32(right), fill);
 			continue;
 		}

@@ -67,18 +67,18 @@ public:
 	void FillRegion(const BRegion* region, const pattern& fill = B_SOLID_HIGH);
 	// Corners rounded by quarter ellipses of the given radii, held to half the rectangle's size.
 	void FillRoundRect(BRect rect, float xRadius, float yRadius,
-		const pattern& fill = B_SOLID_HIGH);
+	                   const pattern& fill = B_SOLID_HIGH);
 	void StrokeRoundRect(BRect rect, float xRadius, float yRadius,
-		const pattern& stroke = B_SOLID_HIGH);
+	                     const pattern& stroke = B_SOLID_HIGH);
 	// A polygon's filled area includes its outline, as a rectangle's includes its edges; where
 	// edges cross, the inside alternates (even-odd). Every pixel is drawn once.
 	void FillPolygon(const BPoint* points, int32 count, const pattern& fill = B_SOLID_HIGH);
 	void StrokePolygon(const BPoint* points, int32 count, bool closed = true,
-		const pattern& stroke = B_SOLID_HIGH);
+	                   const pattern& stroke = B_SOLID_HIGH);
 	void FillTriangle(BPoint first, BPoint second, BPoint third,
-		const pattern& fill = B_SOLID_HIGH);
+	                  const pattern& fill = B_SOLID_HIGH);
 	void StrokeTriangle(BPoint first, BPoint second, BPoint third,
-		const pattern& stroke = B_SOLID_HIGH);
+	                    const pattern& stroke = B_SOLID_HIGH);
 	// Inverts the colour of every pixel in `rect`, whatever the drawing mode.
 	void InvertRect(BRect rect);
 
@@ -87,7 +87,7 @@ public:
 	// pixel already there. `length` counts bytes; a NUL ends the text earlier. Returns the advance:
 	// the pen stands at point + advance afterwards. A font that could not be loaded draws nothing.
 	BPoint DrawString(const char* text, int32 length, BPoint point,
-		const escapement_delta* delta = nullptr);
+	                  const escapement_delta* delta = nullptr);
 
 	// Scales `source` (bitmap pixels) onto `destination` (framebuffer pixels), nearest neighbour.
 	// B_OP_COPY copies the pixels, with alpha 255 from a B_RGB32 bitmap; B_OP_OVER skips the
@@ -100,7 +100,7 @@ private:
 	uint32* Row(int32 y) const
 	{
 		return reinterpret_cast<uint32*>(reinterpret_cast<uint8*>(fTarget.pixels) +
-			static_cast<int64>(y) * fTarget.bytesPerRow);
+		                                 static_cast<int64>(y) * fTarget.bytesPerRow);
 	}
 	int32 PenWidth() const;
 	void FillPixels(const clipping_rect& rect, const pattern& fill);
@@ -110,7 +110,7 @@ private:
 	void StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& fill);
 	void EllipseSpans(const clipping_rect& box, int32 thickness, const pattern& fill);
 	void PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
-		const pattern& fill);
+	                  const pattern& fill);
 	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
 	template <typename RowBlend>
 	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, RowBlend blendRow);
@@ -125,6 +125,6 @@ private:
 	painter_blending::PixelOperation fOperation;
 	float fPenSize = 1.0f;
 	BFont fFont;
-	bool fBitmapAlphaCopied = false;  // for the bitmap being drawn: B_OP_COPY keeps its alpha
-	uint32 fForcedAlpha = 0;          // ORed into every pixel written
+	bool fBitmapAlphaCopied = false; // for the bitmap being drawn: B_OP_COPY keeps its alpha
+	uint32 fForcedAlpha = 0;         // ORed into every pixel written
 };

@@ -23,25 +23,24 @@ struct SourcePixel {
 class BitmapReader {
 public:
 	explicit BitmapReader(const BBitmap& bitmap)
-		: fBits(static_cast<const uint8*>(bitmap.Bits())),
-		  fBytesPerRow(bitmap.BytesPerRow()),
-		  fSpace(bitmap.ColorSpace())
+	    : fBits(static_cast<const uint8*>(bitmap.Bits())), fBytesPerRow(bitmap.BytesPerRow()),
+	      fSpace(bitmap.ColorSpace())
 	{
 	}
 
 	bool CanRead() const
 	{
 		switch (fSpace) {
-			case B_RGB32:
-			case B_RGBA32:
-			case B_RGB24:
-			case B_RGB16:
-			case B_RGB15:
-			case B_RGBA15:
-			case B_GRAY8:
-				return fBits != nullptr;
-			default:
-				return false;
+		case B_RGB32:
+		case B_RGBA32:
+		case B_RGB24:
+		case B_RGB16:
+		case B_RGB15:
+		case B_RGBA15:
+		case B_GRAY8:
+			return fBits != nullptr;
+		default:
+			return false;
 		}
 	}
 
@@ -49,37 +48,37 @@ public:
 	{
 		const uint8* row = fBits + static_cast<int64>(y) * fBytesPerRow;
 		switch (fSpace) {
-			case B_RGB32: {
-				const uint8* p = row + x * 4;
-				uint32 color = uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
-				return {color | uint32(p[3]) << 24, color == kTransparentColor};
-			}
-			case B_RGBA32: {
-				const uint8* p = row + x * 4;
-				uint32 color = uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
-				return {color | uint32(p[3]) << 24, p[3] == 0 || color == kTransparentColor};
-			}
-			case B_RGB24: {
-				const uint8* p = row + x * 3;
-				uint32 color = uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
-				return {0xff000000 | color, color == kTransparentColor};
-			}
-			case B_RGB16: {
-				uint32 v = uint32(row[x * 2]) | uint32(row[x * 2 + 1]) << 8;
-				return {Opaque(Expand5(v >> 11), Expand6(v >> 5), Expand5(v)), false};
-			}
-			case B_RGB15:
-			case B_RGBA15: {
-				uint32 v = uint32(row[x * 2]) | uint32(row[x * 2 + 1]) << 8;
-				bool clear = fSpace == B_RGBA15 && (v & 0x8000) == 0;
-				return {Opaque(Expand5(v >> 10), Expand5(v >> 5), Expand5(v)), clear};
-			}
-			case B_GRAY8: {
-				uint32 v = row[x];
-				return {Opaque(v, v, v), false};
-			}
-			default:
-				return {0, true};
+		case B_RGB32: {
+			const uint8* p = row + x * 4;
+			uint32 color = uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
+			return {color | uint32(p[3]) << 24, color == kTransparentColor};
+		}
+		case B_RGBA32: {
+			const uint8* p = row + x * 4;
+			uint32 color = uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
+			return {color | uint32(p[3]) << 24, p[3] == 0 || color == kTransparentColor};
+		}
+		case B_RGB24: {
+			const uint8* p = row + x * 3;
+			uint32 color = uint32(p[2]) << 16 | uint32(p[1]) << 8 | p[0];
+			return {0xff000000 | color, color == kTransparentColor};
+		}
+		case B_RGB16: {
+			uint32 v = uint32(row[x * 2]) | uint32(row[x * 2 + 1]) << 8;
+			return {Opaque(Expand5(v >> 11), Expand6(v >> 5), Expand5(v)), false};
+		}
+		case B_RGB15:
+		case B_RGBA15: {
+			uint32 v = uint32(row[x * 2]) | uint32(row[x * 2 + 1]) << 8;
+			bool clear = fSpace == B_RGBA15 && (v & 0x8000) == 0;
+			return {Opaque(Expand5(v >> 10), Expand5(v >> 5), Expand5(v)), clear};
+		}
+		case B_GRAY8: {
+			uint32 v = row[x];
+			return {Opaque(v, v, v), false};
+		}
+		default:
+			return {0, true};
 		}
 	}
 
@@ -99,26 +98,26 @@ inline int64 SourceIndex(int64 offset, int64 count, int64 sourceFirst, int64 sou
 	return sourceFirst + (2 * offset + 1) * sourceCount / (2 * count);
 }
 
-}  // namespace
+} // namespace
 
 uint32 FramebufferPainter::BitmapPixel(uint32 pixel, uint32 source, bool transparent) const
 {
 	switch (fOperation.mode) {
-		case B_OP_COPY:
-			return fBitmapAlphaCopied ? source : (source & kColorBits) | 0xff000000;
-		case B_OP_OVER:
-			return transparent ? pixel : ((source & kColorBits) | 0xff000000);
-		case B_OP_ALPHA: {
-			uint32 alpha = fOperation.alphaSource == B_CONSTANT_ALPHA ? fOperation.high >> 24
-																	  : source >> 24;
-			return painter_blending::AlphaOver(pixel, source, alpha, fOperation.alphaFunction);
-		}
-		case B_OP_ERASE:
-			return transparent ? pixel : fOperation.low;
-		case B_OP_INVERT:
-			return transparent ? pixel : pixel ^ kColorBits;
-		default:
-			return transparent ? pixel : fOperation.Apply(pixel, source, true);
+	case B_OP_COPY:
+		return fBitmapAlphaCopied ? source : (source & kColorBits) | 0xff000000;
+	case B_OP_OVER:
+		return transparent ? pixel : ((source & kColorBits) | 0xff000000);
+	case B_OP_ALPHA: {
+		uint32 alpha =
+		    fOperation.alphaSource == B_CONSTANT_ALPHA ? fOperation.high >> 24 : source >> 24;
+		return painter_blending::AlphaOver(pixel, source, alpha, fOperation.alphaFunction);
+	}
+	case B_OP_ERASE:
+		return transparent ? pixel : fOperation.low;
+	case B_OP_INVERT:
+		return transparent ? pixel : pixel ^ kColorBits;
+	default:
+		return transparent ? pixel : fOperation.Apply(pixel, source, true);
 	}
 }
 

@@ -11,7 +11,7 @@ constexpr uint32 kColorBits = 0x00ffffff;
 constexpr uint32 Pack(rgb_color color)
 {
 	return (uint32(color.alpha) << 24) | (uint32(color.red) << 16) | (uint32(color.green) << 8) |
-		color.blue;
+	       color.blue;
 }
 
 constexpr rgb_color Unpack(uint32 pixel)
@@ -67,8 +67,7 @@ inline uint32 Brightness(uint32 pixel)
 	return Channel(pixel, 16) * 3 + Channel(pixel, 8) * 6 + Channel(pixel, 0);
 }
 
-template <typename Combine>
-inline uint32 PerChannel(uint32 dst, uint32 src, Combine combine)
+template <typename Combine> inline uint32 PerChannel(uint32 dst, uint32 src, Combine combine)
 {
 	uint32 result = dst & 0xff000000;
 	for (int shift = 0; shift < 24; shift += 8)
@@ -89,52 +88,55 @@ struct PixelOperation {
 	bool LeavesAlone(bool highBit) const
 	{
 		switch (mode) {
-			case B_OP_OVER:
-				return !highBit || (high & kColorBits) == (Pack(B_TRANSPARENT_32_BIT) & kColorBits);
-			case B_OP_ERASE:
-			case B_OP_INVERT:
-				return !highBit;
-			default:
-				return false;
+		case B_OP_OVER:
+			return !highBit || (high & kColorBits) == (Pack(B_TRANSPARENT_32_BIT) & kColorBits);
+		case B_OP_ERASE:
+		case B_OP_INVERT:
+			return !highBit;
+		default:
+			return false;
 		}
 	}
 
 	uint32 Apply(uint32 dst, uint32 source, bool highBit) const
 	{
 		switch (mode) {
-			case B_OP_COPY:
-				return source;
-			case B_OP_OVER:
-				return highBit ? source : dst;
-			case B_OP_ERASE:
-				return highBit ? low : dst;
-			case B_OP_INVERT:
-				return highBit ? dst ^ kColorBits : dst;
-			case B_OP_ADD:
-				return PerChannel(dst, source, [](int32 d, int32 s) { return min_c(255, d + s); });
-			case B_OP_SUBTRACT:
-				return PerChannel(dst, source, [](int32 d, int32 s) { return max_c(0, d - s); });
-			case B_OP_BLEND:
-				return PerChannel(dst, source, [](int32 d, int32 s) { return (d + s + 1) / 2; });
-			case B_OP_MIN:
-				return Brightness(source) < Brightness(dst) ? source : dst;
-			case B_OP_MAX:
-				return Brightness(source) > Brightness(dst) ? source : dst;
-			case B_OP_SELECT:
-				if ((dst & kColorBits) == (high & kColorBits))
-					return low;
-				if ((dst & kColorBits) == (low & kColorBits))
-					return high;
-				return dst;
-			case B_OP_ALPHA: {
-				uint32 alpha = alphaSource == B_CONSTANT_ALPHA ? high >> 24 : source >> 24;
-				return AlphaOver(dst, source, alpha, alphaFunction);
-			}
+		case B_OP_COPY:
+			return source;
+		case B_OP_OVER:
+			return highBit ? source : dst;
+		case B_OP_ERASE:
+			return highBit ? low : dst;
+		case B_OP_INVERT:
+			return highBit ? dst ^ kColorBits : dst;
+		case B_OP_ADD:
+			return PerChannel(dst, source, [](int32 d, int32 s) { return min_c(255, d + s); });
+		case B_OP_SUBTRACT:
+			return PerChannel(dst, source, [](int32 d, int32 s) { return max_c(0, d - s); });
+		case B_OP_BLEND:
+			return PerChannel(dst, source, [](int32 d, int32 s) { return (d + s + 1) / 2; });
+		case B_OP_MIN:
+			return Brightness(source) < Brightness(dst) ? source : dst;
+		case B_OP_MAX:
+			return Brightness(source) > Brightness(dst) ? source : dst;
+		case B_OP_SELECT:
+			if ((dst & kColorBits) == (high & kColorBits))
+				return low;
+			if ((dst & kColorBits) == (low & kColorBits))
+				return high;
+			return dst;
+		case B_OP_ALPHA: {
+			uint32 alpha = alphaSource == B_CONSTANT_ALPHA ? high >> 24 : source >> 24;
+			return AlphaOver(dst, source, alpha, alphaFunction);
+		}
 		}
 		return dst;
 	}
 
-	uint32 Apply(uint32 dst, bool highBit) const { return Apply(dst, highBit ? high : low, highBit); }
+	uint32 Apply(uint32 dst, bool highBit) const
+	{
+		return Apply(dst, highBit ? high : low, highBit);
+	}
 };
 
-}  // namespace painter_blending
+} // namespace painter_blending

@@ -32,7 +32,7 @@ inline bool PixelRectOf(BRect rect, clipping_rect& pixels)
 	if (!(rect.left <= rect.right) || !(rect.top <= rect.bottom))
 		return false;
 	if (!RoundToPixel(rect.left, pixels.left) || !RoundToPixel(rect.top, pixels.top) ||
-		!RoundToPixel(rect.right, pixels.right) || !RoundToPixel(rect.bottom, pixels.bottom))
+	    !RoundToPixel(rect.right, pixels.right) || !RoundToPixel(rect.bottom, pixels.bottom))
 		return false;
 	return pixels.left <= pixels.right && pixels.top <= pixels.bottom;
 }
@@ -52,13 +52,14 @@ inline int64 RoundedQuotient(int64 numerator, int64 denominator)
 inline int64 LineMinorAt(int64 major, int64 major0, int64 minor0, int64 major1, int64 minor1)
 {
 	int64 length = major1 - major0;
-	return length == 0 ? minor0 : minor0 + RoundedQuotient((major - major0) * (minor1 - minor0), length);
+	return length == 0 ? minor0
+	                   : minor0 + RoundedQuotient((major - major0) * (minor1 - minor0), length);
 }
 
 inline clipping_rect Intersection(const clipping_rect& a, const clipping_rect& b)
 {
 	return clipping_rect{max_c(a.left, b.left), max_c(a.top, b.top), min_c(a.right, b.right),
-		min_c(a.bottom, b.bottom)};
+	                     min_c(a.bottom, b.bottom)};
 }
 
 inline bool IsEmpty(const clipping_rect& rect)
@@ -84,4 +85,4 @@ inline bool EllipseRow(const clipping_rect& box, double shrink, int32 y, int64& 
 	return left <= right;
 }
 
-}  // namespace painter_pixels
+} // namespace painter_pixels

@@ -61,12 +61,12 @@ bool EdgeRunInRow(Corner a, Corner b, int64 y, int64 low, int64 high, Span& run)
 	return found;
 }
 
-}  // namespace
+} // namespace
 
 // Each row is worked out whole — the inside between edge crossings at the pixel centres, plus
 // every edge's own pixels — and the runs are joined, so that no pixel is drawn twice.
-void FramebufferPainter::PolygonSpans(const BPoint* points, int32 count, bool closed,
-	bool filled, const pattern& fill)
+void FramebufferPainter::PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
+                                      const pattern& fill)
 {
 	if (points == nullptr || count <= 0 || count > kMaximumCorners)
 		return;
@@ -104,7 +104,7 @@ void FramebufferPainter::PolygonSpans(const BPoint* points, int32 count, bool cl
 		for (size_t i = 0; i + 1 < crossings.size(); i += 2)
 			spans.push_back({int64(std::ceil(crossings[i])), int64(std::floor(crossings[i + 1]))});
 		std::sort(spans.begin(), spans.end(),
-			[](const Span& a, const Span& b) { return a.left < b.left; });
+		          [](const Span& a, const Span& b) { return a.left < b.left; });
 		size_t next = 0;
 		while (next < spans.size()) {
 			Span joined = spans[next++];
@@ -124,7 +124,7 @@ void FramebufferPainter::FillPolygon(const BPoint* points, int32 count, const pa
 }
 
 void FramebufferPainter::StrokePolygon(const BPoint* points, int32 count, bool closed,
-	const pattern& stroke)
+                                       const pattern& stroke)
 {
 	if (PenWidth() == 1) {
 		PolygonSpans(points, count, closed, false, stroke);
@@ -138,14 +138,14 @@ void FramebufferPainter::StrokePolygon(const BPoint* points, int32 count, bool c
 }
 
 void FramebufferPainter::FillTriangle(BPoint first, BPoint second, BPoint third,
-	const pattern& fill)
+                                      const pattern& fill)
 {
 	const BPoint points[] = {first, second, third};
 	FillPolygon(points, 3, fill);
 }
 
 void FramebufferPainter::StrokeTriangle(BPoint first, BPoint second, BPoint third,
-	const pattern& stroke)
+                                        const pattern& stroke)
 {
 	const BPoint points[] = {first, second, third};
 	StrokePolygon(points, 3, true, stroke);

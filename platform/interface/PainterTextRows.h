@@ -43,7 +43,7 @@ inline __m128i MixLanes(__m128i from, __m128i to, __m128i weight)
 #endif
 
 inline void Over(uint32* __restrict pixels, const uint8* __restrict coverage, int32 count,
-	uint32 color, uint32 forcedAlpha)
+                 uint32 color, uint32 forcedAlpha)
 {
 	int32 i = 0;
 #if defined(__SSE2__)
@@ -65,7 +65,7 @@ inline void Over(uint32* __restrict pixels, const uint8* __restrict coverage, in
 }
 
 inline void Copy(uint32* __restrict pixels, const uint8* __restrict coverage, int32 count,
-	uint32 lowColor, uint32 highColor, uint32 forcedAlpha)
+                 uint32 lowColor, uint32 highColor, uint32 forcedAlpha)
 {
 	int32 i = 0;
 #if defined(__SSE2__)
@@ -78,17 +78,18 @@ inline void Copy(uint32* __restrict pixels, const uint8* __restrict coverage, in
 		Weights(coverage + i, weightLow, weightHigh, uncovered);
 		__m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
 		__m128i mixed = _mm_packus_epi16(MixLanes(lowLanes, highLanes, weightLow),
-			MixLanes(lowLanes, highLanes, weightHigh));
+		                                 MixLanes(lowLanes, highLanes, weightHigh));
 		mixed = _mm_or_si128(mixed, forced);
-		__m128i result = _mm_or_si128(_mm_and_si128(uncovered, destination),
-			_mm_andnot_si128(uncovered, mixed));
+		__m128i result =
+		    _mm_or_si128(_mm_and_si128(uncovered, destination), _mm_andnot_si128(uncovered, mixed));
 		_mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), result);
 	}
 #endif
 	for (; i < count; i++) {
 		if (coverage[i] != 0)
-			pixels[i] = painter_blending::MixQuickly(lowColor, highColor, coverage[i]) | forcedAlpha;
+			pixels[i] =
+			    painter_blending::MixQuickly(lowColor, highColor, coverage[i]) | forcedAlpha;
 	}
 }
 
-}  // namespace painter_text_rows
+} // namespace painter_text_rows

@@ -12,8 +12,7 @@
 #include <Messenger.h>
 #include <OS.h>
 
-class PressRepeater
-{
+class PressRepeater {
 public:
 	PressRepeater() = default;
 	~PressRepeater();

@@ -16,7 +16,7 @@ public:
 	constexpr BRect() : left(0), top(0), right(-1), bottom(-1) {}
 	constexpr BRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
 	constexpr BRect(BPoint leftTop, BPoint rightBottom)
-		: left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
+	    : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
 	{
 	}
 
@@ -45,13 +45,12 @@ public:
 	}
 	bool Contains(BRect rect) const
 	{
-		return rect.left >= left && rect.right <= right && rect.top >= top &&
-			rect.bottom <= bottom;
+		return rect.left >= left && rect.right <= right && rect.top >= top && rect.bottom <= bottom;
 	}
 	bool Intersects(BRect rect) const
 	{
 		return IsValid() && rect.IsValid() && rect.left <= right && rect.right >= left &&
-			rect.top <= bottom && rect.bottom >= top;
+		       rect.top <= bottom && rect.bottom >= top;
 	}
 
 	BRect& InsetBy(float dx, float dy)
@@ -81,17 +80,17 @@ public:
 	BRect operator&(BRect other) const
 	{
 		return BRect(max_c(left, other.left), max_c(top, other.top), min_c(right, other.right),
-			min_c(bottom, other.bottom));
+		             min_c(bottom, other.bottom));
 	}
 	BRect operator|(BRect other) const
 	{
 		return BRect(min_c(left, other.left), min_c(top, other.top), max_c(right, other.right),
-			max_c(bottom, other.bottom));
+		             max_c(bottom, other.bottom));
 	}
 	bool operator==(BRect other) const
 	{
 		return left == other.left && top == other.top && right == other.right &&
-			bottom == other.bottom;
+		       bottom == other.bottom;
 	}
 	bool operator!=(BRect other) const { return !(*this == other); }
 };

@@ -17,7 +17,7 @@ inline bool NoPixels(const clipping_rect& rect)
 
 // Appends the parts of `from` that lie outside `cut`: at most four disjoint bands.
 void AppendDifference(const clipping_rect& from, const clipping_rect& cut,
-	std::vector<clipping_rect>& out)
+                      std::vector<clipping_rect>& out)
 {
 	clipping_rect overlap = Intersection(from, cut);
 	if (NoPixels(overlap)) {
@@ -66,7 +66,7 @@ int32 ClampedSum(int32 value, int32 delta)
 	return static_cast<int32>(sum > limit ? limit : (sum < -limit ? -limit : sum));
 }
 
-}  // namespace
+} // namespace
 
 BRegion::BRegion() : fFrame(kEmptyFrame) {}
 

@@ -14,7 +14,7 @@ struct clipping_rect {
 	bool operator==(const clipping_rect& other) const
 	{
 		return left == other.left && top == other.top && right == other.right &&
-			bottom == other.bottom;
+		       bottom == other.bottom;
 	}
 };
 

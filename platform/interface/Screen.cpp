@@ -2,13 +2,9 @@
 
 #include "server/ServerConnection.h"
 
-BScreen::BScreen(screen_id)
-{
-}
+BScreen::BScreen(screen_id) {}
 
-BScreen::BScreen(BWindow*)
-{
-}
+BScreen::BScreen(BWindow*) {}
 
 BRect BScreen::Frame() const
 {

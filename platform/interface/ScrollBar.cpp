@@ -403,5 +403,5 @@ void BScrollBar::ScrollByWheel(float notches)
 	float before = fValue;
 	SetValue(fValue + whole);
 	if (fValue == before)
-		fWheelRemainder = 0;  // at an end nothing is saved up for the way back
+		fWheelRemainder = 0; // at an end nothing is saved up for the way back
 }

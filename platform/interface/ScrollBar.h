@@ -13,8 +13,7 @@
 
 class PressRepeater;
 
-class BScrollBar : public BView
-{
+class BScrollBar : public BView {
 public:
 	BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
 	           orientation direction);
@@ -79,6 +78,6 @@ private:
 	float fGrab = 0;
 	float fWheelRemainder = 0;
 	Part fHeld = Part::None;
-	BPoint fPointer;  // where the pointer is while a press repeats
+	BPoint fPointer; // where the pointer is while a press repeats
 	std::unique_ptr<PressRepeater> fRepeater;
 };

@@ -8,8 +8,7 @@
 
 #include <Control.h>
 
-class BSlider : public BControl
-{
+class BSlider : public BControl {
 public:
 	BSlider(BRect frame, const char* name, const char* label, BMessage* message, int32 minValue,
 	        int32 maxValue, thumb_style thumbType = B_BLOCK_THUMB,

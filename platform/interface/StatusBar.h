@@ -8,8 +8,7 @@
 
 #include <View.h>
 
-class BStatusBar : public BView
-{
+class BStatusBar : public BView {
 public:
 	BStatusBar(BRect frame, const char* name, const char* label = nullptr,
 	           const char* trailingLabel = nullptr);

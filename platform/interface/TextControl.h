@@ -12,8 +12,7 @@
 
 #include "TextControlEditor.h"
 
-class BTextControl : public BControl
-{
+class BTextControl : public BControl {
 public:
 	BTextControl(BRect frame, const char* name, const char* label, const char* text,
 	             BMessage* message, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,

@@ -6,8 +6,7 @@
 
 #include <string>
 
-class TextControlEditor
-{
+class TextControlEditor {
 public:
 	void SetText(const std::string& text);
 	const std::string& Text() const { return fText; }

@@ -14,8 +14,7 @@
 #include "server/ServerConnection.h"
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	: BHandler(name), fFrame(frame), fResizingMode(resizingMode & 0xffff),
-	  fFlags(flags & ~0xffffu)
+    : BHandler(name), fFrame(frame), fResizingMode(resizingMode & 0xffff), fFlags(flags & ~0xffffu)
 {
 	fState.font = *be_plain_font;
 }
@@ -58,8 +57,9 @@ bool BView::RemoveSelf()
 	if (fParent == nullptr)
 		return false;
 	BWindow* window = fWindow;
-	BRect area = window != nullptr ? ToWindow(Bounds()).OffsetByCopy(-fState.origin.x, -fState.origin.y)
-								   : BRect();
+	BRect area = window != nullptr
+	                 ? ToWindow(Bounds()).OffsetByCopy(-fState.origin.x, -fState.origin.y)
+	                 : BRect();
 	if (window != nullptr)
 		DetachFromWindow();
 	auto& siblings = fParent->fChildren;
@@ -316,13 +316,13 @@ void BView::FollowParent(float dx, float dy)
 	// Each edge keeps its distance to the parent's edge its mode names, or to the middle.
 	auto shift = [](uint32 rule, float delta) {
 		switch (rule) {
-			case _VIEW_RIGHT_:
-			case _VIEW_BOTTOM_:
-				return delta;
-			case _VIEW_CENTER_:
-				return delta / 2;
-			default:
-				return 0.0f;
+		case _VIEW_RIGHT_:
+		case _VIEW_BOTTOM_:
+			return delta;
+		case _VIEW_CENTER_:
+			return delta / 2;
+		default:
+			return 0.0f;
 		}
 	};
 	uint32 mode = fResizingMode;
@@ -502,7 +502,7 @@ void BView::DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset, BHand
 	BPoint pointer;
 	GetMouse(&pointer, nullptr);
 	BRect outline = bitmap->Bounds().OffsetToCopy(pointer.x - offset.x - fState.origin.x,
-		pointer.y - offset.y - fState.origin.y);
+	                                              pointer.y - offset.y - fState.origin.y);
 	delete bitmap;
 	DragMessage(message, outline, replyTo);
 }

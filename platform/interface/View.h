@@ -109,14 +109,23 @@ public:
 
 	// Drawing state.
 	void SetHighColor(rgb_color color) { fState.high = color; }
-	void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetHighColor(make_color(r, g, b, a)); }
+	void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+	{
+		SetHighColor(make_color(r, g, b, a));
+	}
 	rgb_color HighColor() const { return fState.high; }
 	void SetLowColor(rgb_color color) { fState.low = color; }
-	void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetLowColor(make_color(r, g, b, a)); }
+	void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+	{
+		SetLowColor(make_color(r, g, b, a));
+	}
 	rgb_color LowColor() const { return fState.low; }
 	// B_TRANSPARENT_COLOR leaves the background alone when the view is updated.
 	void SetViewColor(rgb_color color) { fViewColor = color; }
-	void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }
+	void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255)
+	{
+		SetViewColor(make_color(r, g, b, a));
+	}
 	rgb_color ViewColor() const { return fViewColor; }
 	void SetDrawingMode(drawing_mode mode) { fState.mode = mode; }
 	drawing_mode DrawingMode() const { return fState.mode; }
@@ -156,7 +165,7 @@ public:
 	void DrawString(const char* text, BPoint where, const escapement_delta* delta = nullptr);
 	void DrawString(const char* text, int32 length, const escapement_delta* delta = nullptr);
 	void DrawString(const char* text, int32 length, BPoint where,
-		const escapement_delta* delta = nullptr);
+	                const escapement_delta* delta = nullptr);
 	void DrawBitmap(const BBitmap* bitmap);
 	void DrawBitmap(const BBitmap* bitmap, BPoint where);
 	void DrawBitmap(const BBitmap* bitmap, BRect destination);
@@ -172,7 +181,8 @@ public:
 	// Copies the message and drags it with `rect` (view coordinates) as its outline.
 	void DragMessage(BMessage* message, BRect rect, BHandler* replyTo = nullptr);
 	// Takes the bitmap; its bounds, placed so that `offset` is under the pointer, are the outline.
-	void DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset, BHandler* replyTo = nullptr);
+	void DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset,
+	                 BHandler* replyTo = nullptr);
 	void SetViewCursor(const BCursor* cursor, bool sync = true);
 	BScrollBar* ScrollBar(orientation direction) const;
 
@@ -195,7 +205,7 @@ private:
 		BFont font;
 		BPoint origin;
 		bool constrained = false;
-		BRegion clipping;  // view coordinates, when constrained
+		BRegion clipping; // view coordinates, when constrained
 	};
 
 	void AttachTo(BWindow* window);

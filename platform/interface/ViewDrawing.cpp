@@ -147,7 +147,7 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern stroke)
 		painter->StrokeLine(ToWindow(start), ToWindow(end), stroke);
 		float grow = std::ceil(fState.penSize);
 		BRect area(std::min(start.x, end.x) - grow, std::min(start.y, end.y) - grow,
-			std::max(start.x, end.x) + grow, std::max(start.y, end.y) + grow);
+		           std::max(start.x, end.x) + grow, std::max(start.y, end.y) + grow);
 		AfterDrawing(ToWindow(area));
 	}
 }
@@ -162,9 +162,9 @@ void BView::FillEllipse(BRect rect, pattern fill)
 
 void BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern fill)
 {
-	FillEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
-					center.y + yRadius),
-		fill);
+	FillEllipse(
+	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
+	    fill);
 }
 
 void BView::StrokeEllipse(BRect rect, pattern stroke)
@@ -177,9 +177,9 @@ void BView::StrokeEllipse(BRect rect, pattern stroke)
 
 void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern stroke)
 {
-	StrokeEllipse(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius,
-					  center.y + yRadius),
-		stroke);
+	StrokeEllipse(
+	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
+	    stroke);
 }
 
 void BView::FillRegion(BRegion* region, pattern fill)
@@ -205,7 +205,7 @@ void BView::InvertRect(BRect rect)
 void BView::DrawString(const char* text, const escapement_delta* delta)
 {
 	DrawString(text, text != nullptr ? static_cast<int32>(std::strlen(text)) : 0, fState.pen,
-		delta);
+	           delta);
 }
 
 void BView::DrawString(const char* text, BPoint where, const escapement_delta* delta)
@@ -218,8 +218,7 @@ void BView::DrawString(const char* text, int32 length, const escapement_delta* d
 	DrawString(text, length, fState.pen, delta);
 }
 
-void BView::DrawString(const char* text, int32 length, BPoint where,
-	const escapement_delta* delta)
+void BView::DrawString(const char* text, int32 length, BPoint where, const escapement_delta* delta)
 {
 	if (text == nullptr || length <= 0) {
 		fState.pen = where;
@@ -236,8 +235,8 @@ void BView::DrawString(const char* text, int32 length, BPoint where,
 	fState.pen = where + advance;
 	font_height height;
 	fState.font.GetHeight(&height);
-	AfterDrawing(BRect(start.x - 2, start.y - std::ceil(height.ascent) - 2,
-		start.x + advance.x + 2, start.y + std::ceil(height.descent) + 2));
+	AfterDrawing(BRect(start.x - 2, start.y - std::ceil(height.ascent) - 2, start.x + advance.x + 2,
+	                   start.y + std::ceil(height.descent) + 2));
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap)
@@ -297,4 +296,3 @@ void BView::Flush() const
 	if (fWindow != nullptr)
 		fWindow->Flush();
 }
-

@@ -29,54 +29,53 @@ constexpr rgb_color kWindowBackground = {216, 216, 216, 255};
 window_look LookFor(window_type type)
 {
 	switch (type) {
-		case B_DOCUMENT_WINDOW:
-			return B_DOCUMENT_WINDOW_LOOK;
-		case B_MODAL_WINDOW:
-			return B_MODAL_WINDOW_LOOK;
-		case B_BORDERED_WINDOW:
-			return B_BORDERED_WINDOW_LOOK;
-		case B_FLOATING_WINDOW:
-			return B_FLOATING_WINDOW_LOOK;
-		default:
-			return B_TITLED_WINDOW_LOOK;
+	case B_DOCUMENT_WINDOW:
+		return B_DOCUMENT_WINDOW_LOOK;
+	case B_MODAL_WINDOW:
+		return B_MODAL_WINDOW_LOOK;
+	case B_BORDERED_WINDOW:
+		return B_BORDERED_WINDOW_LOOK;
+	case B_FLOATING_WINDOW:
+		return B_FLOATING_WINDOW_LOOK;
+	default:
+		return B_TITLED_WINDOW_LOOK;
 	}
 }
 
 window_feel FeelFor(window_type type)
 {
 	switch (type) {
-		case B_MODAL_WINDOW:
-			return B_MODAL_APP_WINDOW_FEEL;
-		case B_FLOATING_WINDOW:
-			return B_FLOATING_APP_WINDOW_FEEL;
-		default:
-			return B_NORMAL_WINDOW_FEEL;
+	case B_MODAL_WINDOW:
+		return B_MODAL_APP_WINDOW_FEEL;
+	case B_FLOATING_WINDOW:
+		return B_FLOATING_APP_WINDOW_FEEL;
+	default:
+		return B_NORMAL_WINDOW_FEEL;
 	}
 }
 
 BRect Rounded(BRect frame)
 {
 	return BRect(std::round(frame.left), std::round(frame.top), std::round(frame.right),
-		std::round(frame.bottom));
+	             std::round(frame.bottom));
 }
 
-}  // namespace
+} // namespace
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
-	: BLooper(title)
+    : BLooper(title)
 {
 	Init(frame, title, LookFor(type), FeelFor(type), flags);
 }
 
 BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-	uint32)
-	: BLooper(title)
+                 uint32)
+    : BLooper(title)
 {
 	Init(frame, title, look, feel, flags);
 }
 
-void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags)
+void BWindow::Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags)
 {
 	fSurface = std::make_unique<WindowSurface>();
 	fTitle = title != nullptr ? title : "";
@@ -145,8 +144,9 @@ std::vector<BWindow*> BWindow::AllWindows()
 		auto rank = [&order](server_window_id id) {
 			return std::find(order.begin(), order.end(), id) - order.begin();
 		};
-		std::stable_sort(listed.begin(), listed.end(),
-			[&rank](const auto& a, const auto& b) { return rank(a.second) < rank(b.second); });
+		std::stable_sort(listed.begin(), listed.end(), [&rank](const auto& a, const auto& b) {
+			return rank(a.second) < rank(b.second);
+		});
 	}
 	std::vector<BWindow*> windows;
 	for (const auto& entry : listed)
@@ -320,7 +320,7 @@ void BWindow::ApplySize(float width, float height)
 	fFrame.right = fFrame.left + width;
 	fFrame.bottom = fFrame.top + height;
 	uint32 background = 0xff000000u | (kWindowBackground.red << 16) |
-		(kWindowBackground.green << 8) | kWindowBackground.blue;
+	                    (kWindowBackground.green << 8) | kWindowBackground.blue;
 	fSurface->Resize(static_cast<int32>(width) + 1, static_cast<int32>(height) + 1, background);
 	fClipOwner = nullptr;
 	if (fTopView->Bounds() != Bounds())
@@ -495,7 +495,7 @@ void BWindow::PulseLoop()
 			continue;
 		}
 		bool interrupted = fPulseWake.wait_for(guard, std::chrono::microseconds(rate),
-			[&] { return fPulseStop || fPulseRate != rate; });
+		                                       [&] { return fPulseStop || fPulseRate != rate; });
 		if (interrupted)
 			continue;
 		// One pulse waits in the queue at most: a busy window is not flooded.
@@ -517,7 +517,7 @@ void BWindow::HandlePulse()
 		if ((view->fFlags & B_PULSE_NEEDED) && !view->IsHidden())
 			view->Pulse();
 		if (view->fWindow != this)
-			continue;  // the pulse took it away
+			continue; // the pulse took it away
 		pending.insert(pending.end(), view->fChildren.begin(), view->fChildren.end());
 	}
 }

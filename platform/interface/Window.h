@@ -30,9 +30,9 @@ class WindowSurface;
 class BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-		uint32 workspace = B_CURRENT_WORKSPACE);
+	        uint32 workspace = B_CURRENT_WORKSPACE);
 	BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-		uint32 workspace = B_CURRENT_WORKSPACE);
+	        uint32 workspace = B_CURRENT_WORKSPACE);
 	virtual ~BWindow();
 
 	virtual void Show();
@@ -137,7 +137,7 @@ private:
 	void Present();
 	void ApplySize(float width, float height);
 	void SendViewTransit(BView* view, BPoint windowPoint, uint32 transit,
-		const BMessage* dragMessage);
+	                     const BMessage* dragMessage);
 	void StartPulse();
 	void StopPulse();
 	void PulseLoop();
@@ -162,8 +162,8 @@ private:
 	uint32 fFlags = 0;
 	BView* fTopView = nullptr;
 	BView* fFocus = nullptr;
-	BView* fMouseView = nullptr;     // the view under the pointer
-	BView* fPressedView = nullptr;   // the view that got the mouse-down, until the release
+	BView* fMouseView = nullptr;   // the view under the pointer
+	BView* fPressedView = nullptr; // the view that got the mouse-down, until the release
 	BView* fCursorView = nullptr;
 	int32 fShowLevel = 1;
 	bool fRunning = false;
@@ -173,10 +173,10 @@ private:
 	std::unique_ptr<WindowSurface> fSurface;
 	BView* fClipOwner = nullptr;
 	BRegion fClip;
-	BRegion fDirty;            // waiting for an update
+	BRegion fDirty; // waiting for an update
 	bool fUpdatePending = false;
 	bool fInUpdate = false;
-	BRegion fUpdateRegion;     // being painted
+	BRegion fUpdateRegion; // being painted
 	int32 fUpdatesDisabled = 0;
 	BRect fZoomedFrom;
 

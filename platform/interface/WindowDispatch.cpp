@@ -18,69 +18,69 @@
 void BWindow::DispatchMessage(BMessage* message, BHandler* target)
 {
 	switch (message->what) {
-		case B_MOUSE_DOWN:
-		case B_MOUSE_UP:
-			HandleMouse(message);
-			break;
-		case B_MOUSE_MOVED: {
-			BPoint where;
-			message->FindPoint("where", &where);
-			HandleMouseMoved(message, where);
-			break;
+	case B_MOUSE_DOWN:
+	case B_MOUSE_UP:
+		HandleMouse(message);
+		break;
+	case B_MOUSE_MOVED: {
+		BPoint where;
+		message->FindPoint("where", &where);
+		HandleMouseMoved(message, where);
+		break;
+	}
+	case B_MOUSE_WHEEL_CHANGED: {
+		// The view under the pointer scrolls; it passes what it does not use to its parents.
+		BPoint where;
+		message->FindPoint("where", &where);
+		BView* view = FindView(where);
+		BLooper::DispatchMessage(message, view != nullptr ? view : fTopView);
+		break;
+	}
+	case B_KEY_DOWN:
+	case B_KEY_UP:
+		HandleKey(message);
+		break;
+	case B_WINDOW_ACTIVATED: {
+		bool active = false;
+		message->FindBool("active", &active);
+		WindowActivated(active);
+		std::vector<BView*> pending = {fTopView};
+		while (!pending.empty()) {
+			BView* view = pending.back();
+			pending.pop_back();
+			view->WindowActivated(active);
+			pending.insert(pending.end(), view->fChildren.begin(), view->fChildren.end());
 		}
-		case B_MOUSE_WHEEL_CHANGED: {
-			// The view under the pointer scrolls; it passes what it does not use to its parents.
-			BPoint where;
-			message->FindPoint("where", &where);
-			BView* view = FindView(where);
-			BLooper::DispatchMessage(message, view != nullptr ? view : fTopView);
-			break;
-		}
-		case B_KEY_DOWN:
-		case B_KEY_UP:
-			HandleKey(message);
-			break;
-		case B_WINDOW_ACTIVATED: {
-			bool active = false;
-			message->FindBool("active", &active);
-			WindowActivated(active);
-			std::vector<BView*> pending = {fTopView};
-			while (!pending.empty()) {
-				BView* view = pending.back();
-				pending.pop_back();
-				view->WindowActivated(active);
-				pending.insert(pending.end(), view->fChildren.begin(), view->fChildren.end());
-			}
-			break;
-		}
-		case B_WINDOW_MOVED:
-			HandleMove(message);
-			break;
-		case B_WINDOW_RESIZED:
-			HandleResize(message);
-			break;
-		case B_MINIMIZE: {
-			bool minimize = true;
-			message->FindBool("minimize", &minimize);
-			Minimize(minimize);
-			break;
-		}
-		case B_ZOOM:
-			Zoom();
-			break;
-		case B_PULSE:
-			HandlePulse();
-			break;
-		case B_WINDOW_UPDATE_REQUESTED:
-			fUpdatePending = false;
-			PaintUpdate();
-			break;
-		case kWindowDropMessage:
-			HandleDrop(message);
-			break;
-		default:
-			BLooper::DispatchMessage(message, target);
-			break;
+		break;
+	}
+	case B_WINDOW_MOVED:
+		HandleMove(message);
+		break;
+	case B_WINDOW_RESIZED:
+		HandleResize(message);
+		break;
+	case B_MINIMIZE: {
+		bool minimize = true;
+		message->FindBool("minimize", &minimize);
+		Minimize(minimize);
+		break;
+	}
+	case B_ZOOM:
+		Zoom();
+		break;
+	case B_PULSE:
+		HandlePulse();
+		break;
+	case B_WINDOW_UPDATE_REQUESTED:
+		fUpdatePending = false;
+		PaintUpdate();
+		break;
+	case kWindowDropMessage:
+		HandleDrop(message);
+		break;
+	default:
+		BLooper::DispatchMessage(message, target);
+		break;
 	}
 	Present();
 }
@@ -115,7 +115,7 @@ void BWindow::HandleMouse(BMessage* message)
 }
 
 void BWindow::SendViewTransit(BView* view, BPoint windowPoint, uint32 transit,
-	const BMessage* dragMessage)
+                              const BMessage* dragMessage)
 {
 	view->MouseMoved(windowPoint - view->OffsetInWindow(), transit, dragMessage);
 }
@@ -153,7 +153,7 @@ BMenuBar* BWindow::KeyMenuBar() const
 		if (auto* bar = dynamic_cast<BMenuBar*>(pending[next]))
 			return bar;
 		pending.insert(pending.end(), pending[next]->fChildren.begin(),
-			pending[next]->fChildren.end());
+		               pending[next]->fChildren.end());
 	}
 	return nullptr;
 }

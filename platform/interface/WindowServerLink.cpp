@@ -35,67 +35,67 @@ BMessage KeyMessage(uint32 what, const ServerEvent& event)
 	return message;
 }
 
-}  // namespace
+} // namespace
 
 void WindowServerLink::HandleServerEvent(const ServerEvent& event)
 {
 	BMessage message;
 	switch (event.kind) {
-		case ServerEventKind::MouseDown:
-			message = PointerMessage(B_MOUSE_DOWN, event);
-			break;
-		case ServerEventKind::MouseUp:
-			message = PointerMessage(B_MOUSE_UP, event);
-			break;
-		case ServerEventKind::MouseMoved:
-			message = PointerMessage(B_MOUSE_MOVED, event);
-			break;
-		case ServerEventKind::MouseWheel:
-			message = PointerMessage(B_MOUSE_WHEEL_CHANGED, event);
-			message.AddFloat("be:wheel_delta_x", event.wheelX);
-			message.AddFloat("be:wheel_delta_y", event.wheelY);
-			break;
-		case ServerEventKind::KeyDown:
-			message = KeyMessage(B_KEY_DOWN, event);
-			break;
-		case ServerEventKind::KeyUp:
-			message = KeyMessage(B_KEY_UP, event);
-			break;
-		case ServerEventKind::Activated:
-			message.what = B_WINDOW_ACTIVATED;
-			message.AddBool("active", event.active);
-			break;
-		case ServerEventKind::Moved:
-			message.what = B_WINDOW_MOVED;
-			message.AddPoint("where", event.origin);
-			message.AddBool("_by_program", event.byProgram);
-			break;
-		case ServerEventKind::Resized:
-			message.what = B_WINDOW_RESIZED;
-			message.AddFloat("width", event.width);
-			message.AddFloat("height", event.height);
-			message.AddBool("_by_program", event.byProgram);
-			break;
-		case ServerEventKind::QuitRequested:
-			message.what = B_QUIT_REQUESTED;
-			break;
-		case ServerEventKind::Minimize:
-			message.what = B_MINIMIZE;
-			message.AddBool("minimize", event.minimize);
-			break;
-		case ServerEventKind::Zoom:
-			message.what = B_ZOOM;
-			break;
-		case ServerEventKind::Dropped: {
-			// The dragged message travels inside, and becomes the dropped one on arrival.
-			message.what = kWindowDropMessage;
-			auto dragged = static_cast<const BMessage*>(event.payload.get());
-			if (dragged != nullptr)
-				message.AddMessage("message", dragged);
-			message.AddPoint("where", event.where);
-			message.AddPoint("screen_where", event.screenPoint);
-			break;
-		}
+	case ServerEventKind::MouseDown:
+		message = PointerMessage(B_MOUSE_DOWN, event);
+		break;
+	case ServerEventKind::MouseUp:
+		message = PointerMessage(B_MOUSE_UP, event);
+		break;
+	case ServerEventKind::MouseMoved:
+		message = PointerMessage(B_MOUSE_MOVED, event);
+		break;
+	case ServerEventKind::MouseWheel:
+		message = PointerMessage(B_MOUSE_WHEEL_CHANGED, event);
+		message.AddFloat("be:wheel_delta_x", event.wheelX);
+		message.AddFloat("be:wheel_delta_y", event.wheelY);
+		break;
+	case ServerEventKind::KeyDown:
+		message = KeyMessage(B_KEY_DOWN, event);
+		break;
+	case ServerEventKind::KeyUp:
+		message = KeyMessage(B_KEY_UP, event);
+		break;
+	case ServerEventKind::Activated:
+		message.what = B_WINDOW_ACTIVATED;
+		message.AddBool("active", event.active);
+		break;
+	case ServerEventKind::Moved:
+		message.what = B_WINDOW_MOVED;
+		message.AddPoint("where", event.origin);
+		message.AddBool("_by_program", event.byProgram);
+		break;
+	case ServerEventKind::Resized:
+		message.what = B_WINDOW_RESIZED;
+		message.AddFloat("width", event.width);
+		message.AddFloat("height", event.height);
+		message.AddBool("_by_program", event.byProgram);
+		break;
+	case ServerEventKind::QuitRequested:
+		message.what = B_QUIT_REQUESTED;
+		break;
+	case ServerEventKind::Minimize:
+		message.what = B_MINIMIZE;
+		message.AddBool("minimize", event.minimize);
+		break;
+	case ServerEventKind::Zoom:
+		message.what = B_ZOOM;
+		break;
+	case ServerEventKind::Dropped: {
+		// The dragged message travels inside, and becomes the dropped one on arrival.
+		message.what = kWindowDropMessage;
+		auto dragged = static_cast<const BMessage*>(event.payload.get());
+		if (dragged != nullptr)
+			message.AddMessage("message", dragged);
+		message.AddPoint("where", event.where);
+		message.AddPoint("screen_where", event.screenPoint);
+		break;
+	}
 	}
 	fWindow->PostMessage(&message);
 }

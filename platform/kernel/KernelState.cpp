@@ -14,8 +14,7 @@ constexpr size_t kKeptEndedThreads = 4096;
 
 // The calling thread's record; for a thread the kit did not create, it also leaves the
 // registry when the thread ends.
-struct CurrentThreadSlot
-{
+struct CurrentThreadSlot {
 	std::shared_ptr<ThreadRecord> record;
 	~CurrentThreadSlot()
 	{

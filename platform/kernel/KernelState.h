@@ -20,8 +20,7 @@
 #include <pthread.h>
 #include <sys/types.h>
 
-struct ThreadRecord
-{
+struct ThreadRecord {
 	enum class Phase { Gated, Running, Ended };
 
 	thread_id id = 0;
@@ -44,15 +43,13 @@ struct ThreadRecord
 	std::vector<ThreadRecord*> joiners;
 };
 
-struct SemaphoreWaiter
-{
+struct SemaphoreWaiter {
 	ThreadRecord* thread;
 	int32 count;
 	bool granted = false;
 };
 
-struct Semaphore
-{
+struct Semaphore {
 	sem_id id = 0;
 	std::string name;
 	int32 count = 0;
@@ -61,15 +58,13 @@ struct Semaphore
 	std::deque<SemaphoreWaiter*> waiters;
 };
 
-struct Area
-{
+struct Area {
 	std::string name;
 	void* address = nullptr;
 	size_t size = 0;
 };
 
-class KernelState
-{
+class KernelState {
 public:
 	// Never destroyed, so threads that outlive main's return still find it.
 	static KernelState& Instance();

@@ -55,8 +55,7 @@ enum thread_state {
 	B_THREAD_WAITING,
 };
 
-struct thread_info
-{
+struct thread_info {
 	thread_id thread;
 	team_id team;
 	char name[B_OS_NAME_LENGTH];
@@ -100,8 +99,7 @@ enum {
 	B_ABSOLUTE_TIMEOUT = 0x10,
 };
 
-struct sem_info
-{
+struct sem_info {
 	sem_id sem;
 	team_id team;
 	char name[B_OS_NAME_LENGTH];
@@ -153,8 +151,7 @@ status_t delete_area(area_id area);
 
 // ---- the system ----
 
-struct system_info
-{
+struct system_info {
 	bigtime_t boot_time;
 	uint32 cpu_count;
 	uint64 max_pages;

@@ -8,8 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-class OwnerLock
-{
+class OwnerLock {
 public:
 	// B_OK; B_WOULD_BLOCK for a timeout of 0 and B_TIMED_OUT for another one; B_BAD_VALUE once
 	// closed.

@@ -68,8 +68,7 @@ void FinishThread(const std::shared_ptr<ThreadRecord>& record)
 }
 
 // Runs on the way out of the thread, also when exit_thread unwinds the stack.
-struct ThreadEnd
-{
+struct ThreadEnd {
 	std::shared_ptr<ThreadRecord> record;
 	~ThreadEnd() { FinishThread(record); }
 };

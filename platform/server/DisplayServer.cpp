@@ -38,7 +38,7 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 	return native;
 }
 
-}  // namespace
+} // namespace
 
 bool DisplayServer::Start(std::string* whatIsMissing)
 {
@@ -87,7 +87,8 @@ ServerProbe* ServerProbe::Get()
 	return DisplayServer::Get();
 }
 
-DisplayServer::DisplayServer(std::unique_ptr<ServerBackend> backend) : fBackend(std::move(backend)), fRouter(*this)
+DisplayServer::DisplayServer(std::unique_ptr<ServerBackend> backend)
+    : fBackend(std::move(backend)), fRouter(*this)
 {
 }
 
@@ -167,7 +168,7 @@ void DisplayServer::Deliver(ServerWindow* window, const ServerEvent& event)
 }
 
 server_window_id DisplayServer::AddWindow(ServerWindowClient* client,
-	const ServerWindowSettings& settings)
+                                          const ServerWindowSettings& settings)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	server_window_id id = fNextId++;
@@ -385,7 +386,7 @@ void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
 }
 
 void DisplayServer::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-	int32 pixelsPerRow, BRect dirty)
+                            int32 pixelsPerRow, BRect dirty)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
@@ -556,8 +557,8 @@ void DisplayServer::Inject(const BackendEvent& event)
 	Enqueue([this, event] { HandleBackendEvent(event); });
 }
 
-bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels,
-	int32* width, int32* height)
+bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
+                                     int32* height)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
@@ -568,8 +569,8 @@ bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* p
 	*height = window->composedHeight - 2 * border;
 	pixels->resize(static_cast<size_t>(*width) * *height);
 	for (int32 y = 0; y < *height; y++) {
-		const uint32* row = &window->composed[static_cast<size_t>(y + border) *
-			window->composedWidth + border];
+		const uint32* row =
+		    &window->composed[static_cast<size_t>(y + border) * window->composedWidth + border];
 		std::copy(row, row + *width, pixels->begin() + static_cast<size_t>(y) * *width);
 	}
 	return true;
@@ -611,7 +612,7 @@ void DisplayServer::ReadScreen(std::vector<uint32>* pixels, int32* width, int32*
 				int32 sx = left + x;
 				if (sx >= 0 && sx < *width) {
 					(*pixels)[static_cast<size_t>(sy) * *width + sx] =
-						window->composed[static_cast<size_t>(y) * window->composedWidth + x];
+					    window->composed[static_cast<size_t>(y) * window->composedWidth + x];
 				}
 			}
 		}
@@ -635,7 +636,7 @@ void DisplayServer::SetWindowCursor(server_window_id id, std::shared_ptr<const S
 }
 
 void DisplayServer::StartDrag(server_window_id source, BRect outline,
-	std::shared_ptr<const void> payload)
+                              std::shared_ptr<const void> payload)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fRouter.StartDrag(source, outline, std::move(payload));

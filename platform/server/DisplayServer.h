@@ -16,16 +16,16 @@
 #include <thread>
 #include <vector>
 
-#include "server/ServerBackend.h"
-#include "server/ServerWindow.h"
 #include "server/InputRouter.h"
+#include "server/ServerBackend.h"
 #include "server/ServerProbe.h"
+#include "server/ServerWindow.h"
 #include "server/WindowStack.h"
 
 class DisplayServer : public ServerProbe, private InputRouterHost {
 public:
-	// Starts the server on the backend chosen in BackendRegistry; false (with what is missing) when the display
-	// cannot be reached.
+	// Starts the server on the backend chosen in BackendRegistry; false (with what is missing) when
+	// the display cannot be reached.
 	static bool Start(std::string* whatIsMissing);
 	static void Stop();
 	// The running server, or null.
@@ -46,7 +46,7 @@ public:
 	void SetFlags(server_window_id id, uint32 flags);
 	void AddToSubset(server_window_id id, server_window_id member);
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BRect dirty);
+	             int32 pixelsPerRow, BRect dirty);
 	// Null restores the system's arrow.
 	void SetAppCursor(std::shared_ptr<const ServerCursor> cursor);
 	// The cursor of the view under the pointer in this window; null for the application's.
@@ -80,7 +80,7 @@ private:
 	uint64 FinishedWork() const override { return fFinishedWork; }
 	bool IsDragging() override;
 	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
-		int32* height) override;
+	                      int32* height) override;
 	uint32 ReadScreenPixel(BPoint screenPoint) override;
 	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height) override;
 	ServerBackend* Backend() override { return fBackend.get(); }
@@ -132,7 +132,7 @@ private:
 	server_window_id fActive = 0;
 	server_window_id fKeyboardGrab = 0;
 	std::string fClipboard;
-	std::vector<server_window_id> fShownOrder;  // what the backend was last told
+	std::vector<server_window_id> fShownOrder; // what the backend was last told
 
 	InputRouter fRouter;
 };

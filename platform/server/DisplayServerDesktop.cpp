@@ -12,7 +12,7 @@ void DisplayServer::Cascade(ServerWindow* window)
 	// Main windows that open at one place are set off from each other, as a desktop does, so
 	// that a new one never hides exactly behind or over the last.
 	if (window->settings.feel != B_NORMAL_WINDOW_FEEL || window->BorderWidth() != 0 ||
-		!window->AcceptsFocus()) {
+	    !window->AcceptsFocus()) {
 		return;
 	}
 	constexpr float kStep = 24;
@@ -55,73 +55,73 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 	ServerEvent message;
 	uint32 flags = window->settings.flags;
 	switch (event.kind) {
-		case BackendEvent::CloseRequested: {
-			// A window that a modal one blocks takes no close gesture, as it takes no click.
-			ServerWindow* modal = fStack.BlockingModal();
-			bool blocked = modal != nullptr && modal != window && !window->IsModal();
-			if ((flags & B_NOT_CLOSABLE) || blocked)
-				break;
-			message.kind = ServerEventKind::QuitRequested;
-			Deliver(window, message);
+	case BackendEvent::CloseRequested: {
+		// A window that a modal one blocks takes no close gesture, as it takes no click.
+		ServerWindow* modal = fStack.BlockingModal();
+		bool blocked = modal != nullptr && modal != window && !window->IsModal();
+		if ((flags & B_NOT_CLOSABLE) || blocked)
 			break;
-		}
-		case BackendEvent::Minimized:
-			// The echo of the window's own Minimize().
-			if (window->minimized)
-				break;
-			// The display minimised the window already; whether it stays so is the window's
-			// decision, so it comes back until the window asks for it again.
-			Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
-			// A modal window offers no minimise: some window managers show the button anyway.
-			if ((flags & B_NOT_MINIMIZABLE) || window->IsModal())
-				break;
-			message.kind = ServerEventKind::Minimize;
-			Deliver(window, message);
+		message.kind = ServerEventKind::QuitRequested;
+		Deliver(window, message);
+		break;
+	}
+	case BackendEvent::Minimized:
+		// The echo of the window's own Minimize().
+		if (window->minimized)
 			break;
-		case BackendEvent::Zoomed: {
-			BRect outer = window->OuterFrame();
-			Enqueue([this, id = window->Id(), outer] {
-				fBackend->MinimizeWindow(id, false);
-				fBackend->SetWindowFrame(id, ToBackend(outer));
-			});
-			if ((flags & B_NOT_ZOOMABLE) || window->IsModal())
-				break;
-			message.kind = ServerEventKind::Zoom;
-			Deliver(window, message);
+		// The display minimised the window already; whether it stays so is the window's
+		// decision, so it comes back until the window asks for it again.
+		Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
+		// A modal window offers no minimise: some window managers show the button anyway.
+		if ((flags & B_NOT_MINIMIZABLE) || window->IsModal())
 			break;
-		}
-		case BackendEvent::Restored:
-			if (window->minimized) {
-				window->minimized = false;
-				Activate(window);
-				Restack();
-			}
+		message.kind = ServerEventKind::Minimize;
+		Deliver(window, message);
+		break;
+	case BackendEvent::Zoomed: {
+		BRect outer = window->OuterFrame();
+		Enqueue([this, id = window->Id(), outer] {
+			fBackend->MinimizeWindow(id, false);
+			fBackend->SetWindowFrame(id, ToBackend(outer));
+		});
+		if ((flags & B_NOT_ZOOMABLE) || window->IsModal())
 			break;
-		case BackendEvent::Moved:
-			if (window->shown)
-				HandleUserMove(window, FromBackend(event.position));
-			break;
-		case BackendEvent::Resized:
-			HandleUserResize(window, event.width, event.height);
-			break;
-		case BackendEvent::FocusGained: {
-			fBackend->GetClipboardText(&fClipboard);
-			// The display focused this window already: telling it again would start a round
-			// of focus echoes. Only a modal window that blocks it takes the focus back.
-			ServerWindow* modal = fStack.BlockingModal();
-			if (modal != nullptr && modal != window)
-				Activate(modal, BackendFocus::Always);
-			else if (window->AcceptsFocus())
-				Activate(window, BackendFocus::Never);
+		message.kind = ServerEventKind::Zoom;
+		Deliver(window, message);
+		break;
+	}
+	case BackendEvent::Restored:
+		if (window->minimized) {
+			window->minimized = false;
+			Activate(window);
 			Restack();
-			break;
 		}
-		case BackendEvent::Exposed:
-			window->MarkDirty(BRect(0, 0, 1e6, 1e6));
-			QueueFlush(window);
-			break;
-		default:
-			break;
+		break;
+	case BackendEvent::Moved:
+		if (window->shown)
+			HandleUserMove(window, FromBackend(event.position));
+		break;
+	case BackendEvent::Resized:
+		HandleUserResize(window, event.width, event.height);
+		break;
+	case BackendEvent::FocusGained: {
+		fBackend->GetClipboardText(&fClipboard);
+		// The display focused this window already: telling it again would start a round
+		// of focus echoes. Only a modal window that blocks it takes the focus back.
+		ServerWindow* modal = fStack.BlockingModal();
+		if (modal != nullptr && modal != window)
+			Activate(modal, BackendFocus::Always);
+		else if (window->AcceptsFocus())
+			Activate(window, BackendFocus::Never);
+		Restack();
+		break;
+	}
+	case BackendEvent::Exposed:
+		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
+		QueueFlush(window);
+		break;
+	default:
+		break;
 	}
 }
 
@@ -139,7 +139,8 @@ void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
 		return;
 	if (window->settings.flags & B_NOT_MOVABLE) {
 		window->programMoves.push_back(outer.LeftTop());
-		Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
+		Enqueue(
+		    [this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 		return;
 	}
 	window->settings.frame.OffsetBy(outerLeftTop - outer.LeftTop());

@@ -21,18 +21,18 @@ void InputRouter::Route(const ServerInput& input)
 	if (seen != nullptr && seen->Visible() && seen->OuterFrame().Contains(fPointer))
 		under = seen;
 	switch (input.kind) {
-		case ServerInputKind::PointerPressed:
-			Press(input, under);
-			break;
-		case ServerInputKind::PointerReleased:
-			Release(input);
-			break;
-		case ServerInputKind::WheelTurned:
-			Wheel(input, under);
-			break;
-		default:
-			Move(input, under);
-			break;
+	case ServerInputKind::PointerPressed:
+		Press(input, under);
+		break;
+	case ServerInputKind::PointerReleased:
+		Release(input);
+		break;
+	case ServerInputKind::WheelTurned:
+		Wheel(input, under);
+		break;
+	default:
+		Move(input, under);
+		break;
 	}
 	UpdateCursor();
 }
@@ -44,7 +44,7 @@ bool InputRouter::IsBlocked(ServerWindow* window)
 }
 
 ServerEvent InputRouter::PointerEvent(ServerEventKind kind, ServerWindow* window,
-	const ServerInput& input)
+                                      const ServerInput& input)
 {
 	ServerEvent event;
 	event.kind = kind;
@@ -78,7 +78,7 @@ void InputRouter::Press(const ServerInput& input, ServerWindow* target)
 	}
 	bool wasActive = fServer.ActiveWindow() == target->Id();
 	bool takesClick = wasActive || !target->AcceptsFocus() ||
-		(target->settings.flags & B_WILL_ACCEPT_FIRST_CLICK) != 0;
+	                  (target->settings.flags & B_WILL_ACCEPT_FIRST_CLICK) != 0;
 	if (target->AcceptsFocus())
 		fServer.ActivateForInput(target, false);
 	else
@@ -108,7 +108,8 @@ void InputRouter::Release(const ServerInput& input)
 void InputRouter::Move(const ServerInput& input, ServerWindow* target)
 {
 	if (fDrag.active)
-		MoveOutline(fDrag.outline.OffsetToCopy(fPointer.x + fDrag.offset.x, fPointer.y + fDrag.offset.y));
+		MoveOutline(
+		    fDrag.outline.OffsetToCopy(fPointer.x + fDrag.offset.x, fPointer.y + fDrag.offset.y));
 	ServerWindow* captured = fServer.Find(fCapture);
 	ServerWindow* receiver = captured != nullptr ? captured : target;
 	if (IsBlocked(receiver))
@@ -150,7 +151,7 @@ void InputRouter::Key(const ServerInput& input)
 		return;
 	ServerEvent event;
 	event.kind = input.kind == ServerInputKind::KeyPressed ? ServerEventKind::KeyDown
-														  : ServerEventKind::KeyUp;
+	                                                       : ServerEventKind::KeyUp;
 	event.bytes = input.bytes;
 	event.key = input.key;
 	event.rawChar = input.rawChar;
@@ -162,7 +163,7 @@ void InputRouter::Key(const ServerInput& input)
 }
 
 void InputRouter::StartDrag(server_window_id source, BRect outline,
-	std::shared_ptr<const void> payload)
+                            std::shared_ptr<const void> payload)
 {
 	if (fServer.Find(source) == nullptr || fDrag.active)
 		return;

@@ -50,7 +50,7 @@ private:
 	struct DragSession {
 		bool active = false;
 		BRect outline;
-		BPoint offset;  // the outline's left-top minus the pointer
+		BPoint offset; // the outline's left-top minus the pointer
 		std::shared_ptr<const void> payload;
 	};
 	DragSession fDrag;

@@ -11,7 +11,7 @@
 
 struct BackendWindow {
 	std::string title;
-	BackendRect frame;  // the native window's drawable area in screen coordinates
+	BackendRect frame; // the native window's drawable area in screen coordinates
 	bool decorated = true;
 	bool resizable = true;
 	bool acceptsFocus = true;
@@ -32,8 +32,8 @@ struct BackendEvent {
 		Minimized,
 		Restored,
 		Zoomed,
-		Moved,     // the user (or the window manager) moved the native window; position = left-top
-		Resized,   // the drawable area is now width × height pixels
+		Moved,   // the user (or the window manager) moved the native window; position = left-top
+		Resized, // the drawable area is now width × height pixels
 		FocusGained,
 		Exposed,
 	};
@@ -68,7 +68,7 @@ public:
 	virtual void Restack(const std::vector<server_window_id>& frontToBack) = 0;
 	virtual void FocusWindow(server_window_id id) = 0;
 	virtual void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BackendRect dirty) = 0;
+	                     int32 pixelsPerRow, BackendRect dirty) = 0;
 	// Null shows the system's arrow.
 	virtual void SetCursor(const ServerCursor* cursor) = 0;
 

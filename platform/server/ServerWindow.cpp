@@ -18,11 +18,11 @@ int32 Pixel(float coordinate)
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
 }
 
-}  // namespace
+} // namespace
 
 ServerWindow::ServerWindow(server_window_id id, ServerWindowClient* client,
-	const ServerWindowSettings& windowSettings)
-	: settings(windowSettings), fId(id), fClient(client)
+                           const ServerWindowSettings& windowSettings)
+    : settings(windowSettings), fId(id), fClient(client)
 {
 	ResizeContent();
 }
@@ -30,13 +30,14 @@ ServerWindow::ServerWindow(server_window_id id, ServerWindowClient* client,
 bool ServerWindow::IsModal() const
 {
 	return settings.feel == B_MODAL_APP_WINDOW_FEEL || settings.feel == B_MODAL_ALL_WINDOW_FEEL ||
-		settings.feel == B_MODAL_SUBSET_WINDOW_FEEL;
+	       settings.feel == B_MODAL_SUBSET_WINDOW_FEEL;
 }
 
 bool ServerWindow::IsFloating() const
 {
 	return settings.feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
-		settings.feel == B_FLOATING_APP_WINDOW_FEEL || settings.feel == B_FLOATING_ALL_WINDOW_FEEL;
+	       settings.feel == B_FLOATING_APP_WINDOW_FEEL ||
+	       settings.feel == B_FLOATING_ALL_WINDOW_FEEL;
 }
 
 bool ServerWindow::AcceptsFocus() const
@@ -83,7 +84,8 @@ void ServerWindow::ResizeContent()
 	int32 keepWidth = std::min(width, fContentWidth);
 	for (int32 row = 0; row < std::min(height, fContentHeight); row++) {
 		std::memcpy(&content[static_cast<size_t>(row) * width],
-			&fContent[static_cast<size_t>(row) * fContentWidth], keepWidth * sizeof(uint32));
+		            &fContent[static_cast<size_t>(row) * fContentWidth],
+		            keepWidth * sizeof(uint32));
 	}
 	fContent.swap(content);
 	fContentWidth = width;
@@ -91,8 +93,8 @@ void ServerWindow::ResizeContent()
 	MarkDirty(BRect(0, 0, width + 2 * BorderWidth() - 1, height + 2 * BorderWidth() - 1));
 }
 
-void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height,
-	int32 pixelsPerRow, BRect dirty)
+void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height, int32 pixelsPerRow,
+                               BRect dirty)
 {
 	ResizeContent();
 	int32 left = std::max(0, Pixel(dirty.left));
@@ -103,8 +105,8 @@ void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height,
 		return;
 	for (int32 row = top; row <= bottom; row++) {
 		std::memcpy(&fContent[static_cast<size_t>(row) * fContentWidth + left],
-			pixels + static_cast<size_t>(row) * pixelsPerRow + left,
-			(right - left + 1) * sizeof(uint32));
+		            pixels + static_cast<size_t>(row) * pixelsPerRow + left,
+		            (right - left + 1) * sizeof(uint32));
 	}
 	float border = BorderWidth();
 	MarkDirty(BRect(left + border, top + border, right + border, bottom + border));
@@ -147,8 +149,8 @@ BRect ServerWindow::Compose(BRect dragOutline)
 			out[x] = kBorderColor;
 		if (from <= to) {
 			std::memcpy(out + from,
-				&fContent[static_cast<size_t>(cy) * fContentWidth + (from - border)],
-				(to - from + 1) * sizeof(uint32));
+			            &fContent[static_cast<size_t>(cy) * fContentWidth + (from - border)],
+			            (to - from + 1) * sizeof(uint32));
 		}
 		for (int32 x = std::max(to + 1, left); x <= right; x++)
 			out[x] = kBorderColor;
@@ -163,7 +165,7 @@ BRect ServerWindow::Compose(BRect dragOutline)
 			if (x < left || x > right || y < top || y > bottom)
 				return;
 			composed[static_cast<size_t>(y) * width + x] =
-				((x + y) / 2) % 2 == 0 ? kOutlineDark : kOutlineLight;
+			    ((x + y) / 2) % 2 == 0 ? kOutlineDark : kOutlineLight;
 		};
 		for (int32 x = std::max(oLeft, left); x <= std::min(oRight, right); x++) {
 			plot(x, oTop);

@@ -13,7 +13,7 @@
 class ServerWindow {
 public:
 	ServerWindow(server_window_id id, ServerWindowClient* client,
-		const ServerWindowSettings& settings);
+	             const ServerWindowSettings& settings);
 
 	server_window_id Id() const { return fId; }
 	ServerWindowClient* Client() const { return fClient; }
@@ -44,7 +44,7 @@ public:
 
 	// Takes the given part (content coordinates) of a window's framebuffer.
 	void StorePixels(const uint32* pixels, int32 width, int32 height, int32 pixelsPerRow,
-		BRect dirty);
+	                 BRect dirty);
 	// Marks a part of the native window (its own coordinates) for the next composition.
 	void MarkDirty(BRect nativeRect);
 	// Brings `composed` up to date: content, border, and the drag outline (screen coordinates,
@@ -65,5 +65,5 @@ private:
 	std::vector<uint32> fContent;
 	int32 fContentWidth = 0;
 	int32 fContentHeight = 0;
-	BRect fDirty;  // native coordinates
+	BRect fDirty; // native coordinates
 };

@@ -22,7 +22,7 @@ std::vector<ServerWindow*> WindowStack::FrontToBack() const
 {
 	std::vector<ServerWindow*> order = fRecency;
 	std::stable_sort(order.begin(), order.end(),
-		[](ServerWindow* a, ServerWindow* b) { return a->Layer() > b->Layer(); });
+	                 [](ServerWindow* a, ServerWindow* b) { return a->Layer() > b->Layer(); });
 	return order;
 }
 

@@ -25,5 +25,5 @@ public:
 	ServerWindow* BlockingModal() const;
 
 private:
-	std::vector<ServerWindow*> fRecency;  // most recently raised first
+	std::vector<ServerWindow*> fRecency; // most recently raised first
 };

@@ -10,8 +10,7 @@ class BEntry;
 class BFile;
 
 // An open folder: its entries, and new files and folders made in it.
-class BDirectory : public BNode
-{
+class BDirectory : public BNode {
 public:
 	BDirectory();
 	BDirectory(const entry_ref* ref);

@@ -12,8 +12,7 @@ class BPath;
 
 // A named entry in a folder. The folder must exist; the entry itself need not, so a BEntry can
 // name a file that is about to be created.
-class BEntry
-{
+class BEntry {
 public:
 	BEntry();
 	BEntry(const char* path, bool traverse = false);

@@ -6,8 +6,7 @@
 
 // A reference to a file system entry: the path of the folder that holds it and its leaf name.
 // The entry itself need not exist.
-struct entry_ref
-{
+struct entry_ref {
 	entry_ref() = default;
 	entry_ref(const char* directoryPath, const char* leafName);
 

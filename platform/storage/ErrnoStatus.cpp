@@ -4,8 +4,7 @@
 
 namespace {
 
-struct ErrnoMapping
-{
+struct ErrnoMapping {
 	int error;
 	status_t status;
 };

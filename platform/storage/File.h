@@ -6,8 +6,7 @@
 class BDirectory;
 
 // A regular file opened for reading, writing or both (open modes in StorageDefs.h).
-class BFile : public BNode, public BPositionIO
-{
+class BFile : public BNode, public BPositionIO {
 public:
 	BFile();
 	BFile(const entry_ref* ref, uint32 openMode);

@@ -9,8 +9,7 @@
 
 class BEntry;
 
-struct attr_info
-{
+struct attr_info {
 	uint32 type;
 	off_t size;
 };
@@ -18,8 +17,7 @@ struct attr_info
 // An open file or folder with named, typed attributes. Attributes are the file system's extended
 // attributes in the "user." namespace: the bytes are stored as they are, so that other tools
 // read them, and the type code travels in a companion attribute.
-class BNode
-{
+class BNode {
 public:
 	BNode();
 	BNode(const entry_ref* ref);

@@ -15,8 +15,7 @@ enum app_verb {
 
 // A file's type, the application that opens it and its icons, kept in the node's attributes.
 // The type is "user.mime_type", the attribute desktop tools on Linux read.
-class BNodeInfo
-{
+class BNodeInfo {
 public:
 	BNodeInfo();
 	BNodeInfo(BNode* node);

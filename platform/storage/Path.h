@@ -9,8 +9,7 @@ class BEntry;
 
 // An absolute path as text. Paths are made absolute from the current folder and normalized by
 // text alone ("." and ".." and doubled slashes go); the entry need not exist.
-class BPath
-{
+class BPath {
 public:
 	BPath();
 	BPath(const char* path, const char* leaf = nullptr, bool normalize = false);

@@ -25,16 +25,14 @@ uint64 Little(const unsigned char* bytes, size_t width)
 }
 
 // The fields of the ELF file and section headers that matter here, for either class.
-struct ElfLayout
-{
+struct ElfLayout {
 	bool is64;
 	size_t word; // the size of an address or offset field
 	size_t headerSize;
 	size_t sectionHeaderSize;
 };
 
-struct SectionHeader
-{
+struct SectionHeader {
 	uint32 name;
 	uint32 type;
 	uint64 offset;

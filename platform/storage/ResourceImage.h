@@ -10,11 +10,9 @@ class BPositionIO;
 // The resources of an executable: finds the resource section by the file's ELF headers (32- or
 // 64-bit, little-endian) and checks the blob in it. Every offset, size and count is checked
 // against the bytes that are really there, so a truncated or hostile file is refused cleanly.
-class ResourceImage
-{
+class ResourceImage {
 public:
-	struct Resource
-	{
+	struct Resource {
 		type_code type;
 		int32 id;
 		std::string name;

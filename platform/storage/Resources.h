@@ -9,8 +9,7 @@ class BFile;
 
 // The resources of an executable file, read from its resource section when attached. The data
 // stays valid while this object lives and stays attached to the same file.
-class BResources
-{
+class BResources {
 public:
 	BResources();
 	// clobber asks for an empty resource set to write; resources here are read-only and built

@@ -6,8 +6,7 @@ class BLooper;
 
 // Holds a lock for the life of a scope. Check IsLocked(): taking the lock can fail (a looper
 // that is gone).
-class BAutolock
-{
+class BAutolock {
 public:
 	explicit BAutolock(BLocker* locker);
 	explicit BAutolock(BLocker& locker);

@@ -7,8 +7,7 @@
 #include <SupportDefs.h>
 
 // A stream of bytes that can be read and written in order.
-class BDataIO
-{
+class BDataIO {
 public:
 	BDataIO() = default;
 	virtual ~BDataIO();
@@ -24,8 +23,7 @@ public:
 
 // A stream with a position that can be read and written anywhere. Read and Write go through
 // ReadAt and WriteAt at the current position and move it on by what they moved.
-class BPositionIO : public BDataIO
-{
+class BPositionIO : public BDataIO {
 public:
 	ssize_t Read(void* buffer, size_t size) override;
 	ssize_t Write(const void* buffer, size_t size) override;
@@ -43,8 +41,7 @@ public:
 };
 
 // A stream over memory that it owns and that grows as it is written.
-class BMallocIO : public BPositionIO
-{
+class BMallocIO : public BPositionIO {
 public:
 	BMallocIO();
 	~BMallocIO() override;
@@ -72,8 +69,7 @@ private:
 
 // A stream over memory that the caller owns: it never grows past the buffer it was given, and a
 // stream made from const memory refuses to write.
-class BMemoryIO : public BPositionIO
-{
+class BMemoryIO : public BPositionIO {
 public:
 	BMemoryIO(void* buffer, size_t length);
 	BMemoryIO(const void* buffer, size_t length);

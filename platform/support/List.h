@@ -5,8 +5,7 @@
 #include <vector>
 
 // An ordered list of untyped pointers; the list never owns what they point to.
-class BList
-{
+class BList {
 public:
 	explicit BList(int32 blockSize = 20);
 	BList(const BList& other) = default;

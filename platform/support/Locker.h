@@ -6,8 +6,7 @@
 #include <string>
 
 // A lock that its owning thread may take again; each Lock needs its Unlock.
-class BLocker
-{
+class BLocker {
 public:
 	BLocker();
 	explicit BLocker(const char* name);

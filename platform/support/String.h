@@ -7,8 +7,7 @@
 
 #include <string>
 
-class BString
-{
+class BString {
 public:
 	BString();
 	BString(const char* string);

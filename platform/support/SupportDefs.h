@@ -27,7 +27,6 @@ typedef int32 area_id;
 typedef int32 port_id;
 typedef int32 team_id;
 
-
 // Field and data type codes, four characters each.
 enum : type_code {
 	B_ANY_TYPE = 'ANYT',
@@ -59,14 +58,12 @@ enum : type_code {
 #define B_EMPTY_STRING ""
 #endif
 
-template <typename T>
-inline T min_c(T a, T b)
+template <typename T> inline T min_c(T a, T b)
 {
 	return a < b ? a : b;
 }
 
-template <typename T>
-inline T max_c(T a, T b)
+template <typename T> inline T max_c(T a, T b)
 {
 	return a > b ? a : b;
 }

@@ -55,7 +55,7 @@ rgb_color ColorOf(uint32 pixel)
 bool SavePixels(std::vector<uint32>& pixels, int32 width, int32 height, const std::string& path)
 {
 	SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
-		width * 4, SDL_PIXELFORMAT_ARGB8888);
+	                                                          width * 4, SDL_PIXELFORMAT_ARGB8888);
 	if (surface == nullptr)
 		return false;
 	bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
@@ -63,7 +63,7 @@ bool SavePixels(std::vector<uint32>& pixels, int32 width, int32 height, const st
 	return saved;
 }
 
-}  // namespace
+} // namespace
 
 void TestDriver::UseHeadlessDisplay()
 {
@@ -200,9 +200,9 @@ bool TestDriver::WaitUntilIdle(std::chrono::milliseconds limit)
 	while (std::chrono::steady_clock::now() < deadline) {
 		ServerProbe* server = Server();
 		uint64 activity = LooperRegistry::DispatchedMessageCount() +
-			(server != nullptr ? server->FinishedWork() : 0);
+		                  (server != nullptr ? server->FinishedWork() : 0);
 		bool quiet = (server == nullptr || server->IsIdle()) && LooperRegistry::AllLoopersIdle() &&
-			!BWindow::AnyWindowEnding();
+		             !BWindow::AnyWindowEnding();
 		// One round looks at the server and the loopers one after the other, so work handed on
 		// between its looks can hide from it; work finished between two rounds cannot.
 		if (!quiet)
@@ -223,7 +223,7 @@ rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
 	int32 width = 0, height = 0;
 	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr ||
-		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
+	    !server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
 		return make_color(0, 0, 0, 0);
 	}
 	int32 x = static_cast<int32>(windowPoint.x), y = static_cast<int32>(windowPoint.y);
@@ -246,7 +246,7 @@ bool TestDriver::SaveWindowPNG(BWindow* window, const std::string& path)
 	int32 width = 0, height = 0;
 	ServerProbe* server = Server();
 	if (server == nullptr || window == nullptr ||
-		!server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
+	    !server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
 		return false;
 	}
 	return SavePixels(pixels, width, height, path);

@@ -6,8 +6,7 @@ class BBitmap;
 class BPositionIO;
 
 // One family of image formats the roster can turn into bitmaps; internal to the translation kit.
-class BitmapDecoder
-{
+class BitmapDecoder {
 public:
 	virtual ~BitmapDecoder() = default;
 

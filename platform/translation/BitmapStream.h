@@ -9,8 +9,7 @@ class BBitmap;
 
 // A bitmap seen as a stream in the B_TRANSLATOR_BITMAP form: writing a header and pixels builds
 // the bitmap, reading gives them back. The stream owns its bitmap until DetachBitmap.
-class BBitmapStream : public BPositionIO
-{
+class BBitmapStream : public BPositionIO {
 public:
 	// With a bitmap the stream reads it; the stream takes ownership.
 	BBitmapStream(BBitmap* bitmap = nullptr);

@@ -13,8 +13,7 @@
 
 namespace {
 
-struct Format
-{
+struct Format {
 	int (*recognise)(SDL_RWops*);
 	type_code type;
 	const char* libraryName; // the image library's name for the format
@@ -36,12 +35,10 @@ const Format kFormats[] = {
     {IMG_isCUR, 'CUR ', "CUR", "Windows cursor", "image/x-win-bitmap"},
 };
 
-struct RWopsCloser
-{
+struct RWopsCloser {
 	void operator()(SDL_RWops* context) const { SDL_RWclose(context); }
 };
-struct SurfaceFreer
-{
+struct SurfaceFreer {
 	void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 

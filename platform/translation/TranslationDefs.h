@@ -5,8 +5,7 @@
 typedef uint32 translator_id;
 
 // What a translator found a stream to be.
-struct translator_info
-{
+struct translator_info {
 	type_code type; // the format of the data, e.g. 'PNG '
 	translator_id translator;
 	type_code group; // the interchange format it belongs to, e.g. B_TRANSLATOR_BITMAP

@@ -8,8 +8,7 @@ class BTranslatorRoster;
 struct entry_ref;
 
 // Shortcuts over the translator roster.
-class BTranslationUtils
-{
+class BTranslationUtils {
 public:
 	// A new bitmap from the image data in the stream, from its position on; null when no
 	// translator recognises it. Without a roster the default one is used. The caller owns it.

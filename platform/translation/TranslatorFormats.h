@@ -13,8 +13,7 @@ enum : uint32 {
 
 // The header of the B_TRANSLATOR_BITMAP stream form, followed by dataSize bytes of pixels. In a
 // stream every field is big-endian, the bounds as four IEEE floats.
-struct TranslatorBitmap
-{
+struct TranslatorBitmap {
 	uint32 magic; // B_TRANSLATOR_BITMAP
 	BRect bounds;
 	uint32 rowBytes;

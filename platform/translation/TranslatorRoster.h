@@ -13,8 +13,7 @@ class BitmapDecoder;
 
 // The translators of the process. Image data is recognised and decoded by the system's image
 // library; raw colour-mapped icons by a translator of the platform's own.
-class BTranslatorRoster
-{
+class BTranslatorRoster {
 public:
 	BTranslatorRoster();
 	virtual ~BTranslatorRoster();

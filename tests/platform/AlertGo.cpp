@@ -16,8 +16,7 @@ namespace {
 using AlertGo = ControlTest;
 
 // Runs Go() on a thread of its own and waits until the alert is on screen.
-class PendingAlert
-{
+class PendingAlert {
 public:
 	PendingAlert(BAlert* alert, const char* title)
 	    : fResult(std::async(std::launch::async, [alert] { return alert->Go(); }))
@@ -47,8 +46,7 @@ BPoint ButtonCentre(BAlert* alert, int32 index)
 	return TestDriver::OnScreen(button, BPoint(button->Bounds().Width() / 2, 8));
 }
 
-struct Answer
-{
+struct Answer {
 	const char* how;
 	int32 clicked;   // the button clicked, or -1
 	const char* key; // the key typed, if none is clicked
@@ -95,8 +93,7 @@ TEST_F(AlertGo, EnterWithoutAShortcutChoosesTheDefaultLastButtonAndOtherKeysNoth
 	EXPECT_EQ(pending.Result(), 1);
 }
 
-class PaintCounter : public BView
-{
+class PaintCounter : public BView {
 public:
 	PaintCounter(BRect frame) : BView(frame, "counter", B_FOLLOW_NONE, B_WILL_DRAW) {}
 	void Draw(BRect) override { draws++; }
@@ -104,8 +101,7 @@ public:
 };
 
 // A window that asks a question when told to, on its own thread.
-class AskingWindow : public CommandWindow
-{
+class AskingWindow : public CommandWindow {
 public:
 	AskingWindow() : CommandWindow(BRect(10, 10, 209, 109), "asking") {}
 	void MessageReceived(BMessage* message) override
@@ -172,8 +168,8 @@ TEST_F(AlertGo, ButtonsStandInIndexOrderAndTheOffsetSpacingSetsTheFirstApart)
 
 TEST_F(AlertGo, TheButtonEnterAnswersIsTheOneDrawnAsDefault)
 {
-	auto* alert = new BAlert("question", "Sure?", "Yes", "No", nullptr, B_WIDTH_AS_USUAL,
-	                         B_WARNING_ALERT);
+	auto* alert =
+	    new BAlert("question", "Sure?", "Yes", "No", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
 	EXPECT_TRUE(alert->ButtonAt(1)->IsDefault());
 	alert->SetShortcut(0, B_ENTER);
 	EXPECT_TRUE(alert->ButtonAt(0)->IsDefault());

@@ -66,7 +66,8 @@ TEST(ApplicationLaunch, LaunchFilesArriveAsOneRefsMessageBeforeReadyToRun)
 	executable[length] = '\0';
 
 	std::vector<std::string> arguments = {executable,
-		"--gtest_filter=ApplicationLaunchChild.ReportWhatArrives", file, "/no/such/file"};
+	                                      "--gtest_filter=ApplicationLaunchChild.ReportWhatArrives",
+	                                      file, "/no/such/file"};
 	std::vector<char*> argv;
 	for (std::string& argument : arguments)
 		argv.push_back(argument.data());
@@ -75,7 +76,7 @@ TEST(ApplicationLaunch, LaunchFilesArriveAsOneRefsMessageBeforeReadyToRun)
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-		0644);
+	                                 0644);
 	pid_t child = -1;
 	ASSERT_EQ(posix_spawn(&child, executable, &actions, nullptr, argv.data(), environ), 0);
 	posix_spawn_file_actions_destroy(&actions);
@@ -92,8 +93,8 @@ TEST(ApplicationLaunch, LaunchFilesArriveAsOneRefsMessageBeforeReadyToRun)
 	}
 	char resolved[4096];
 	ASSERT_NE(realpath(file.c_str(), resolved), nullptr);
-	EXPECT_EQ(reported, "launching=1 ref=" + std::string(resolved) +
-			"\nready\nafter ready: launching=0\n");
+	EXPECT_EQ(reported,
+	          "launching=1 ref=" + std::string(resolved) + "\nready\nafter ready: launching=0\n");
 	std::filesystem::remove(file);
 	std::filesystem::remove(output);
 }
@@ -154,4 +155,4 @@ TEST(Cursor, ComesFromThePlatformsOneBitDataOrIsRefused)
 	}
 }
 
-}  // namespace
+} // namespace

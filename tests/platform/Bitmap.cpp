@@ -14,14 +14,14 @@ TEST(Bitmap, RowsAndLengthFollowTheColourSpace)
 		int32 height;
 	};
 	const Case cases[] = {
-		{BRect(0, 0, 39, 39), B_RGB32, 160, 40},
-		{BRect(0, 0, 15, 15), B_RGBA32, 64, 16},
-		{BRect(10, 20, 12, 20), B_RGB32, 12, 1},  // the left top does not matter
-		{BRect(0, 0, 2, 1), B_RGB24, 12, 2},      // 9 bytes padded to whole words
-		{BRect(0, 0, 4, 2), B_GRAY8, 8, 3},
-		{BRect(0, 0, 3, 0), B_CMAP8, 4, 1},
-		{BRect(1, 1, 40, 40), B_RGB32, 160, 40},
-		{BRect(0, 0, 9.5f, 0.2f), B_RGB32, 44, 2},  // sides counted as IntegerWidth() + 1
+	    {BRect(0, 0, 39, 39), B_RGB32, 160, 40},
+	    {BRect(0, 0, 15, 15), B_RGBA32, 64, 16},
+	    {BRect(10, 20, 12, 20), B_RGB32, 12, 1}, // the left top does not matter
+	    {BRect(0, 0, 2, 1), B_RGB24, 12, 2},     // 9 bytes padded to whole words
+	    {BRect(0, 0, 4, 2), B_GRAY8, 8, 3},
+	    {BRect(0, 0, 3, 0), B_CMAP8, 4, 1},
+	    {BRect(1, 1, 40, 40), B_RGB32, 160, 40},
+	    {BRect(0, 0, 9.5f, 0.2f), B_RGB32, 44, 2}, // sides counted as IntegerWidth() + 1
 	};
 	for (const Case& c : cases) {
 		BBitmap bitmap(c.bounds, c.space);
@@ -30,8 +30,7 @@ TEST(Bitmap, RowsAndLengthFollowTheColourSpace)
 		EXPECT_EQ(bitmap.ColorSpace(), c.space);
 		EXPECT_EQ(bitmap.BytesPerRow(), c.bytesPerRow);
 		EXPECT_EQ(bitmap.BitsLength(), c.bytesPerRow * c.height);
-		EXPECT_EQ(bitmap.Bounds(),
-			BRect(0, 0, c.bounds.IntegerWidth(), c.bounds.IntegerHeight()));
+		EXPECT_EQ(bitmap.Bounds(), BRect(0, 0, c.bounds.IntegerWidth(), c.bounds.IntegerHeight()));
 		const uint8* bits = static_cast<const uint8*>(bitmap.Bits());
 		ASSERT_NE(bits, nullptr);
 		for (int32 i = 0; i < bitmap.BitsLength(); i++)
@@ -45,16 +44,16 @@ TEST(Bitmap, AbsurdSizesGiveAnInvalidBitmapWithoutAllocating)
 		BRect bounds;
 		color_space space;
 	} cases[] = {
-		{BRect(), B_RGB32},
-		{BRect(0, 0, -5, 10), B_RGB32},
-		{BRect(0, 0, NAN, 10), B_RGB32},
-		{BRect(0, 0, INFINITY, 10), B_RGB32},
-		{BRect(0, 0, 1e9f, 1e9f), B_RGB32},
-		{BRect(0, 0, 40000, 0), B_GRAY8},
-		{BRect(0, 0, 20000, 20000), B_RGB32},  // 1.6 GB
-		{BRect(-2e9f, 0, 2e9f, 0), B_RGB32},
-		{BRect(0, 0, 9, 9), B_NO_COLOR_SPACE},
-		{BRect(0, 0, 9, 9), static_cast<color_space>(0x7777)},
+	    {BRect(), B_RGB32},
+	    {BRect(0, 0, -5, 10), B_RGB32},
+	    {BRect(0, 0, NAN, 10), B_RGB32},
+	    {BRect(0, 0, INFINITY, 10), B_RGB32},
+	    {BRect(0, 0, 1e9f, 1e9f), B_RGB32},
+	    {BRect(0, 0, 40000, 0), B_GRAY8},
+	    {BRect(0, 0, 20000, 20000), B_RGB32}, // 1.6 GB
+	    {BRect(-2e9f, 0, 2e9f, 0), B_RGB32},
+	    {BRect(0, 0, 9, 9), B_NO_COLOR_SPACE},
+	    {BRect(0, 0, 9, 9), static_cast<color_space>(0x7777)},
 	};
 	for (const auto& c : cases) {
 		BBitmap bitmap(c.bounds, c.space);
@@ -63,7 +62,7 @@ TEST(Bitmap, AbsurdSizesGiveAnInvalidBitmapWithoutAllocating)
 		EXPECT_EQ(bitmap.Bits(), nullptr);
 		EXPECT_EQ(bitmap.BitsLength(), 0);
 		EXPECT_FALSE(bitmap.Bounds().IsValid());
-		bitmap.SetBits("abcd", 4, 0, c.space);  // harmless on an invalid bitmap
+		bitmap.SetBits("abcd", 4, 0, c.space); // harmless on an invalid bitmap
 
 		BBitmap copy(&bitmap);
 		EXPECT_FALSE(copy.IsValid());
@@ -92,16 +91,16 @@ TEST(Bitmap, CopyHasItsOwnPixels)
 
 TEST(Bitmap, SetBitsStaysInsideTheBits)
 {
-	BBitmap bitmap(BRect(0, 0, 1, 0), B_RGB32);  // 8 bytes
+	BBitmap bitmap(BRect(0, 0, 1, 0), B_RGB32); // 8 bytes
 	const uint8 data[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 	bitmap.SetBits(data, sizeof(data), 4, B_RGB32);
 	const uint8* bits = static_cast<const uint8*>(bitmap.Bits());
 	const uint8 expected[8] = {0, 0, 0, 0, 1, 2, 3, 4};
 	EXPECT_EQ(std::memcmp(bits, expected, 8), 0);
 
-	bitmap.SetBits(data, 4, 8, B_RGB32);      // offset at the end
-	bitmap.SetBits(data, 4, -4, B_RGB32);     // before the start
-	bitmap.SetBits(data, 4, 0, B_GRAY8);      // another layout
+	bitmap.SetBits(data, 4, 8, B_RGB32);  // offset at the end
+	bitmap.SetBits(data, 4, -4, B_RGB32); // before the start
+	bitmap.SetBits(data, 4, 0, B_GRAY8);  // another layout
 	bitmap.SetBits(nullptr, 4, 0, B_RGB32);
 	EXPECT_EQ(std::memcmp(bits, expected, 8), 0);
 }

@@ -10,8 +10,7 @@ namespace {
 
 constexpr uint32 kPressed = 42;
 
-class ButtonPress : public ControlTest
-{
+class ButtonPress : public ControlTest {
 protected:
 	void SetUp() override
 	{

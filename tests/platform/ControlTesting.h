@@ -17,8 +17,7 @@ namespace control_testing {
 
 using window_testing::SameColor;
 
-class CommandWindow : public BWindow
-{
+class CommandWindow : public BWindow {
 public:
 	explicit CommandWindow(BRect frame, const char* title = "controls")
 	    : BWindow(frame, title, B_TITLED_WINDOW, B_WILL_ACCEPT_FIRST_CLICK)
@@ -53,8 +52,7 @@ private:
 	std::vector<BMessage> fCommands;
 };
 
-class ControlTest : public window_testing::HeadlessApplication
-{
+class ControlTest : public window_testing::HeadlessApplication {
 protected:
 	// A shown window, at (100, 100) on the screen, for controls added before `Show`.
 	CommandWindow* MakeWindow(float width = 400, float height = 300)

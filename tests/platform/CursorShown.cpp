@@ -54,4 +54,4 @@ TEST_F(CursorShown, TheViewUnderThePointerShowsItsCursorAndTheApplicationsElsewh
 	EXPECT_EQ(ShownHotRow(), -1);
 }
 
-}  // namespace
+} // namespace

@@ -14,8 +14,7 @@ std::string Contents(const BMallocIO& stream)
 }
 
 // A stream that knows only the four primitives, so the inherited Read, Write and GetSize show.
-class FixedStream : public BPositionIO
-{
+class FixedStream : public BPositionIO {
 public:
 	explicit FixedStream(std::string bytes) : bytes(std::move(bytes)) {}
 
@@ -98,8 +97,7 @@ TEST(DataIO, SeekModesAndRefusedTargets)
 {
 	BMallocIO stream;
 	stream.Write("0123456789", 10);
-	struct Case
-	{
+	struct Case {
 		off_t start;
 		off_t offset;
 		uint32 mode;

@@ -22,8 +22,8 @@ using DragAndDrop = HeadlessApplication;
 
 TEST_F(DragAndDrop, AMessageDraggedFromOneWindowIsDroppedOnAnother)
 {
-	auto* from = new BWindow(BRect(0, 0, 199, 199), "from", B_TITLED_WINDOW,
-		B_WILL_ACCEPT_FIRST_CLICK);
+	auto* from =
+	    new BWindow(BRect(0, 0, 199, 199), "from", B_TITLED_WINDOW, B_WILL_ACCEPT_FIRST_CLICK);
 	auto* source = new DragSource(BRect(0, 0, 199, 199));
 	from->AddChild(source);
 	auto* to = new BWindow(BRect(400, 0, 599, 199), "to", B_TITLED_WINDOW, 0);
@@ -60,7 +60,7 @@ TEST_F(DragAndDrop, AMessageDraggedFromOneWindowIsDroppedOnAnother)
 	BPoint point;
 	EXPECT_EQ(dropped.FindPoint("_drop_point_", &point), B_OK);
 	EXPECT_EQ(point, BPoint(450, 60));
-	EXPECT_EQ(darkPixelsAlong(50), 0);  // the outline is gone with the drop
+	EXPECT_EQ(darkPixelsAlong(50), 0); // the outline is gone with the drop
 }
 
-}  // namespace
+} // namespace

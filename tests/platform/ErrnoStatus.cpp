@@ -20,8 +20,7 @@ using storage_test::ScratchFolder;
 
 TEST(ErrnoStatus, EveryFileErrorUsersAreToldAboutHasItsErrno)
 {
-	struct Case
-	{
+	struct Case {
 		int error;
 		status_t status;
 	};
@@ -52,8 +51,7 @@ TEST(ErrnoStatus, RealFailuresReachTheCallerWithTheirCodes)
 	BDirectory folder(scratch.path.c_str());
 	const std::string longName(300, 'n');
 
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		status_t status;
 		status_t expected;

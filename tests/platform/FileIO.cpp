@@ -13,8 +13,7 @@ using storage_test::WriteBytes;
 TEST(FileIO, OpenModesDecideWhatHappensToTheFile)
 {
 	ScratchFolder scratch;
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		bool exists;
 		uint32 mode;

@@ -28,9 +28,9 @@ TEST(Font, SystemFontsAreDejaVuAtTwelvePixels)
 		const char* style;
 	};
 	const Case cases[] = {
-		{be_plain_font, "DejaVu Sans", "Book"},
-		{be_bold_font, "DejaVu Sans", "Bold"},
-		{be_fixed_font, "DejaVu Sans Mono", "Book"},
+	    {be_plain_font, "DejaVu Sans", "Book"},
+	    {be_bold_font, "DejaVu Sans", "Bold"},
+	    {be_fixed_font, "DejaVu Sans Mono", "Book"},
 	};
 	for (const Case& c : cases) {
 		font_family family;
@@ -72,10 +72,11 @@ TEST(Font, StringWidthMeasuresBytesUpToTheLengthOrTheEnd)
 TEST(Font, TextIsUtf8AndMalformedBytesAreSafe)
 {
 	const BFont& font = *be_plain_font;
-	EXPECT_EQ(font.StringWidth("Gr\xc3\xb6\xc3\x9f" "e"),
-		font.StringWidth("Gr") + font.StringWidth("\xc3\xb6") + font.StringWidth("\xc3\x9f") +
-			font.StringWidth("e"));
-	EXPECT_GT(font.StringWidth("\xe2\x82\xac"), 0);  // the euro sign, three bytes
+	EXPECT_EQ(font.StringWidth("Gr\xc3\xb6\xc3\x9f"
+	                           "e"),
+	          font.StringWidth("Gr") + font.StringWidth("\xc3\xb6") + font.StringWidth("\xc3\x9f") +
+	              font.StringWidth("e"));
+	EXPECT_GT(font.StringWidth("\xe2\x82\xac"), 0); // the euro sign, three bytes
 	// A sequence cut off by the length, stray continuation bytes, an overlong form: each bad byte
 	// is one replacement character, and nothing past the length is read.
 	const char cut[] = {'a', '\xc3'};
@@ -137,7 +138,8 @@ TEST(Font, ManyThreadsDrawTheSameTextAlike)
 			BFont font(be_bold_font);
 			font.SetSize(9.0f + row);
 			painter.SetFont(font);
-			painter.DrawString("-123.4567 \xc3\xa4\xc3\xb6\xc3\xbc xyz", 100, BPoint(2, 14 + row * 20));
+			painter.DrawString("-123.4567 \xc3\xa4\xc3\xb6\xc3\xbc xyz", 100,
+			                   BPoint(2, 14 + row * 20));
 		}
 	};
 	Canvas expected(200, 170);
@@ -168,8 +170,8 @@ TEST(FontDeathTest, WithoutFontsTextIsSimplyNotDrawn)
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
 	// Named by process: two runs of the suite at once must not share it.
-	std::string config = std::string(KIVREL_TEST_ARTIFACTS) + "/no-fonts-" +
-		std::to_string(getpid()) + ".conf";
+	std::string config =
+	    std::string(KIVREL_TEST_ARTIFACTS) + "/no-fonts-" + std::to_string(getpid()) + ".conf";
 	std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
 	auto withoutFonts = [&config] {
 		setenv("FONTCONFIG_FILE", config.c_str(), 1);
@@ -180,7 +182,7 @@ TEST(FontDeathTest, WithoutFontsTextIsSimplyNotDrawn)
 		painter.SetFont(*be_plain_font);
 		painter.DrawString("again", 5, BPoint(5, 20));
 		bool nothing = canvas.CountNot(painter_test::kWhite) == 0 && advance.x == 0 &&
-			be_bold_font->StringWidth("-123.4567") == 0;
+		               be_bold_font->StringWidth("-123.4567") == 0;
 		font_height height;
 		be_plain_font->GetHeight(&height);
 		std::filesystem::remove(config);

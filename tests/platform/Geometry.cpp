@@ -19,8 +19,7 @@ TEST(Geometry, RectangleSizesCountFromEdgeToEdge)
 TEST(Geometry, ContainmentAndOverlapIncludeTheEdges)
 {
 	BRect rect(0, 0, 9, 9);
-	struct Case
-	{
+	struct Case {
 		BPoint point;
 		bool inside;
 	};

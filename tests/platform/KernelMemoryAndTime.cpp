@@ -25,8 +25,7 @@ TEST(KernelMemoryAndTime, AreasAreWholeWritablePages)
 
 TEST(KernelMemoryAndTime, AreaRequestsThatAreNotWholePagesAreRefused)
 {
-	struct Case
-	{
+	struct Case {
 		size_t size;
 		uint32 addressSpec;
 	};

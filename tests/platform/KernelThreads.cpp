@@ -36,8 +36,7 @@ int32 RaiseFlag(void* data)
 	return 0;
 }
 
-struct Probe
-{
+struct Probe {
 	std::atomic<bool> go{false};
 	std::string pthreadName;
 	std::atomic<thread_id> ownId{0};
@@ -102,8 +101,7 @@ TEST(KernelThreads, StartGateHoldsTheThreadUntilResumed)
 
 TEST(KernelThreads, ExitValueReachesTheWaiter)
 {
-	struct Case
-	{
+	struct Case {
 		thread_func function;
 		int32 given;
 		status_t expected;
@@ -149,8 +147,7 @@ TEST(KernelThreads, WaitingForAGatedThreadStartsIt)
 
 TEST(KernelThreads, NamesReachTheSystemCutToFifteenCharacters)
 {
-	struct Case
-	{
+	struct Case {
 		const char* given;
 		const char* systemName;
 		const char* infoName;
@@ -268,8 +265,7 @@ TEST(KernelThreads, AKilledThreadThatNeverRanNeverRuns)
 
 namespace {
 
-struct BlockedWorker
-{
+struct BlockedWorker {
 	sem_id never = -1;
 	std::atomic<status_t> acquireResult{1};
 	std::atomic<status_t> snoozeResult{1};

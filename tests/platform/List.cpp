@@ -72,8 +72,7 @@ TEST(List, RemovingAnItemTakesOnlyItsFirstOccurrence)
 
 TEST(List, RearrangingEdits)
 {
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		bool (*edit)(BList&);
 		bool succeeds;
@@ -109,8 +108,7 @@ TEST(List, RearrangingEdits)
 
 TEST(List, SortsWithAQsortStyleComparisonKeepingEqualItemsInOrder)
 {
-	struct Keyed
-	{
+	struct Keyed {
 		int key;
 		int tag;
 	};

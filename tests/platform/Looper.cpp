@@ -158,8 +158,7 @@ TEST(Looper, QuitRequestedMessageEndsTheLoopAndDeletesTheLooperOnItsThread)
 namespace {
 
 // Quits the looper when it receives 'QUIT', then keeps going with the rest of the message.
-class SelfQuittingLooper : public RecordingLooper
-{
+class SelfQuittingLooper : public RecordingLooper {
 public:
 	using RecordingLooper::RecordingLooper;
 	void MessageReceived(BMessage* message) override
@@ -286,8 +285,7 @@ TEST(Looper, HandlersLockTheirLooper)
 
 namespace {
 
-class DetachingLooper : public BLooper
-{
+class DetachingLooper : public BLooper {
 public:
 	DetachingLooper() : BLooper("detaching") {}
 	void MessageReceived(BMessage* message) override
@@ -387,8 +385,7 @@ TEST(Looper, ASenderWaitingForRoomIsReleasedWhenTheLooperGoes)
 namespace {
 
 // Blocks inside its dispatch until released, so the idle query has something to see.
-class BlockingLooper : public BLooper
-{
+class BlockingLooper : public BLooper {
 public:
 	BlockingLooper() : BLooper("blocking"), release(create_sem(0, "release")) {}
 	~BlockingLooper() override { delete_sem(release); }
@@ -432,8 +429,7 @@ TEST(Looper, TheIdleQuerySeesQueuedAndDispatchingLoopers)
 namespace {
 
 // On 'MODL' it waits modally, letting only 'UPDT' through, as an alert shown on a window would.
-class ModalLooper : public RecordingLooper
-{
+class ModalLooper : public RecordingLooper {
 public:
 	using RecordingLooper::RecordingLooper;
 	void MessageReceived(BMessage* message) override
@@ -475,8 +471,7 @@ TEST(Looper, AModalWaitCountsAsIdleAndDispatchesChosenMessagesAhead)
 
 namespace {
 
-class BorrowingLooper : public BLooper
-{
+class BorrowingLooper : public BLooper {
 public:
 	BorrowingLooper() : BLooper("borrowed") {}
 	void MessageReceived(BMessage* message) override { log.Record(this, message); }

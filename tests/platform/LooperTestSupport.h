@@ -14,16 +14,14 @@
 #include <mutex>
 #include <vector>
 
-struct Delivery
-{
+struct Delivery {
 	uint32 what;
 	int32 number;
 	thread_id thread;
 	bool locked;
 };
 
-class DeliveryLog
-{
+class DeliveryLog {
 public:
 	void Record(BLooper* looper, BMessage* message)
 	{
@@ -51,8 +49,7 @@ private:
 	std::vector<Delivery> fDeliveries;
 };
 
-class RecordingLooper : public BLooper
-{
+class RecordingLooper : public BLooper {
 public:
 	explicit RecordingLooper(const char* name, std::atomic<int>* destructions = nullptr,
 	                         int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY)
@@ -74,8 +71,7 @@ private:
 	std::atomic<int>* fDestructions;
 };
 
-class RecordingHandler : public BHandler
-{
+class RecordingHandler : public BHandler {
 public:
 	explicit RecordingHandler(const char* name) : BHandler(name) {}
 	void MessageReceived(BMessage* message) override { log.Record(Looper(), message); }

@@ -16,8 +16,7 @@ namespace {
 
 constexpr uint32 kNew = 2, kClear = 16, kDeep = 30, kDigit = 18, kUnderMenu = 99;
 
-class MenuChoose : public ControlTest
-{
+class MenuChoose : public ControlTest {
 protected:
 	void SetUp() override
 	{
@@ -112,8 +111,7 @@ TEST_F(MenuChoose, AnItemWithoutAMessageClosesTheMenuAndSendsNothing)
 TEST_F(MenuChoose, EscapeAClickElsewhereOrOnTheTitleAgainCloseItAndSendNothing)
 {
 	const char escape[] = {B_ESCAPE, 0};
-	struct Closing
-	{
+	struct Closing {
 		const char* how;
 		std::function<bool()> act;
 	};
@@ -253,7 +251,7 @@ TEST_F(MenuChoose, AShortcutAsTheMenuShowsItChoosesTheItemWithTheMenusClosed)
 	struct Press {
 		const char* key;
 		uint32 modifiers;
-		std::vector<uint32> sent;  // all sent so far
+		std::vector<uint32> sent; // all sent so far
 	};
 	const Press presses[] = {
 	    {"n", B_COMMAND_KEY, {kNew}},

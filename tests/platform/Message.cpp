@@ -104,8 +104,7 @@ TEST(Message, FailedFindsReportWhyAndLeaveTheOutputAlone)
 	BMessage message;
 	message.AddInt32("number", 5);
 	message.AddString("text", "x");
-	struct Case
-	{
+	struct Case {
 		const char* name;
 		int32 index;
 		status_t expected;
@@ -288,8 +287,7 @@ TEST(Message, DropMark)
 
 TEST(Message, SystemCodesAreTold)
 {
-	struct Case
-	{
+	struct Case {
 		uint32 what;
 		bool system;
 	};

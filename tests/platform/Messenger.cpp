@@ -78,8 +78,7 @@ TEST(Messenger, BadTargetsAreRefused)
 	BHandler loose("belongs nowhere");
 	BHandler member("member");
 	looper->AddHandler(&member);
-	struct Case
-	{
+	struct Case {
 		const BHandler* handler;
 		const BLooper* looper;
 		status_t expected;

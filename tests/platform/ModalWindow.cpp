@@ -9,13 +9,13 @@ using ModalWindow = HeadlessApplication;
 
 TEST_F(ModalWindow, BlocksTheInputOfTheOtherWindowsAndStaysInFront)
 {
-	auto* main = new BWindow(BRect(0, 0, 399, 299), "main", B_TITLED_WINDOW,
-		B_WILL_ACCEPT_FIRST_CLICK);
+	auto* main =
+	    new BWindow(BRect(0, 0, 399, 299), "main", B_TITLED_WINDOW, B_WILL_ACCEPT_FIRST_CLICK);
 	auto* mainView = new RecordingView(BRect(0, 0, 399, 299), "main view", {0, 0, 0, 255});
 	main->AddChild(mainView);
 	ShowAndSettle(main);
 	auto* dialog = new BWindow(BRect(500, 300, 699, 399), "dialog", B_BORDERED_WINDOW_LOOK,
-		B_MODAL_APP_WINDOW_FEEL, 0);
+	                           B_MODAL_APP_WINDOW_FEEL, 0);
 	auto* dialogView = new RecordingView(BRect(0, 0, 199, 99), "dialog view", {0, 0, 0, 255});
 	dialog->AddChild(dialogView);
 	ShowAndSettle(dialog);
@@ -34,7 +34,7 @@ TEST_F(ModalWindow, BlocksTheInputOfTheOtherWindowsAndStaysInFront)
 	EXPECT_TRUE(dialog->IsActive());
 	EXPECT_TRUE(dialog->IsFront());
 	ASSERT_TRUE(main->Lock());
-	main->Activate();  // even the program cannot bring it above the dialog
+	main->Activate(); // even the program cannot bring it above the dialog
 	main->Unlock();
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(application->WindowAt(0), dialog);
@@ -53,7 +53,7 @@ TEST_F(ModalWindow, AFloatingWindowStaysAboveItsSubsetWithoutTakingTheFocus)
 	auto* main = new BWindow(BRect(0, 0, 399, 299), "main", B_TITLED_WINDOW, 0);
 	ShowAndSettle(main);
 	auto* tip = new BWindow(BRect(100, 100, 199, 119), "tip", B_BORDERED_WINDOW_LOOK,
-		B_FLOATING_SUBSET_WINDOW_FEEL, 0);
+	                        B_FLOATING_SUBSET_WINDOW_FEEL, 0);
 	tip->AddToSubset(main);
 	ShowAndSettle(tip);
 	EXPECT_TRUE(main->IsActive());
@@ -63,4 +63,4 @@ TEST_F(ModalWindow, AFloatingWindowStaysAboveItsSubsetWithoutTakingTheFocus)
 	EXPECT_TRUE(SameColor(TestDriver::ScreenPixelAt(BPoint(99, 110)), {96, 96, 96, 255}));
 }
 
-}  // namespace
+} // namespace

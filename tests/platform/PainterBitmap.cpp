@@ -17,7 +17,7 @@ constexpr uint32 kBackground = 0xff102030;
 
 // A bitmap from rows of pixels given as bytes blue, green, red, alpha.
 BBitmap* MakeBitmap(int32 width, int32 height, color_space space,
-	std::initializer_list<std::initializer_list<uint8>> pixels)
+                    std::initializer_list<std::initializer_list<uint8>> pixels)
 {
 	BBitmap* bitmap = new BBitmap(BRect(0, 0, width - 1, height - 1), space);
 	uint8* bits = static_cast<uint8*>(bitmap->Bits());
@@ -33,26 +33,27 @@ BBitmap* MakeBitmap(int32 width, int32 height, color_space space,
 	return bitmap;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PainterBitmap, ModesDecideWhichPixelsShowAndHow)
 {
 	// Opaque red; the transparent magic colour; blue with alpha 0; green with alpha 128.
-	const std::initializer_list<std::initializer_list<uint8>> pixels = {
-		{0x00, 0x00, 0xff, 0xff}, {0x77, 0x74, 0x77, 0x00}, {0xff, 0x00, 0x00, 0x00},
-		{0x00, 0xff, 0x00, 0x80}};
+	const std::initializer_list<std::initializer_list<uint8>> pixels = {{0x00, 0x00, 0xff, 0xff},
+	                                                                    {0x77, 0x74, 0x77, 0x00},
+	                                                                    {0xff, 0x00, 0x00, 0x00},
+	                                                                    {0x00, 0xff, 0x00, 0x80}};
 	struct Case {
 		color_space space;
 		drawing_mode mode;
 		uint32 expected[4];
 	};
 	const Case cases[] = {
-		{B_RGB32, B_OP_COPY, {0xffff0000, 0xff777477, 0xff0000ff, 0xff00ff00}},
-		{B_RGBA32, B_OP_COPY, {0xffff0000, 0x00777477, 0x000000ff, 0x8000ff00}},
-		{B_RGB32, B_OP_OVER, {0xffff0000, kBackground, 0xff0000ff, 0xff00ff00}},
-		{B_RGBA32, B_OP_OVER, {0xffff0000, kBackground, kBackground, 0xff00ff00}},
-		{B_RGB32, B_OP_ALPHA, {0xffff0000, kBackground, kBackground, 0xff089018}},
-		{B_RGBA32, B_OP_ALPHA, {0xffff0000, kBackground, kBackground, 0xff089018}},
+	    {B_RGB32, B_OP_COPY, {0xffff0000, 0xff777477, 0xff0000ff, 0xff00ff00}},
+	    {B_RGBA32, B_OP_COPY, {0xffff0000, 0x00777477, 0x000000ff, 0x8000ff00}},
+	    {B_RGB32, B_OP_OVER, {0xffff0000, kBackground, 0xff0000ff, 0xff00ff00}},
+	    {B_RGBA32, B_OP_OVER, {0xffff0000, kBackground, kBackground, 0xff00ff00}},
+	    {B_RGB32, B_OP_ALPHA, {0xffff0000, kBackground, kBackground, 0xff089018}},
+	    {B_RGBA32, B_OP_ALPHA, {0xffff0000, kBackground, kBackground, 0xff089018}},
 	};
 	for (const Case& c : cases) {
 		BBitmap* bitmap = MakeBitmap(4, 1, c.space, pixels);
@@ -62,11 +63,11 @@ TEST(PainterBitmap, ModesDecideWhichPixelsShowAndHow)
 		painter.DrawBitmap(bitmap, BPoint(1, 1));
 		for (int32 i = 0; i < 4; i++) {
 			EXPECT_EQ(canvas.At(1 + i, 1), c.expected[i])
-				<< "space " << c.space << " mode " << c.mode << " pixel " << i << std::hex
-				<< " got " << canvas.At(1 + i, 1);
+			    << "space " << c.space << " mode " << c.mode << " pixel " << i << std::hex
+			    << " got " << canvas.At(1 + i, 1);
 		}
-		EXPECT_EQ(canvas.CountNot(kBackground) , 4 - int32(std::count(std::begin(c.expected),
-			std::end(c.expected), kBackground)));
+		EXPECT_EQ(canvas.CountNot(kBackground),
+		          4 - int32(std::count(std::begin(c.expected), std::end(c.expected), kBackground)));
 		delete bitmap;
 	}
 }
@@ -74,8 +75,9 @@ TEST(PainterBitmap, ModesDecideWhichPixelsShowAndHow)
 TEST(PainterBitmap, ScalingPicksTheNearestSourcePixel)
 {
 	// 2 × 2: red, green / blue, white.
-	BBitmap* small = MakeBitmap(2, 2, B_RGB32,
-		{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}});
+	BBitmap* small =
+	    MakeBitmap(2, 2, B_RGB32,
+	               {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}});
 	const uint32 red = 0xffff0000, green = 0xff00ff00, blue = 0xff0000ff, white = 0xffffffff;
 
 	Canvas doubled(8, 8, kBackground);
@@ -106,7 +108,8 @@ TEST(PainterBitmap, ScalingPicksTheNearestSourcePixel)
 		for (int32 x = 0; x < 4; x++)
 			static_cast<uint32*>(stripes->Bits())[y * 4 + x] = x % 2 ? 0xff000000 : 0xffffffff;
 	Canvas halved(2, 2, kBackground);
-	FramebufferPainter(halved.Framebuffer()).DrawBitmap(stripes, stripes->Bounds(), BRect(0, 0, 1, 1));
+	FramebufferPainter(halved.Framebuffer())
+	    .DrawBitmap(stripes, stripes->Bounds(), BRect(0, 0, 1, 1));
 	EXPECT_EQ(halved.At(0, 0), halved.At(1, 1));
 	EXPECT_NE(halved.At(0, 0), kBackground);
 	delete stripes;
@@ -121,17 +124,17 @@ TEST(PainterBitmap, OtherColourSpacesReadAsTheirColours)
 		uint32 expected;
 	};
 	const Case cases[] = {
-		{B_RGB24, {0x10, 0x20, 0x30}, 0xff302010},
-		{B_GRAY8, {0x80}, 0xff808080},
-		{B_RGB16, {0x1f, 0xf8}, 0xffff00ff},  // red and blue full, green none
-		{B_RGB15, {0xe0, 0x03}, 0xff00ff00},  // green full
+	    {B_RGB24, {0x10, 0x20, 0x30}, 0xff302010},
+	    {B_GRAY8, {0x80}, 0xff808080},
+	    {B_RGB16, {0x1f, 0xf8}, 0xffff00ff}, // red and blue full, green none
+	    {B_RGB15, {0xe0, 0x03}, 0xff00ff00}, // green full
 	};
 	for (const Case& c : cases) {
 		BBitmap* bitmap = MakeBitmap(1, 1, c.space, {c.bytes});
 		Canvas canvas(1, 1, kBackground);
 		FramebufferPainter(canvas.Framebuffer()).DrawBitmap(bitmap, BPoint(0, 0));
-		EXPECT_EQ(canvas.At(0, 0), c.expected) << "space " << c.space << std::hex << " got "
-											   << canvas.At(0, 0);
+		EXPECT_EQ(canvas.At(0, 0), c.expected)
+		    << "space " << c.space << std::hex << " got " << canvas.At(0, 0);
 		delete bitmap;
 	}
 	// A palette bitmap has no palette here: it is left out rather than drawn wrong.
@@ -147,7 +150,8 @@ TEST(PainterBitmap, AnyPlacementStaysInsideTheClipping)
 	for (int32 i = 0; i < 100; i++)
 		static_cast<uint32*>(bitmap.Bits())[i] = 0xff00ff00;
 	const BRect destinations[] = {BRect(-5, -5, 4, 4), BRect(-1e9f, -1e9f, 1e9f, 1e9f),
-		BRect(NAN, 0, 9, 9), BRect(5, 5, 1e30f, 6), BRect(0, 0, -3, -3), BRect(3, 3, 3, 3)};
+	                              BRect(NAN, 0, 9, 9), BRect(5, 5, 1e30f, 6),
+	                              BRect(0, 0, -3, -3), BRect(3, 3, 3, 3)};
 	BRegion clip(BRect(2, 2, 12, 12));
 	for (const BRect& destination : destinations) {
 		Canvas canvas(16, 16, kBackground);
@@ -179,10 +183,10 @@ TEST(PainterBitmap, APainterDrawsIntoABitmap)
 	painter.FillRect(BRect(1, 1, 2, 2));
 	const uint8* bits = static_cast<const uint8*>(bitmap.Bits());
 	const uint8* pixel = bits + 1 * bitmap.BytesPerRow() + 2 * 4;
-	EXPECT_EQ(pixel[0], 0x33);  // blue
-	EXPECT_EQ(pixel[1], 0x22);  // green
-	EXPECT_EQ(pixel[2], 0x11);  // red
-	EXPECT_EQ(pixel[3], 0xff);  // alpha
+	EXPECT_EQ(pixel[0], 0x33); // blue
+	EXPECT_EQ(pixel[1], 0x22); // green
+	EXPECT_EQ(pixel[2], 0x11); // red
+	EXPECT_EQ(pixel[3], 0xff); // alpha
 	EXPECT_EQ(bits[0], 0);
 
 	BBitmap gray(BRect(0, 0, 3, 3), B_GRAY8);

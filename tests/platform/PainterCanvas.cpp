@@ -70,7 +70,7 @@ TEST(PainterCanvas, EveryKindOfDrawingTogetherStaysInsideItsClipping)
 	painter.StrokeRoundRect(BRect(215, 78, 280, 104), 8, 8);
 	painter.FillTriangle(BPoint(220, 110), BPoint(275, 110), BPoint(247, 126));
 	const BPoint zigzag[] = {BPoint(20, 170), BPoint(40, 150), BPoint(60, 190), BPoint(80, 150),
-		BPoint(100, 170)};
+	                         BPoint(100, 170)};
 	painter.StrokePolygon(zigzag, 5, false);
 	painter.SetDrawingMode(B_OP_ALPHA);
 	painter.SetHighColor(make_color(255, 255, 0, 128));

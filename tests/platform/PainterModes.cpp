@@ -13,7 +13,7 @@ using painter_test::Canvas;
 
 TEST(PainterModes, EachModeCombinesTheColourWithThePixel)
 {
-	constexpr uint32 kDestination = 0xff204080;  // red 0x20, green 0x40, blue 0x80
+	constexpr uint32 kDestination = 0xff204080; // red 0x20, green 0x40, blue 0x80
 	struct Case {
 		const char* name;
 		drawing_mode mode;
@@ -25,25 +25,25 @@ TEST(PainterModes, EachModeCombinesTheColourWithThePixel)
 	const rgb_color orange = make_color(0xf0, 0x80, 0x10);
 	const rgb_color low = make_color(1, 2, 3);
 	const Case cases[] = {
-		{"copy", B_OP_COPY, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xfff08010},
-		{"over", B_OP_OVER, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xfff08010},
-		{"over transparent", B_OP_OVER, B_TRANSPARENT_COLOR, B_PIXEL_ALPHA, B_ALPHA_OVERLAY,
-			kDestination},
-		{"erase", B_OP_ERASE, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xff010203},
-		{"invert", B_OP_INVERT, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xffdfbf7f},
-		{"add", B_OP_ADD, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xffffc090},
-		{"subtract", B_OP_SUBTRACT, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xff000070},
-		{"blend", B_OP_BLEND, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xff886048},
-		{"min", B_OP_MIN, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, kDestination},
-		{"max", B_OP_MAX, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xfff08010},
-		{"select other", B_OP_SELECT, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, kDestination},
-		{"select high", B_OP_SELECT, make_color(0x20, 0x40, 0x80), B_PIXEL_ALPHA,
-			B_ALPHA_OVERLAY, 0xff010203},
-		{"alpha half", B_OP_ALPHA, make_color(0xf0, 0x80, 0x10, 128), B_PIXEL_ALPHA,
-			B_ALPHA_OVERLAY, 0xff886048},
-		{"alpha constant", B_OP_ALPHA, make_color(0xf0, 0x80, 0x10, 0), B_CONSTANT_ALPHA,
-			B_ALPHA_OVERLAY, kDestination},
-		{"alpha opaque", B_OP_ALPHA, orange, B_PIXEL_ALPHA, B_ALPHA_COMPOSITE, 0xfff08010},
+	    {"copy", B_OP_COPY, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xfff08010},
+	    {"over", B_OP_OVER, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xfff08010},
+	    {"over transparent", B_OP_OVER, B_TRANSPARENT_COLOR, B_PIXEL_ALPHA, B_ALPHA_OVERLAY,
+	     kDestination},
+	    {"erase", B_OP_ERASE, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xff010203},
+	    {"invert", B_OP_INVERT, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xffdfbf7f},
+	    {"add", B_OP_ADD, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xffffc090},
+	    {"subtract", B_OP_SUBTRACT, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xff000070},
+	    {"blend", B_OP_BLEND, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xff886048},
+	    {"min", B_OP_MIN, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, kDestination},
+	    {"max", B_OP_MAX, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, 0xfff08010},
+	    {"select other", B_OP_SELECT, orange, B_PIXEL_ALPHA, B_ALPHA_OVERLAY, kDestination},
+	    {"select high", B_OP_SELECT, make_color(0x20, 0x40, 0x80), B_PIXEL_ALPHA, B_ALPHA_OVERLAY,
+	     0xff010203},
+	    {"alpha half", B_OP_ALPHA, make_color(0xf0, 0x80, 0x10, 128), B_PIXEL_ALPHA,
+	     B_ALPHA_OVERLAY, 0xff886048},
+	    {"alpha constant", B_OP_ALPHA, make_color(0xf0, 0x80, 0x10, 0), B_CONSTANT_ALPHA,
+	     B_ALPHA_OVERLAY, kDestination},
+	    {"alpha opaque", B_OP_ALPHA, orange, B_PIXEL_ALPHA, B_ALPHA_COMPOSITE, 0xfff08010},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas(4, 4, kDestination);
@@ -80,13 +80,13 @@ TEST(PainterModes, PatternsChooseBetweenHighAndLowColour)
 	struct Case {
 		drawing_mode mode;
 		pattern fill;
-		uint32 even, odd;  // expected where x + y is even and where it is odd
+		uint32 even, odd; // expected where x + y is even and where it is odd
 	};
 	const Case cases[] = {
-		{B_OP_COPY, B_MIXED_COLORS, kHigh, kLow},
-		{B_OP_OVER, B_MIXED_COLORS, kHigh, kThere},
-		{B_OP_COPY, B_SOLID_LOW, kLow, kLow},
-		{B_OP_OVER, B_SOLID_LOW, kThere, kThere},
+	    {B_OP_COPY, B_MIXED_COLORS, kHigh, kLow},
+	    {B_OP_OVER, B_MIXED_COLORS, kHigh, kThere},
+	    {B_OP_COPY, B_SOLID_LOW, kLow, kLow},
+	    {B_OP_OVER, B_SOLID_LOW, kThere, kThere},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas(16, 16, kThere);
@@ -122,22 +122,22 @@ TEST(PainterModes, AnOpaqueFramebufferKeepsFullAlphaWhateverIsDrawn)
 	using Draw = std::function<void(FramebufferPainter&)>;
 	const rgb_color faint = make_color(255, 255, 255, 20);
 	const Draw draws[] = {
-		[&](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 9, 9)); },
-		[&](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 9, 9), B_MIXED_COLORS); },
-		[&](FramebufferPainter& p) { p.StrokeLine(BPoint(0, 0), BPoint(9, 9)); },
-		[&](FramebufferPainter& p) {
-			p.SetDrawingMode(B_OP_ALPHA);
-			p.SetBlendingMode(B_PIXEL_ALPHA, B_ALPHA_COMPOSITE);
-			p.FillEllipse(BRect(0, 0, 9, 9));
-		},
-		[&](FramebufferPainter& p) {
-			p.SetFont(*be_bold_font);
-			p.DrawString("8", 1, BPoint(1, 9));
-		},
-		[&](FramebufferPainter& p) {
-			BBitmap clear(BRect(0, 0, 9, 9), B_RGBA32);  // all alpha 0
-			p.DrawBitmap(&clear, BPoint(0, 0));
-		},
+	    [&](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 9, 9)); },
+	    [&](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 9, 9), B_MIXED_COLORS); },
+	    [&](FramebufferPainter& p) { p.StrokeLine(BPoint(0, 0), BPoint(9, 9)); },
+	    [&](FramebufferPainter& p) {
+		    p.SetDrawingMode(B_OP_ALPHA);
+		    p.SetBlendingMode(B_PIXEL_ALPHA, B_ALPHA_COMPOSITE);
+		    p.FillEllipse(BRect(0, 0, 9, 9));
+	    },
+	    [&](FramebufferPainter& p) {
+		    p.SetFont(*be_bold_font);
+		    p.DrawString("8", 1, BPoint(1, 9));
+	    },
+	    [&](FramebufferPainter& p) {
+		    BBitmap clear(BRect(0, 0, 9, 9), B_RGBA32); // all alpha 0
+		    p.DrawBitmap(&clear, BPoint(0, 0));
+	    },
 	};
 	for (const Draw& draw : draws) {
 		for (bool opaque : {true, false}) {

@@ -51,15 +51,15 @@ bool InsideTriangle(const BPoint (&t)[3], int32 x, int32 y, double margin)
 	return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PainterPolygons, ARectangularPolygonIsTheRectangle)
 {
 	const BPoint corners[] = {BPoint(2, 3), BPoint(12, 3), BPoint(12, 9), BPoint(2, 9)};
 	EXPECT_EQ(Drawn([&](FramebufferPainter& p) { p.FillPolygon(corners, 4); }).pixels,
-		Drawn([](FramebufferPainter& p) { p.FillRect(BRect(2, 3, 12, 9)); }).pixels);
+	          Drawn([](FramebufferPainter& p) { p.FillRect(BRect(2, 3, 12, 9)); }).pixels);
 	EXPECT_EQ(Drawn([&](FramebufferPainter& p) { p.StrokePolygon(corners, 4); }).pixels,
-		Drawn([](FramebufferPainter& p) { p.StrokeRect(BRect(2, 3, 12, 9)); }).pixels);
+	          Drawn([](FramebufferPainter& p) { p.StrokeRect(BRect(2, 3, 12, 9)); }).pixels);
 }
 
 TEST(PainterPolygons, OutlinesAreTheirEdgeLinesDrawnOnce)
@@ -71,27 +71,27 @@ TEST(PainterPolygons, OutlinesAreTheirEdgeLinesDrawnOnce)
 			p.StrokeLine(triangle[i], triangle[(i + 1) % 3]);
 	});
 	EXPECT_EQ(Drawn([&](FramebufferPainter& p) {
-		p.StrokeTriangle(triangle[0], triangle[1], triangle[2]);
-	}).pixels,
-		lines.pixels);
+		          p.StrokeTriangle(triangle[0], triangle[1], triangle[2]);
+	          }).pixels,
+	          lines.pixels);
 	Canvas openLines = Drawn([&](FramebufferPainter& p) {
 		for (int i = 0; i < 3; i++)
 			p.StrokeLine(open[i], open[i + 1]);
 	});
 	EXPECT_EQ(Drawn([&](FramebufferPainter& p) { p.StrokePolygon(open, 4, false); }).pixels,
-		openLines.pixels);
+	          openLines.pixels);
 	ExpectEachPixelDrawnOnce(
-		[&](FramebufferPainter& p) { p.StrokeTriangle(triangle[0], triangle[1], triangle[2]); });
+	    [&](FramebufferPainter& p) { p.StrokeTriangle(triangle[0], triangle[1], triangle[2]); });
 	ExpectEachPixelDrawnOnce([&](FramebufferPainter& p) { p.StrokePolygon(open, 4, false); });
 }
 
 TEST(PainterPolygons, FilledTrianglesCoverTheirInsideAndTheirOutline)
 {
 	const BPoint triangles[][3] = {
-		{BPoint(3, 2), BPoint(35, 12), BPoint(9, 37)},
-		{BPoint(20, 1), BPoint(38, 38), BPoint(1, 38)},
-		{BPoint(5, 5), BPoint(30, 6), BPoint(6, 7)},  // a sliver
-		{BPoint(10, 10), BPoint(10, 10), BPoint(10, 10)},
+	    {BPoint(3, 2), BPoint(35, 12), BPoint(9, 37)},
+	    {BPoint(20, 1), BPoint(38, 38), BPoint(1, 38)},
+	    {BPoint(5, 5), BPoint(30, 6), BPoint(6, 7)}, // a sliver
+	    {BPoint(10, 10), BPoint(10, 10), BPoint(10, 10)},
 	};
 	for (const auto& t : triangles) {
 		Draw fill = [&](FramebufferPainter& p) { p.FillTriangle(t[0], t[1], t[2]); };
@@ -105,7 +105,8 @@ TEST(PainterPolygons, FilledTrianglesCoverTheirInsideAndTheirOutline)
 					ASSERT_TRUE(on) << "missing " << x << "," << y;
 				}
 				if (on) {
-					ASSERT_TRUE(edge || InsideTriangle(t, x, y, -1e-6)) << "stray " << x << "," << y;
+					ASSERT_TRUE(edge || InsideTriangle(t, x, y, -1e-6))
+					    << "stray " << x << "," << y;
 				}
 			}
 		}
@@ -123,7 +124,7 @@ TEST(PainterPolygons, CrossingEdgesAlternateInsideAndOutside)
 	}
 	Canvas canvas = Drawn([&](FramebufferPainter& p) { p.FillPolygon(star, 5); });
 	EXPECT_EQ(canvas.At(20, 20), kWhite);
-	EXPECT_EQ(canvas.At(20, 5), kBlack);  // in the top point
+	EXPECT_EQ(canvas.At(20, 5), kBlack); // in the top point
 	ExpectEachPixelDrawnOnce([&](FramebufferPainter& p) { p.FillPolygon(star, 5); });
 }
 
@@ -155,23 +156,24 @@ TEST(PainterPolygons, AnyCornersStayInsideTheClipping)
 
 TEST(PainterPolygons, RoundRectanglesRangeFromRectangleToEllipse)
 {
-	const BRect rect(4, 6, 23, 21);  // 20 × 16 pixels
+	const BRect rect(4, 6, 23, 21); // 20 × 16 pixels
 	auto roundFill = [&](float rx, float ry) {
 		return Drawn([&](FramebufferPainter& p) { p.FillRoundRect(rect, rx, ry); });
 	};
-	EXPECT_EQ(roundFill(0, 0).pixels, Drawn([&](FramebufferPainter& p) { p.FillRect(rect); }).pixels);
+	EXPECT_EQ(roundFill(0, 0).pixels,
+	          Drawn([&](FramebufferPainter& p) { p.FillRect(rect); }).pixels);
 	EXPECT_EQ(roundFill(10, 8).pixels,
-		Drawn([&](FramebufferPainter& p) { p.FillEllipse(rect); }).pixels);
+	          Drawn([&](FramebufferPainter& p) { p.FillEllipse(rect); }).pixels);
 	EXPECT_EQ(roundFill(50, 50).pixels, roundFill(10, 8).pixels);
 	for (float pen : {1.0f, 3.0f}) {
 		EXPECT_EQ(Drawn([&](FramebufferPainter& p) {
-			p.SetPenSize(pen);
-			p.StrokeRoundRect(rect, 0, 0);
-		}).pixels,
-			Drawn([&](FramebufferPainter& p) {
-				p.SetPenSize(pen);
-				p.StrokeRect(rect);
-			}).pixels);
+			          p.SetPenSize(pen);
+			          p.StrokeRoundRect(rect, 0, 0);
+		          }).pixels,
+		          Drawn([&](FramebufferPainter& p) {
+			          p.SetPenSize(pen);
+			          p.StrokeRect(rect);
+		          }).pixels);
 	}
 
 	Canvas filled = roundFill(5, 4);
@@ -180,9 +182,11 @@ TEST(PainterPolygons, RoundRectanglesRangeFromRectangleToEllipse)
 	EXPECT_EQ(filled.At(14, 6), kBlack) << "the straight part of the edge is kept";
 	EXPECT_EQ(stroked.At(14, 6), kBlack);
 	EXPECT_EQ(stroked.At(14, 12), kWhite);
-	EXPECT_EQ(filled.CountNot(kWhite), stroked.CountNot(kWhite) + Drawn([&](FramebufferPainter& p) {
-		p.FillRoundRect(BRect(5, 7, 22, 20), 4, 3);
-	}).CountNot(kWhite)) << "the outline is one pixel wide along every edge";
+	EXPECT_EQ(filled.CountNot(kWhite),
+	          stroked.CountNot(kWhite) + Drawn([&](FramebufferPainter& p) {
+		                                     p.FillRoundRect(BRect(5, 7, 22, 20), 4, 3);
+	                                     }).CountNot(kWhite))
+	    << "the outline is one pixel wide along every edge";
 	for (int32 y = 6; y <= 21; y++) {
 		for (int32 x = 4; x <= 23; x++) {
 			ASSERT_EQ(filled.At(x, y), filled.At(27 - x, 27 - y)) << x << "," << y;

@@ -20,7 +20,7 @@ void ExpectPixels(const Canvas& canvas, const std::function<bool(int32, int32)>&
 	for (int32 y = 0; y < canvas.height; y++) {
 		for (int32 x = 0; x < canvas.width; x++) {
 			ASSERT_EQ(canvas.At(x, y), expected(x, y) ? kBlack : kWhite)
-				<< "pixel " << x << "," << y;
+			    << "pixel " << x << "," << y;
 		}
 	}
 }
@@ -30,32 +30,32 @@ bool Inside(int32 x, int32 y, int32 l, int32 t, int32 r, int32 b)
 	return x >= l && x <= r && y >= t && y <= b;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PainterShapes, FillRectCoversItsInclusiveEdgesRoundedToPixels)
 {
 	struct Case {
 		BRect rect;
-		int32 l, t, r, b;  // the pixels expected; r < l for none
+		int32 l, t, r, b; // the pixels expected; r < l for none
 	};
 	const Case cases[] = {
-		{BRect(0, 0, 9, 9), 0, 0, 9, 9},
-		{BRect(5, 5, 5, 5), 5, 5, 5, 5},
-		{BRect(0.4f, 0.6f, 9.6f, 9.4f), 0, 1, 10, 9},
-		{BRect(-100, -100, 3, 3), 0, 0, 3, 3},
-		{BRect(30, 30, 1e9f, 1e30f), 30, 30, 39, 39},
-		{BRect(-1e30f, 2, 1e30f, 2), 0, 2, 39, 2},
-		{BRect(5, 5, 4, 9), 0, 0, -1, -1},
-		{BRect(NAN, 0, 9, 9), 0, 0, -1, -1},
-		{BRect(0, 0, INFINITY, NAN), 0, 0, -1, -1},
-		{BRect(50, 50, 60, 60), 0, 0, -1, -1},
+	    {BRect(0, 0, 9, 9), 0, 0, 9, 9},
+	    {BRect(5, 5, 5, 5), 5, 5, 5, 5},
+	    {BRect(0.4f, 0.6f, 9.6f, 9.4f), 0, 1, 10, 9},
+	    {BRect(-100, -100, 3, 3), 0, 0, 3, 3},
+	    {BRect(30, 30, 1e9f, 1e30f), 30, 30, 39, 39},
+	    {BRect(-1e30f, 2, 1e30f, 2), 0, 2, 39, 2},
+	    {BRect(5, 5, 4, 9), 0, 0, -1, -1},
+	    {BRect(NAN, 0, 9, 9), 0, 0, -1, -1},
+	    {BRect(0, 0, INFINITY, NAN), 0, 0, -1, -1},
+	    {BRect(50, 50, 60, 60), 0, 0, -1, -1},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas(40, 40);
 		FramebufferPainter painter(canvas.Framebuffer());
 		painter.FillRect(c.rect);
 		SCOPED_TRACE(testing::Message() << "rect " << c.rect.left << "," << c.rect.top << ","
-										<< c.rect.right << "," << c.rect.bottom);
+		                                << c.rect.right << "," << c.rect.bottom);
 		ExpectPixels(canvas, [&](int32 x, int32 y) { return Inside(x, y, c.l, c.t, c.r, c.b); });
 	}
 }
@@ -65,15 +65,15 @@ TEST(PainterShapes, StrokeRectDrawsTheEdgePixelsAndWidensInwards)
 	struct Case {
 		BRect rect;
 		float pen;
-		int32 band;  // pixels from each edge inwards
+		int32 band; // pixels from each edge inwards
 	};
 	const Case cases[] = {
-		{BRect(2, 3, 12, 9), 1, 1},
-		{BRect(10, 10, 10, 20), 1, 1},  // one column wide: a solid bar
-		{BRect(5, 5, 20, 20), 3, 3},
-		{BRect(5, 5, 20, 20), 2.4f, 2},
-		{BRect(5, 5, 20, 20), 0, 1},     // the thinnest pen still draws
-		{BRect(5, 5, 12, 20), 30, 30},   // wider than the rectangle: filled
+	    {BRect(2, 3, 12, 9), 1, 1},
+	    {BRect(10, 10, 10, 20), 1, 1}, // one column wide: a solid bar
+	    {BRect(5, 5, 20, 20), 3, 3},
+	    {BRect(5, 5, 20, 20), 2.4f, 2},
+	    {BRect(5, 5, 20, 20), 0, 1},   // the thinnest pen still draws
+	    {BRect(5, 5, 12, 20), 30, 30}, // wider than the rectangle: filled
 	};
 	for (const Case& c : cases) {
 		Canvas canvas(32, 32);
@@ -85,7 +85,7 @@ TEST(PainterShapes, StrokeRectDrawsTheEdgePixelsAndWidensInwards)
 		SCOPED_TRACE(testing::Message() << "pen " << c.pen);
 		ExpectPixels(canvas, [&](int32 x, int32 y) {
 			return Inside(x, y, l, t, r, b) &&
-				!Inside(x, y, l + c.band, t + c.band, r - c.band, b - c.band);
+			       !Inside(x, y, l + c.band, t + c.band, r - c.band, b - c.band);
 		});
 	}
 }
@@ -97,19 +97,20 @@ TEST(PainterShapes, LinesIncludeBothEndPointsInEitherDirection)
 		std::function<bool(int32, int32)> expected;
 	};
 	const Case cases[] = {
-		{BPoint(2, 5), BPoint(20, 5), [](int32 x, int32 y) { return y == 5 && x >= 2 && x <= 20; }},
-		{BPoint(7, 1), BPoint(7, 14), [](int32 x, int32 y) { return x == 7 && y >= 1 && y <= 14; }},
-		{BPoint(0, 0), BPoint(10, 10), [](int32 x, int32 y) { return x == y && x <= 10; }},
-		{BPoint(3, 12), BPoint(12, 3), [](int32 x, int32 y) { return x + y == 15 && x >= 3 && x <= 12; }},
-		{BPoint(4, 4), BPoint(4, 4), [](int32 x, int32 y) { return x == 4 && y == 4; }},
-		// Shallow: one pixel per column, rows rounded to the nearest (halves down the slope).
-		{BPoint(0, 0), BPoint(10, 3),
-			[](int32 x, int32 y) { return x <= 10 && y == int32(std::floor(x * 0.3 + 0.5)); }},
-		// Far-off end points: only what lies on the canvas is drawn, and quickly.
-		{BPoint(-1e9f, 8), BPoint(1e9f, 8), [](int32, int32 y) { return y == 8; }},
-		{BPoint(5, -1e30f), BPoint(5, 1e30f), [](int32 x, int32) { return x == 5; }},
-		{BPoint(NAN, 0), BPoint(10, 10), [](int32, int32) { return false; }},
-		{BPoint(-50, -10), BPoint(-5, -20), [](int32, int32) { return false; }},
+	    {BPoint(2, 5), BPoint(20, 5), [](int32 x, int32 y) { return y == 5 && x >= 2 && x <= 20; }},
+	    {BPoint(7, 1), BPoint(7, 14), [](int32 x, int32 y) { return x == 7 && y >= 1 && y <= 14; }},
+	    {BPoint(0, 0), BPoint(10, 10), [](int32 x, int32 y) { return x == y && x <= 10; }},
+	    {BPoint(3, 12), BPoint(12, 3),
+	     [](int32 x, int32 y) { return x + y == 15 && x >= 3 && x <= 12; }},
+	    {BPoint(4, 4), BPoint(4, 4), [](int32 x, int32 y) { return x == 4 && y == 4; }},
+	    // Shallow: one pixel per column, rows rounded to the nearest (halves down the slope).
+	    {BPoint(0, 0), BPoint(10, 3),
+	     [](int32 x, int32 y) { return x <= 10 && y == int32(std::floor(x * 0.3 + 0.5)); }},
+	    // Far-off end points: only what lies on the canvas is drawn, and quickly.
+	    {BPoint(-1e9f, 8), BPoint(1e9f, 8), [](int32, int32 y) { return y == 8; }},
+	    {BPoint(5, -1e30f), BPoint(5, 1e30f), [](int32 x, int32) { return x == 5; }},
+	    {BPoint(NAN, 0), BPoint(10, 10), [](int32, int32) { return false; }},
+	    {BPoint(-50, -10), BPoint(-5, -20), [](int32, int32) { return false; }},
 	};
 	for (const Case& c : cases) {
 		for (bool reversed : {false, true}) {
@@ -120,7 +121,7 @@ TEST(PainterShapes, LinesIncludeBothEndPointsInEitherDirection)
 			else
 				painter.StrokeLine(c.a, c.b);
 			SCOPED_TRACE(testing::Message() << "line " << c.a.x << "," << c.a.y << " to " << c.b.x
-											<< "," << c.b.y << (reversed ? " reversed" : ""));
+			                                << "," << c.b.y << (reversed ? " reversed" : ""));
 			ExpectPixels(canvas, c.expected);
 		}
 	}
@@ -137,19 +138,20 @@ TEST(PainterShapes, WideLinesAreCentredOnThePath)
 	painter.StrokeLine(BPoint(10, 15), BPoint(15, 15));
 	ExpectPixels(canvas, [](int32 x, int32 y) {
 		return Inside(x, y, 2, 9, 17, 11) || Inside(x, y, 4, 0, 6, 5) ||
-			Inside(x, y, 10, 15, 15, 16);
+		       Inside(x, y, 10, 15, 15, 16);
 	});
 }
 
 TEST(PainterShapes, EllipsesAreSymmetricAndStayInsideTheirRectangle)
 {
 	const BRect rects[] = {BRect(3, 4, 22, 33), BRect(10, 10, 20, 15), BRect(0, 0, 39, 39),
-		BRect(7, 7, 8, 8), BRect(5, 20, 5, 30)};
+	                       BRect(7, 7, 8, 8), BRect(5, 20, 5, 30)};
 	for (const BRect& rect : rects) {
 		Canvas filled(40, 40), stroked(40, 40);
 		FramebufferPainter(filled.Framebuffer()).FillEllipse(rect);
 		FramebufferPainter(stroked.Framebuffer()).StrokeEllipse(rect);
-		int32 l = int32(rect.left), t = int32(rect.top), r = int32(rect.right), b = int32(rect.bottom);
+		int32 l = int32(rect.left), t = int32(rect.top), r = int32(rect.right),
+		      b = int32(rect.bottom);
 		SCOPED_TRACE(testing::Message() << "ellipse in " << l << "," << t << "," << r << "," << b);
 		for (int32 y = 0; y < 40; y++) {
 			for (int32 x = 0; x < 40; x++) {
@@ -190,19 +192,19 @@ TEST(PainterShapes, NothingIsDrawnOutsideTheClipping)
 	clip.Exclude(BRect(22, 10, 25, 12));
 	using Draw = std::function<void(FramebufferPainter&)>;
 	const Draw draws[] = {
-		[](FramebufferPainter& p) { p.FillRect(BRect(-1e9f, -1e9f, 1e9f, 1e9f)); },
-		[](FramebufferPainter& p) { p.FillEllipse(BRect(0, 0, 31, 31)); },
-		[](FramebufferPainter& p) { p.StrokeEllipse(BRect(-3, -3, 40, 40)); },
-		[](FramebufferPainter& p) { p.StrokeLine(BPoint(-100, -100), BPoint(100, 100)); },
-		[](FramebufferPainter& p) {
-			p.SetPenSize(5);
-			p.StrokeRect(BRect(4, 4, 27, 11));
-		},
-		[](FramebufferPainter& p) {
-			BRegion everything(BRect(0, 0, 31, 31));
-			p.FillRegion(&everything);
-		},
-		[](FramebufferPainter& p) { p.InvertRect(BRect(0, 0, 1e6f, 1e6f)); },
+	    [](FramebufferPainter& p) { p.FillRect(BRect(-1e9f, -1e9f, 1e9f, 1e9f)); },
+	    [](FramebufferPainter& p) { p.FillEllipse(BRect(0, 0, 31, 31)); },
+	    [](FramebufferPainter& p) { p.StrokeEllipse(BRect(-3, -3, 40, 40)); },
+	    [](FramebufferPainter& p) { p.StrokeLine(BPoint(-100, -100), BPoint(100, 100)); },
+	    [](FramebufferPainter& p) {
+		    p.SetPenSize(5);
+		    p.StrokeRect(BRect(4, 4, 27, 11));
+	    },
+	    [](FramebufferPainter& p) {
+		    BRegion everything(BRect(0, 0, 31, 31));
+		    p.FillRegion(&everything);
+	    },
+	    [](FramebufferPainter& p) { p.InvertRect(BRect(0, 0, 1e6f, 1e6f)); },
 	};
 	for (const Draw& draw : draws) {
 		Canvas canvas(32, 32);
@@ -213,7 +215,8 @@ TEST(PainterShapes, NothingIsDrawnOutsideTheClipping)
 		for (int32 y = 0; y < 32; y++) {
 			for (int32 x = 0; x < 32; x++) {
 				if (!clip.Contains(x, y)) {
-					ASSERT_EQ(canvas.At(x, y), kWhite) << "outside the clipping at " << x << "," << y;
+					ASSERT_EQ(canvas.At(x, y), kWhite)
+					    << "outside the clipping at " << x << "," << y;
 				}
 			}
 		}

@@ -22,7 +22,7 @@ struct Canvas {
 	std::vector<uint32> pixels;
 
 	Canvas(int32 w, int32 h, uint32 background = kWhite)
-		: width(w), height(h), pixels(size_t(w) * h, background)
+	    : width(w), height(h), pixels(size_t(w) * h, background)
 	{
 	}
 
@@ -48,9 +48,9 @@ struct Canvas {
 	{
 		std::filesystem::create_directories(KIVREL_TEST_ARTIFACTS);
 		std::string path = std::string(KIVREL_TEST_ARTIFACTS) + "/" + name + ".png";
-		SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-			const_cast<uint32*>(pixels.data()), width, height, 32, width * 4,
-			SDL_PIXELFORMAT_ARGB8888);
+		SDL_Surface* surface =
+		    SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32*>(pixels.data()), width, height,
+		                                       32, width * 4, SDL_PIXELFORMAT_ARGB8888);
 		if (surface == nullptr)
 			return "";
 		// The framebuffer's alpha means nothing on screen: save what the user would see.
@@ -62,4 +62,4 @@ struct Canvas {
 	}
 };
 
-}  // namespace painter_test
+} // namespace painter_test

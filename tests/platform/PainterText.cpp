@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kNumber = "-123.4567";
 
 BPoint Draw(Canvas& canvas, const char* text, BPoint where, drawing_mode mode = B_OP_OVER,
-	const escapement_delta* delta = nullptr)
+            const escapement_delta* delta = nullptr)
 {
 	FramebufferPainter painter(canvas.Framebuffer());
 	painter.SetFont(*be_bold_font);
@@ -37,7 +37,7 @@ int32 RightmostInk(const Canvas& canvas)
 	return rightmost;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PainterText, PixelsLieBetweenAscentAndDescentWithinTheAdvance)
 {
@@ -82,18 +82,14 @@ TEST(PainterText, ThePenContinuesWhereTheTextEnded)
 
 TEST(PainterText, EscapementDeltasWidenCharactersAndSpaces)
 {
-	const char* text = "a b  c";  // three non-spaces, three spaces
+	const char* text = "a b  c"; // three non-spaces, three spaces
 	float width = be_bold_font->StringWidth(text);
 	struct Case {
 		escapement_delta delta;
 		float extra;
 	};
 	const Case cases[] = {
-		{{0, 0}, 0},
-		{{0, 5}, 15},
-		{{2, 0}, 6},
-		{{10, 10}, 60},
-		{{NAN, 4}, 12},
+	    {{0, 0}, 0}, {{0, 5}, 15}, {{2, 0}, 6}, {{10, 10}, 60}, {{NAN, 4}, 12},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas(200, 30);
@@ -117,18 +113,18 @@ TEST(PainterText, CopyBlendsFromLowToHighAndOverFromThePixelsThere)
 		bool (*allowed)(uint32 pixel);
 	};
 	const Case cases[] = {
-		// Between white (low) and black (high): a grey, never tinted by the green background.
-		{B_OP_COPY, make_color(0, 0, 0),
-			[](uint32 p) {
-				return ((p >> 16) & 0xff) == ((p >> 8) & 0xff) && ((p >> 8) & 0xff) == (p & 0xff);
-			}},
-		// Between the green background and black: no red or blue appears.
-		{B_OP_OVER, make_color(0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
-		// B_OP_OVER takes no notice of the colour's alpha (tool tips draw with alpha 0).
-		{B_OP_OVER, make_color(0, 0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
-		// Half-transparent black over green: at most half way to black.
-		{B_OP_ALPHA, make_color(0, 0, 0, 128),
-			[](uint32 p) { return (p & 0xff00ff) == 0 && ((p >> 8) & 0xff) >= 0x5f; }},
+	    // Between white (low) and black (high): a grey, never tinted by the green background.
+	    {B_OP_COPY, make_color(0, 0, 0),
+	     [](uint32 p) {
+		     return ((p >> 16) & 0xff) == ((p >> 8) & 0xff) && ((p >> 8) & 0xff) == (p & 0xff);
+	     }},
+	    // Between the green background and black: no red or blue appears.
+	    {B_OP_OVER, make_color(0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
+	    // B_OP_OVER takes no notice of the colour's alpha (tool tips draw with alpha 0).
+	    {B_OP_OVER, make_color(0, 0, 0, 0), [](uint32 p) { return (p & 0xff00ff) == 0; }},
+	    // Half-transparent black over green: at most half way to black.
+	    {B_OP_ALPHA, make_color(0, 0, 0, 128),
+	     [](uint32 p) { return (p & 0xff00ff) == 0 && ((p >> 8) & 0xff) >= 0x5f; }},
 	};
 	for (const Case& c : cases) {
 		Canvas canvas(120, 40, kGreen);

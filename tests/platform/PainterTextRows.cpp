@@ -30,7 +30,8 @@ TEST(PainterTextRows, FourAtATimeMatchesOneAtATime)
 				uint32 mixedOver = painter_blending::MixQuickly(start[i], high, coverage[i]);
 				uint32 mixedCopy = painter_blending::MixQuickly(low, high, coverage[i]);
 				ASSERT_EQ(over[i], mixedOver | forcedAlpha) << count << " " << i;
-				ASSERT_EQ(copy[i], coverage[i] ? mixedCopy | forcedAlpha : start[i]) << count << " " << i;
+				ASSERT_EQ(copy[i], coverage[i] ? mixedCopy | forcedAlpha : start[i])
+				    << count << " " << i;
 			}
 		}
 	}

@@ -37,7 +37,7 @@ void ExpectSame(const BRegion& region, const Mask& mask)
 	for (int y = 0; y < kSide; y++) {
 		for (int x = 0; x < kSide; x++) {
 			ASSERT_EQ(region.Contains(BPoint(x + 0.5f, y + 0.5f)), mask.At(x, y))
-				<< "pixel " << x << "," << y;
+			    << "pixel " << x << "," << y;
 			if (mask.At(x, y)) {
 				expected++;
 				minX = std::min(minX, x), maxX = std::max(maxX, x);
@@ -52,7 +52,7 @@ void ExpectSame(const BRegion& region, const Mask& mask)
 		EXPECT_FALSE(region.Frame().IsValid());
 }
 
-}  // namespace
+} // namespace
 
 TEST(Region, IncludeExcludeAndIntersectMatchAPixelMask)
 {
@@ -62,16 +62,13 @@ TEST(Region, IncludeExcludeAndIntersectMatchAPixelMask)
 		int l, t, r, b;
 	};
 	const Step steps[] = {
-		{kInclude, 2, 2, 9, 9},
-		{kInclude, 5, 5, 14, 12},   // overlapping
-		{kInclude, 15, 5, 18, 12},  // touching: may merge
-		{kExclude, 6, 6, 7, 7},     // a hole
-		{kInclude, 0, 20, 23, 23},
-		{kExclude, 4, 0, 4, 23},    // a cut through everything
-		{kIntersect, 3, 3, 20, 21},
-		{kInclude, 6, 6, 7, 7},     // fill the hole again
-		{kExclude, 0, 0, 23, 23},   // nothing left
-		{kInclude, 1, 1, 1, 1},
+	    {kInclude, 2, 2, 9, 9},     {kInclude, 5, 5, 14, 12}, // overlapping
+	    {kInclude, 15, 5, 18, 12},                            // touching: may merge
+	    {kExclude, 6, 6, 7, 7},                               // a hole
+	    {kInclude, 0, 20, 23, 23},  {kExclude, 4, 0, 4, 23},  // a cut through everything
+	    {kIntersect, 3, 3, 20, 21}, {kInclude, 6, 6, 7, 7},   // fill the hole again
+	    {kExclude, 0, 0, 23, 23},                             // nothing left
+	    {kInclude, 1, 1, 1, 1},
 	};
 	BRegion region;
 	Mask mask;
@@ -92,7 +89,7 @@ TEST(Region, IncludeExcludeAndIntersectMatchAPixelMask)
 			mask = kept;
 		}
 		SCOPED_TRACE(testing::Message() << "after step to " << step.l << "," << step.t << ","
-										<< step.r << "," << step.b);
+		                                << step.r << "," << step.b);
 		ExpectSame(region, mask);
 	}
 }
@@ -113,7 +110,7 @@ TEST(Region, RegionOperandsCombineLikeTheirPixels)
 	Mask unitedMask, cutMask, commonMask;
 	unitedMask.Paint(0, 0, 9, 9, true);
 	unitedMask.Paint(5, 5, 14, 14, true);
-	unitedMask.Paint(8, 8, 9, 9, true);  // a holds it
+	unitedMask.Paint(8, 8, 9, 9, true); // a holds it
 	cutMask.Paint(0, 0, 9, 9, true);
 	cutMask.Paint(5, 5, 9, 9, false);
 	cutMask.Paint(8, 8, 9, 9, true);
@@ -135,10 +132,10 @@ TEST(Region, EdgesAreInclusiveAndFractionsRoundToPixels)
 		clipping_rect pixels;
 	};
 	const Case cases[] = {
-		{BRect(0, 0, 9, 9), {0, 0, 9, 9}},
-		{BRect(0.4f, 0.6f, 2.5f, 3.4f), {0, 1, 3, 3}},
-		{BRect(-3.6f, -1, -0.6f, 0), {-4, -1, -1, 0}},
-		{BRect(7, 7, 7, 7), {7, 7, 7, 7}},
+	    {BRect(0, 0, 9, 9), {0, 0, 9, 9}},
+	    {BRect(0.4f, 0.6f, 2.5f, 3.4f), {0, 1, 3, 3}},
+	    {BRect(-3.6f, -1, -0.6f, 0), {-4, -1, -1, 0}},
+	    {BRect(7, 7, 7, 7), {7, 7, 7, 7}},
 	};
 	for (const Case& c : cases) {
 		BRegion region(c.rect);
@@ -158,11 +155,11 @@ TEST(Region, EdgesAreInclusiveAndFractionsRoundToPixels)
 TEST(Region, RectanglesThatCoverNoPixelsAreIgnored)
 {
 	const BRect nothing[] = {
-		BRect(),
-		BRect(5, 5, 4, 9),
-		BRect(NAN, 0, 5, 5),
-		BRect(0, 0, 5, NAN),
-		BRect(0.4f, 0, 0.3f, 5),
+	    BRect(),
+	    BRect(5, 5, 4, 9),
+	    BRect(NAN, 0, 5, 5),
+	    BRect(0, 0, 5, NAN),
+	    BRect(0.4f, 0, 0.3f, 5),
 	};
 	for (const BRect& rect : nothing) {
 		BRegion region;

@@ -20,8 +20,7 @@ using storage_test::ScratchFolder;
 
 namespace {
 
-struct Expected
-{
+struct Expected {
 	type_code type;
 	int32 id;
 	const char* name;
@@ -50,8 +49,7 @@ void ExpectOwnResources(const char* path)
 	}
 }
 
-class ResourceFiles : public testing::Test
-{
+class ResourceFiles : public testing::Test {
 protected:
 	status_t StatusOf(const std::vector<unsigned char>& bytes)
 	{
@@ -133,8 +131,7 @@ TEST_F(ResourceFiles, RefuseFilesThatAreNotWhatTheyClaim)
 	const size_t resourceHeader = layout.sectionTable + layout.sectionHeaderSize;
 	const size_t namesHeader = resourceHeader + layout.sectionHeaderSize;
 
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		std::function<void(Bytes*)> bend;
 		status_t expected;
@@ -206,8 +203,7 @@ std::string CompilerPath()
 	    .string();
 }
 
-struct CompilerRun
-{
+struct CompilerRun {
 	int exitCode;
 	std::string messages;
 	std::string blob;
@@ -216,8 +212,9 @@ struct CompilerRun
 CompilerRun Compile(const ScratchFolder& scratch, const std::string& definition)
 {
 	storage_test::WriteBytes(scratch / "test.rdef", definition);
-	const std::string parts[] = {"'", CompilerPath(), "' '", scratch / "test.rdef", "' '",
-		scratch / "out.rsrc", "' -I '", scratch / "extra", "' 2>'", scratch / "messages", "'"};
+	const std::string parts[] = {"'",     CompilerPath(),       "' '",    scratch / "test.rdef",
+	                             "' '",   scratch / "out.rsrc", "' -I '", scratch / "extra",
+	                             "' 2>'", scratch / "messages", "'"};
 	std::string command;
 	for (const std::string& part : parts)
 		command.append(part);

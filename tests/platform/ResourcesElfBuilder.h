@@ -9,8 +9,7 @@
 
 namespace resources_test {
 
-struct BlobEntry
-{
+struct BlobEntry {
 	uint32_t type;
 	int32_t id;
 	std::string name;
@@ -50,8 +49,7 @@ inline std::vector<unsigned char> Blob(const std::vector<BlobEntry>& entries)
 }
 
 // Where the builder put things, so a test can bend them.
-struct ElfLayout
-{
+struct ElfLayout {
 	size_t sectionTable;
 	size_t sectionHeaderSize;
 	size_t blobOffset;

@@ -11,8 +11,7 @@ using namespace control_testing;
 
 namespace {
 
-class RecordingBar : public BScrollBar
-{
+class RecordingBar : public BScrollBar {
 public:
 	using BScrollBar::BScrollBar;
 	void ValueChanged(float value) override
@@ -32,8 +31,7 @@ public:
 	std::vector<float> values;
 };
 
-class ScrollBarDrag : public ControlTest
-{
+class ScrollBarDrag : public ControlTest {
 protected:
 	void SetUp() override
 	{
@@ -97,8 +95,7 @@ TEST_F(ScrollBarDrag, ArrowsStepAndTheTroughPages)
 {
 	Locked(window, [&] { horizontal->SetSteps(5, 40); });
 	BRect bounds = horizontal->Bounds();
-	struct Click
-	{
+	struct Click {
 		const char* where;
 		BPoint point;
 		float value;

@@ -21,8 +21,7 @@ int32 CountOf(sem_id sem)
 }
 
 // A thread that acquires some units of a semaphore and records the result.
-class Acquirer
-{
+class Acquirer {
 public:
 	Acquirer(sem_id sem, int32 units)
 	    : fThread([this, sem, units] {

@@ -54,8 +54,8 @@ protected:
 	}
 	void TearDown() override { DisplayServer::Stop(); }
 
-	server_window_id Open(RecordingClient& client, BRect frame,
-		uint32 feel = B_NORMAL_WINDOW_FEEL, uint32 flags = B_WILL_ACCEPT_FIRST_CLICK)
+	server_window_id Open(RecordingClient& client, BRect frame, uint32 feel = B_NORMAL_WINDOW_FEEL,
+	                      uint32 flags = B_WILL_ACCEPT_FIRST_CLICK)
 	{
 		ServerWindowSettings settings;
 		settings.title = "window";
@@ -111,7 +111,7 @@ TEST_F(ServerRouting, ShowingActivatesAndAClickRaisesTheWindowUnderThePointer)
 	EXPECT_TRUE(server->IsFront(b));
 	EXPECT_EQ(server->FrontToBack(), (std::vector<server_window_id>{b, a}));
 
-	Click(BPoint(250, 250));  // the overlap belongs to the front window
+	Click(BPoint(250, 250)); // the overlap belongs to the front window
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 0u);
 	ASSERT_EQ(second.Events(ServerEventKind::MouseDown).size(), 1u);
 	EXPECT_EQ(second.Events(ServerEventKind::MouseDown)[0].where, BPoint(50, 50));
@@ -135,7 +135,7 @@ TEST_F(ServerRouting, TheFirstClickOnAnInactiveWindowOnlyActivatesItUnlessItAcce
 	EXPECT_EQ(first.Events(ServerEventKind::MouseUp).size(), 0u);
 	Click(BPoint(10, 10));
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
-	Click(BPoint(510, 10));  // this one accepts its first click
+	Click(BPoint(510, 10)); // this one accepts its first click
 	EXPECT_TRUE(server->IsActive(b));
 	EXPECT_EQ(second.Events(ServerEventKind::MouseDown).size(), 1u);
 }
@@ -145,7 +145,7 @@ TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
 	RecordingClient modalClient;
 	server_window_id a = Open(first, BRect(0, 0, 399, 399));
 	server_window_id modal = Open(modalClient, BRect(500, 500, 599, 599), B_MODAL_APP_WINDOW_FEEL);
-	Open(second, BRect(600, 0, 699, 99));  // a normal window shown later still stays below
+	Open(second, BRect(600, 0, 699, 99)); // a normal window shown later still stays below
 
 	EXPECT_EQ(server->FrontToBack().front(), modal);
 	Click(BPoint(10, 10));
@@ -228,8 +228,8 @@ TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot
 TEST_F(ServerRouting, WindowGesturesBecomeRequestsToTheWindow)
 {
 	server_window_id a = Open(first, BRect(10, 10, 109, 109));
-	for (BackendEvent::Kind kind : {BackendEvent::CloseRequested, BackendEvent::Minimized,
-			 BackendEvent::Zoomed}) {
+	for (BackendEvent::Kind kind :
+	     {BackendEvent::CloseRequested, BackendEvent::Minimized, BackendEvent::Zoomed}) {
 		BackendEvent gesture;
 		gesture.kind = kind;
 		gesture.window = a;
@@ -239,7 +239,7 @@ TEST_F(ServerRouting, WindowGesturesBecomeRequestsToTheWindow)
 	EXPECT_EQ(first.Events(ServerEventKind::QuitRequested).size(), 1u);
 	EXPECT_EQ(first.Events(ServerEventKind::Minimize).size(), 1u);
 	EXPECT_EQ(first.Events(ServerEventKind::Zoom).size(), 1u);
-	EXPECT_FALSE(server->IsMinimized(a));  // until the window itself asks for it
+	EXPECT_FALSE(server->IsMinimized(a)); // until the window itself asks for it
 }
 
 TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
@@ -271,10 +271,10 @@ TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
 	EXPECT_EQ(drop.where, BPoint(50, 50));
 	EXPECT_EQ(*static_cast<const int*>(drop.payload.get()), 42);
 	ASSERT_TRUE(probe->ReadWindowPixels(b, &pixels, &width, &height));
-	EXPECT_EQ(pixels[40 * width + 40], 0xffffffffu);  // the outline is gone again
+	EXPECT_EQ(pixels[40 * width + 40], 0xffffffffu); // the outline is gone again
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -292,12 +292,12 @@ TEST_F(ServerRouting, AWindowGrabbingTheKeyboardGetsTheKeysWithoutBeingActive)
 	EXPECT_TRUE(server->IsActive(a));
 	EXPECT_EQ(second.Events(ServerEventKind::KeyDown).size(), 1u);
 	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 0u);
-	server->RemoveWindow(menu);  // the grab goes with it
+	server->RemoveWindow(menu); // the grab goes with it
 	Key("b");
 	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 1u);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -309,10 +309,10 @@ TEST_F(ServerRouting, TheFlagsOfAWindowTurnTheMatchingGesturesAway)
 		ServerEventKind refused;
 	};
 	const Case cases[] = {
-		{B_NOT_CLOSABLE, BackendEvent::CloseRequested, ServerEventKind::QuitRequested},
-		{B_NOT_MINIMIZABLE, BackendEvent::Minimized, ServerEventKind::Minimize},
-		{B_NOT_ZOOMABLE, BackendEvent::Zoomed, ServerEventKind::Zoom},
-		{B_NOT_MOVABLE, BackendEvent::Moved, ServerEventKind::Moved},
+	    {B_NOT_CLOSABLE, BackendEvent::CloseRequested, ServerEventKind::QuitRequested},
+	    {B_NOT_MINIMIZABLE, BackendEvent::Minimized, ServerEventKind::Minimize},
+	    {B_NOT_ZOOMABLE, BackendEvent::Zoomed, ServerEventKind::Zoom},
+	    {B_NOT_MOVABLE, BackendEvent::Moved, ServerEventKind::Moved},
 	};
 	for (const Case& c : cases) {
 		RecordingClient client;
@@ -343,4 +343,4 @@ TEST_F(ServerRouting, TheEchoOfTheWindowsOwnMinimizeIsNotAskedAgain)
 	EXPECT_FALSE(server->IsActive(a));
 }
 
-}  // namespace
+} // namespace

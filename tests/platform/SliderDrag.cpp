@@ -11,8 +11,7 @@ namespace {
 constexpr uint32 kFieldResize = 17;
 
 // Records every value the slider takes.
-class WatchedSlider : public BSlider
-{
+class WatchedSlider : public BSlider {
 public:
 	using BSlider::BSlider;
 	void SetValue(int32 value) override
@@ -30,8 +29,7 @@ public:
 	std::vector<int32> seen;
 };
 
-class SliderDrag : public ControlTest
-{
+class SliderDrag : public ControlTest {
 protected:
 	void SetUp() override
 	{
@@ -99,8 +97,8 @@ TEST_F(SliderDrag, AtEitherEndTheThumbIsDrawnWholeInsideTheWindow)
 		rgb_color left = TestDriver::PixelAt(window, thumb.LeftBottom());
 		rgb_color right = TestDriver::PixelAt(window, thumb.RightBottom());
 		EXPECT_TRUE(SameColor(left, right));
-		EXPECT_FALSE(SameColor(right, TestDriver::PixelAt(window, thumb.RightBottom() +
-		                                                               BPoint(0, 2))))
+		EXPECT_FALSE(
+		    SameColor(right, TestDriver::PixelAt(window, thumb.RightBottom() + BPoint(0, 2))))
 		    << "the corner stands out from what is below it";
 		Screenshot(window, value == 100 ? "slider-at-maximum" : "slider-at-minimum");
 	}
@@ -125,8 +123,7 @@ TEST_F(SliderDrag, ArrowKeysMoveItByOneWhileFocused)
 	ASSERT_TRUE(TestDriver::TypeKey(right));
 	EXPECT_EQ(slider->Value(), 30) << "not focused";
 	Locked(window, [&] { slider->MakeFocus(true); });
-	struct Key
-	{
+	struct Key {
 		const char* key;
 		int32 value;
 		size_t messages;

@@ -7,8 +7,7 @@ using namespace control_testing;
 
 namespace {
 
-class StatusBarProgress : public ControlTest
-{
+class StatusBarProgress : public ControlTest {
 protected:
 	void SetUp() override
 	{
@@ -51,8 +50,7 @@ TEST_F(StatusBarProgress, NUpdatesOfOneFillABarOfMaximumNAndKeepTheLabels)
 
 TEST_F(StatusBarProgress, TheFillFollowsTheValueWhichStaysWithinTheRange)
 {
-	struct Step
-	{
+	struct Step {
 		float delta;
 		float value;
 		bool filledAtQuarter, filledAtThreeQuarters;

@@ -16,8 +16,7 @@ TEST(StoragePath, NormalizesJoinsAndRefusesBadInput)
 	char folder[4096];
 	ASSERT_NE(getcwd(folder, sizeof folder), nullptr);
 	const std::string longLeaf(300, 'x');
-	struct Case
-	{
+	struct Case {
 		const char* path;
 		const char* leaf;
 		status_t status;
@@ -79,8 +78,7 @@ TEST(StorageEntry, NamesEntriesThatNeedNotExistInFoldersThatMust)
 	EXPECT_STREQ(ref.name(), "not-yet");
 	EXPECT_EQ(ref.path(), scratch / "not-yet");
 
-	struct Case
-	{
+	struct Case {
 		std::string path;
 		status_t status;
 	};

@@ -12,8 +12,7 @@
 namespace storage_test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder
-{
+class ScratchFolder {
 public:
 	ScratchFolder()
 	{
@@ -47,8 +46,7 @@ inline std::string ReadBytes(const std::string& path)
 
 // A small file system mounted on a scratch folder, for media that behave unlike the disk
 // (read-only, full, without attributes). Mounting needs privileges: callers skip without them.
-class ScratchMount
-{
+class ScratchMount {
 public:
 	ScratchMount(const char* type, unsigned long flags, const char* options)
 	{

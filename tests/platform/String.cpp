@@ -48,8 +48,7 @@ TEST(String, ConstructionNeverGivesANullText)
 
 TEST(String, EditsGiveTheExpectedTextAndStayInsideTheString)
 {
-	struct Case
-	{
+	struct Case {
 		const char* start;
 		std::function<void(BString&)> edit;
 		const char* expected;
@@ -132,8 +131,7 @@ TEST(String, EditsWithTextTakenFromTheStringItself)
 TEST(String, FindsFirstAndLastMatches)
 {
 	const BString text("abcabc");
-	struct Case
-	{
+	struct Case {
 		int32 found;
 		int32 expected;
 	};
@@ -164,8 +162,7 @@ TEST(String, FindsFirstAndLastMatches)
 
 TEST(String, ComparesBytewiseAndWithoutCase)
 {
-	struct Case
-	{
+	struct Case {
 		const char* a;
 		const char* b;
 		int sign;
@@ -250,8 +247,7 @@ TEST(String, StreamsNumbersWithoutLocale)
 	EXPECT_STREQ(text.String(),
 	             "n=-42 4294967295 -2147483648 -9223372036854775808 18446744073709551615");
 
-	struct Case
-	{
+	struct Case {
 		float value;
 		const char* expected;
 	};

@@ -10,8 +10,7 @@ namespace {
 
 constexpr uint32 kEntered = 7, kModified = 8;
 
-struct Key
-{
+struct Key {
 	std::string bytes;
 	uint32 modifiers = 0;
 };
@@ -21,8 +20,7 @@ Key K(char byte, uint32 modifiers = 0)
 	return Key{std::string(1, byte), modifiers};
 }
 
-class TextControlEdit : public ControlTest
-{
+class TextControlEdit : public ControlTest {
 protected:
 	void SetUp() override
 	{
@@ -53,8 +51,7 @@ protected:
 TEST_F(TextControlEdit, KeysEditTheTextAtTheCaret)
 {
 	const uint32 shift = B_SHIFT_KEY, control = B_CONTROL_KEY;
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		std::vector<Key> keys;
 		std::string text;

@@ -66,8 +66,7 @@ void ExpectPixels(const BBitmap* bitmap, bool alpha)
 }
 
 // A stream that, like some callers' streams, ignores the offset of a seek from the end.
-class EndIgnoringStream : public BMemoryIO
-{
+class EndIgnoringStream : public BMemoryIO {
 public:
 	EndIgnoringStream(const std::string& bytes)
 	    : BMemoryIO(static_cast<const void*>(bytes.data()), bytes.size()), length(bytes.size())
@@ -85,8 +84,7 @@ public:
 
 TEST(Translation, DecodesBmpWithAndWithoutAlphaAndPng)
 {
-	struct Case
-	{
+	struct Case {
 		Encoding encoding;
 		bool alpha;
 		const char* mime;
@@ -129,8 +127,7 @@ TEST(Translation, ReadsFromTheStreamsPosition)
 TEST(Translation, UnknownOrBrokenDataGivesNothing)
 {
 	std::string png = Encoded(Encoding::Png);
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		std::string bytes;
 		status_t translated;
@@ -199,8 +196,7 @@ TEST(Translation, BitmapStreamRefusesHeadersNoBitmapCanFollow)
 	uint8 form[48];
 	ASSERT_EQ(original.ReadAt(0, form, sizeof form), 48);
 
-	struct Case
-	{
+	struct Case {
 		const char* what;
 		size_t offset;
 		uint8 value;

@@ -12,7 +12,7 @@ protected:
 	{
 		HeadlessApplication::SetUp();
 		window = new BWindow(BRect(100, 100, 399, 299), "input", B_TITLED_WINDOW,
-			B_WILL_ACCEPT_FIRST_CLICK);
+		                     B_WILL_ACCEPT_FIRST_CLICK);
 		outer = new RecordingView(BRect(10, 10, 209, 159), "outer", {200, 200, 200, 255});
 		inner = new RecordingView(BRect(50, 40, 149, 99), "inner", {90, 90, 90, 255});
 		outer->AddChild(inner);
@@ -28,7 +28,7 @@ protected:
 TEST_F(ViewInput, AClickReachesTheDeepestViewInItsOwnCoordinatesWithoutTheOrigin)
 {
 	ASSERT_TRUE(window->Lock());
-	inner->SetOrigin(-25, -30);  // scrolled content: mouse points do not include this
+	inner->SetOrigin(-25, -30); // scrolled content: mouse points do not include this
 	window->Unlock();
 	struct Case {
 		BPoint windowPoint;
@@ -36,10 +36,10 @@ TEST_F(ViewInput, AClickReachesTheDeepestViewInItsOwnCoordinatesWithoutTheOrigin
 		BPoint expected;
 	};
 	const Case cases[] = {
-		{BPoint(60, 50), inner, BPoint(0, 0)},    // the inner view's left-top pixel
-		{BPoint(159, 109), inner, BPoint(99, 59)},
-		{BPoint(160, 50), outer, BPoint(150, 40)},  // just right of the inner view
-		{BPoint(15, 12), outer, BPoint(5, 2)},
+	    {BPoint(60, 50), inner, BPoint(0, 0)}, // the inner view's left-top pixel
+	    {BPoint(159, 109), inner, BPoint(99, 59)},
+	    {BPoint(160, 50), outer, BPoint(150, 40)}, // just right of the inner view
+	    {BPoint(15, 12), outer, BPoint(5, 2)},
 	};
 	for (const Case& c : cases) {
 		size_t before = c.view->Downs().size();
@@ -72,7 +72,7 @@ TEST_F(ViewInput, TheViewPressedKeepsThePointerUntilTheRelease)
 	ASSERT_TRUE(TestDriver::MoveMouse(TestDriver::OnScreen(window, BPoint(70, 60))));
 	ASSERT_TRUE(TestDriver::PressMouse(TestDriver::OnScreen(window, BPoint(70, 60))));
 	ASSERT_TRUE(TestDriver::MoveMouse(TestDriver::OnScreen(window, BPoint(280, 190)),
-		B_PRIMARY_MOUSE_BUTTON));
+	                                  B_PRIMARY_MOUSE_BUTTON));
 	ASSERT_TRUE(TestDriver::ReleaseMouse(TestDriver::OnScreen(window, BPoint(280, 190))));
 	ASSERT_EQ(inner->ups.size(), 1u);
 	EXPECT_EQ(inner->ups[0], BPoint(220, 140));
@@ -81,7 +81,7 @@ TEST_F(ViewInput, TheViewPressedKeepsThePointerUntilTheRelease)
 
 TEST_F(ViewInput, KeysReachTheFocusViewOnly)
 {
-	ASSERT_TRUE(TestDriver::TypeText("12"));  // no focus yet: nobody hears them
+	ASSERT_TRUE(TestDriver::TypeText("12")); // no focus yet: nobody hears them
 	ASSERT_TRUE(window->Lock());
 	inner->MakeFocus(true);
 	EXPECT_TRUE(inner->IsFocus());
@@ -107,11 +107,10 @@ TEST_F(ViewInput, ThePointerEntersMovesInsideAndExitsAView)
 	ASSERT_TRUE(TestDriver::MoveMouse(TestDriver::OnScreen(window, BPoint(70, 60))));
 	ASSERT_TRUE(TestDriver::MoveMouse(TestDriver::OnScreen(window, BPoint(71, 60))));
 	ASSERT_TRUE(TestDriver::MoveMouse(TestDriver::OnScreen(window, BPoint(5, 5))));
-	EXPECT_EQ(inner->transits,
-		(std::vector<uint32>{B_ENTERED_VIEW, B_INSIDE_VIEW, B_EXITED_VIEW}));
+	EXPECT_EQ(inner->transits, (std::vector<uint32>{B_ENTERED_VIEW, B_INSIDE_VIEW, B_EXITED_VIEW}));
 	ASSERT_TRUE(TestDriver::MoveMouse(TestDriver::OnScreen(window, BPoint(15, 15))));
-	ASSERT_TRUE(TestDriver::MoveMouse(BPoint(900, 700)));  // off the window altogether
+	ASSERT_TRUE(TestDriver::MoveMouse(BPoint(900, 700))); // off the window altogether
 	EXPECT_EQ(outer->transits, (std::vector<uint32>{B_ENTERED_VIEW, B_EXITED_VIEW}));
 }
 
-}  // namespace
+} // namespace

@@ -93,10 +93,7 @@ protected:
 		ShowAndSettle(window);
 		ASSERT_TRUE(window->Lock());
 	}
-	rgb_color At(float x, float y)
-	{
-		return TestDriver::PixelAt(window, BPoint(x, y));
-	}
+	rgb_color At(float x, float y) { return TestDriver::PixelAt(window, BPoint(x, y)); }
 	void Done()
 	{
 		window->Sync();
@@ -113,24 +110,24 @@ TEST_F(DirectDrawing, RectanglesIncludeTheirRightAndBottomEdgesAndStayInTheView)
 	view->SetHighColor(kRed);
 	view->FillRect(BRect(0, 0, 9, 9));
 	view->SetHighColor(kBlue);
-	view->FillRect(BRect(90, 90, 500, 500));  // runs off the view's edge
+	view->FillRect(BRect(90, 90, 500, 500)); // runs off the view's edge
 	Done();
 	struct Case {
 		float x, y;
 		rgb_color expected;
 	};
 	const Case cases[] = {
-		{20, 20, kRed},                     // the view's (0, 0)
-		{29, 29, kRed},                     // (9, 9): right and bottom edges inclusive
-		{30, 30, {255, 255, 255, 255}},     // (10, 10) is outside
-		{119, 119, kBlue},                  // the view's last pixel
-		{120, 120, {216, 216, 216, 255}},   // outside the view: the window's background
+	    {20, 20, kRed},                   // the view's (0, 0)
+	    {29, 29, kRed},                   // (9, 9): right and bottom edges inclusive
+	    {30, 30, {255, 255, 255, 255}},   // (10, 10) is outside
+	    {119, 119, kBlue},                // the view's last pixel
+	    {120, 120, {216, 216, 216, 255}}, // outside the view: the window's background
 	};
 	for (const Case& c : cases) {
 		rgb_color pixel = At(c.x, c.y);
 		EXPECT_TRUE(SameColor(pixel, c.expected))
-			<< "at " << c.x << "," << c.y << ": " << int(pixel.red) << " " << int(pixel.green)
-			<< " " << int(pixel.blue);
+		    << "at " << c.x << "," << c.y << ": " << int(pixel.red) << " " << int(pixel.green)
+		    << " " << int(pixel.blue);
 	}
 }
 
@@ -139,7 +136,7 @@ TEST_F(DirectDrawing, OriginShiftsDrawingAndClippingAndStateComesBackOnPop)
 	view->PushState();
 	view->SetOrigin(-10, -10);
 	view->SetHighColor(kRed);
-	view->FillRect(BRect(10, 10, 19, 19));  // lands at the view's (0, 0)
+	view->FillRect(BRect(10, 10, 19, 19)); // lands at the view's (0, 0)
 	BRegion clip(BRect(50, 50, 59, 59));
 	view->ConstrainClippingRegion(&clip);
 	view->SetHighColor(kBlue);
@@ -148,7 +145,7 @@ TEST_F(DirectDrawing, OriginShiftsDrawingAndClippingAndStateComesBackOnPop)
 	EXPECT_EQ(view->Origin(), BPoint(0, 0));
 	EXPECT_TRUE(SameColor(view->HighColor(), make_color(0, 0, 0)));
 	view->SetHighColor(kGreen);
-	view->FillRect(BRect(90, 0, 99, 9));  // no longer constrained
+	view->FillRect(BRect(90, 0, 99, 9)); // no longer constrained
 	Done();
 	EXPECT_TRUE(SameColor(At(20, 20), kRed));
 	EXPECT_TRUE(SameColor(At(20 + 40, 20 + 40), kBlue));
@@ -178,4 +175,4 @@ TEST_F(DirectDrawing, TextLeavesThePenAfterItAndAnEscapementDeltaWidensIt)
 	EXPECT_TRUE(inked) << "no dark text pixels near the baseline";
 }
 
-}  // namespace
+} // namespace

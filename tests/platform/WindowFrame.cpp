@@ -46,7 +46,7 @@ TEST_F(WindowFrame, TheProgramsOwnMoveAndResizeAreReportedOnceEach)
 	ASSERT_TRUE(window->Lock());
 	window->MoveTo(120, 80);
 	window->ResizeTo(300, 200);
-	EXPECT_EQ(window->Frame(), BRect(120, 80, 420, 280));  // at once, before any report
+	EXPECT_EQ(window->Frame(), BRect(120, 80, 420, 280)); // at once, before any report
 	EXPECT_EQ(window->Bounds(), BRect(0, 0, 300, 200));
 	window->Unlock();
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
@@ -60,22 +60,22 @@ TEST_F(WindowFrame, ChildViewsFollowTheResizeByTheirResizingModes)
 	auto* window = new BWindow(BRect(0, 0, 199, 99), "modes", B_TITLED_WINDOW, 0);
 	struct Case {
 		uint32 mode;
-		BRect expected;  // after the window grows by 40 × 20
+		BRect expected; // after the window grows by 40 × 20
 	};
 	const Case cases[] = {
-		{B_FOLLOW_LEFT | B_FOLLOW_TOP, BRect(10, 10, 29, 29)},
-		{B_FOLLOW_NONE, BRect(10, 10, 29, 29)},
-		{B_FOLLOW_RIGHT | B_FOLLOW_TOP, BRect(50, 10, 69, 29)},
-		{B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, BRect(10, 10, 69, 29)},
-		{B_FOLLOW_LEFT | B_FOLLOW_BOTTOM, BRect(10, 30, 29, 49)},
-		{B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM, BRect(10, 10, 29, 49)},
-		{B_FOLLOW_ALL_SIDES, BRect(10, 10, 69, 49)},
-		{B_FOLLOW_H_CENTER | B_FOLLOW_V_CENTER, BRect(30, 20, 49, 39)},
+	    {B_FOLLOW_LEFT | B_FOLLOW_TOP, BRect(10, 10, 29, 29)},
+	    {B_FOLLOW_NONE, BRect(10, 10, 29, 29)},
+	    {B_FOLLOW_RIGHT | B_FOLLOW_TOP, BRect(50, 10, 69, 29)},
+	    {B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, BRect(10, 10, 69, 29)},
+	    {B_FOLLOW_LEFT | B_FOLLOW_BOTTOM, BRect(10, 30, 29, 49)},
+	    {B_FOLLOW_LEFT | B_FOLLOW_TOP_BOTTOM, BRect(10, 10, 29, 49)},
+	    {B_FOLLOW_ALL_SIDES, BRect(10, 10, 69, 49)},
+	    {B_FOLLOW_H_CENTER | B_FOLLOW_V_CENTER, BRect(30, 20, 49, 39)},
 	};
 	std::vector<RecordingView*> views;
 	for (const Case& c : cases) {
 		views.push_back(new RecordingView(BRect(10, 10, 29, 29), "mode", {0, 0, 0, 255}, c.mode,
-			B_WILL_DRAW | B_FRAME_EVENTS));
+		                                  B_WILL_DRAW | B_FRAME_EVENTS));
 		window->AddChild(views.back());
 	}
 	ShowAndSettle(window);
@@ -93,7 +93,7 @@ TEST_F(WindowFrame, ChildViewsFollowTheResizeByTheirResizingModes)
 class LockWitnessView : public BView {
 public:
 	LockWitnessView()
-		: BView(BRect(0, 0, 9, 9), "witness", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS)
+	    : BView(BRect(0, 0, 9, 9), "witness", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_FRAME_EVENTS)
 	{
 	}
 	void FrameResized(float, float) override
@@ -124,8 +124,8 @@ TEST_F(WindowFrame, AResizeFromAThreadWithoutTheLockTakesTheLockItself)
 TEST_F(WindowFrame, PulseReachesTheViewsThatAskForItAtTheWindowsRate)
 {
 	auto* window = new BWindow(BRect(0, 0, 99, 99), "pulse", B_TITLED_WINDOW, 0);
-	auto* pulsed = new RecordingView(BRect(0, 0, 9, 9), "pulsed", {0, 0, 0, 255},
-		B_FOLLOW_NONE, B_WILL_DRAW | B_PULSE_NEEDED);
+	auto* pulsed = new RecordingView(BRect(0, 0, 9, 9), "pulsed", {0, 0, 0, 255}, B_FOLLOW_NONE,
+	                                 B_WILL_DRAW | B_PULSE_NEEDED);
 	auto* quiet = new RecordingView(BRect(20, 0, 29, 9), "quiet", {0, 0, 0, 255});
 	window->AddChild(pulsed);
 	window->AddChild(quiet);
@@ -156,7 +156,7 @@ TEST_F(WindowFrame, TheWindowManagersGesturesBecomeMessagesTheWindowDecidesOn)
 
 	ASSERT_TRUE(TestDriver::PressZoom(window));
 	EXPECT_EQ(window->Frame(), BScreen().Frame());
-	ASSERT_TRUE(TestDriver::PressZoom(window));  // and back
+	ASSERT_TRUE(TestDriver::PressZoom(window)); // and back
 	EXPECT_EQ(window->Frame(), BRect(50, 50, 249, 149));
 
 	window->allowQuit = false;
@@ -184,4 +184,4 @@ TEST_F(WindowFrame, ScreenConversionsUseTheContentsPlaceOnTheScreen)
 	window->Quit();
 }
 
-}  // namespace
+} // namespace

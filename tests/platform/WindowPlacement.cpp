@@ -50,15 +50,15 @@ TEST_F(WindowPlacement, OnlyMainWindowsAreSetOffAndTheScreenKeepsThem)
 		bool setOff;
 	};
 	const Case cases[] = {
-		{"a modal box", BRect(100, 80, 299, 179), B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
-			false},
-		{"a bordered keypad", BRect(100, 80, 299, 179), B_BORDERED_WINDOW_LOOK,
-			B_MODAL_APP_WINDOW_FEEL, false},
-		{"a floating window", BRect(100, 80, 299, 179), B_FLOATING_WINDOW_LOOK,
-			B_FLOATING_APP_WINDOW_FEEL, false},
-		{"a main window at the screen's corner",
-			BRect(screen.right - 199, screen.bottom - 99, screen.right, screen.bottom),
-			B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, true},
+	    {"a modal box", BRect(100, 80, 299, 179), B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+	     false},
+	    {"a bordered keypad", BRect(100, 80, 299, 179), B_BORDERED_WINDOW_LOOK,
+	     B_MODAL_APP_WINDOW_FEEL, false},
+	    {"a floating window", BRect(100, 80, 299, 179), B_FLOATING_WINDOW_LOOK,
+	     B_FLOATING_APP_WINDOW_FEEL, false},
+	    {"a main window at the screen's corner",
+	     BRect(screen.right - 199, screen.bottom - 99, screen.right, screen.bottom),
+	     B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, true},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.label);
@@ -84,4 +84,4 @@ TEST_F(WindowPlacement, OnlyMainWindowsAreSetOffAndTheScreenKeepsThem)
 	}
 }
 
-}  // namespace
+} // namespace

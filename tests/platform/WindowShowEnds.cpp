@@ -12,8 +12,7 @@ std::atomic<int32> sWindowsGone{0};
 
 class EndingWindow : public BWindow {
 public:
-	EndingWindow()
-		: BWindow(BRect(10, 10, 110, 60), "ending", B_TITLED_WINDOW, B_NOT_RESIZABLE)
+	EndingWindow() : BWindow(BRect(10, 10, 110, 60), "ending", B_TITLED_WINDOW, B_NOT_RESIZABLE)
 	{
 		SetPulseRate(1000);
 		PostMessage(B_QUIT_REQUESTED);
@@ -33,4 +32,4 @@ TEST_F(WindowShowEnds, AThousandWindowsThatEndAtOnceAreShownAndFreedCleanly)
 	EXPECT_TRUE(TestDriver::WaitUntilIdle());
 }
 
-}  // namespace
+} // namespace

@@ -60,8 +60,8 @@ protected:
 class RecordingView : public BView {
 public:
 	RecordingView(BRect frame, const char* name, rgb_color fill,
-		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW)
-		: BView(frame, name, resizingMode, flags), fFill(fill)
+	              uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW)
+	    : BView(frame, name, resizingMode, flags), fFill(fill)
 	{
 	}
 
@@ -141,4 +141,4 @@ inline bool SameColor(rgb_color a, rgb_color b)
 	return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-}  // namespace window_testing
+} // namespace window_testing

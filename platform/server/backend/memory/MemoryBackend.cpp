@@ -62,13 +62,9 @@ void MemoryBackend::MinimizeWindow(server_window_id id, bool minimize)
 	fWindows[id].minimized = minimize;
 }
 
-void MemoryBackend::Restack(const std::vector<server_window_id>&)
-{
-}
+void MemoryBackend::Restack(const std::vector<server_window_id>&) {}
 
-void MemoryBackend::FocusWindow(server_window_id)
-{
-}
+void MemoryBackend::FocusWindow(server_window_id) {}
 
 void MemoryBackend::Present(server_window_id, const uint32*, int32, int32, int32, BackendRect)
 {
@@ -96,7 +92,7 @@ bool MemoryBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 {
 	std::unique_lock<std::mutex> guard(fLock);
 	fWakeUp.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-		[this] { return fWoken || !fEvents.empty(); });
+	                 [this] { return fWoken || !fEvents.empty(); });
 	fWoken = false;
 	if (fEvents.empty())
 		return false;

@@ -30,7 +30,7 @@ public:
 	void Restack(const std::vector<server_window_id>& frontToBack) override;
 	void FocusWindow(server_window_id id) override;
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BackendRect dirty) override;
+	             int32 pixelsPerRow, BackendRect dirty) override;
 	void SetCursor(const ServerCursor* cursor) override;
 
 	bool WaitEvent(BackendEvent* event, int32 timeoutMs) override;

@@ -30,9 +30,9 @@ void PutUtf8Title(SDL_Window* native, const std::string& title)
 	auto bytes = reinterpret_cast<const unsigned char*>(title.data());
 	int length = static_cast<int>(title.size());
 	XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
-		PropModeReplace, bytes, length);
+	                PropModeReplace, bytes, length);
 	bool ascii = std::all_of(title.begin(), title.end(),
-		[](char c) { return static_cast<unsigned char>(c) < 0x80; });
+	                         [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 	if (!ascii)
 		XChangeProperty(display, window, XA_WM_NAME, utf8, 8, PropModeReplace, bytes, length);
 	XFlush(display);
@@ -80,7 +80,7 @@ public:
 	void Restack(const std::vector<server_window_id>& frontToBack) override;
 	void FocusWindow(server_window_id id) override;
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-		int32 pixelsPerRow, BackendRect dirty) override;
+	             int32 pixelsPerRow, BackendRect dirty) override;
 	void SetCursor(const ServerCursor* cursor) override;
 	void SetClipboardText(const std::string& text) override;
 	bool GetClipboardText(std::string* text) override;
@@ -91,7 +91,7 @@ public:
 private:
 	struct Window {
 		SDL_Window* native = nullptr;
-		BackendRect frame;  // what we asked for, drawable area in screen coordinates
+		BackendRect frame; // what we asked for, drawable area in screen coordinates
 		bool decorated = true;
 		bool shown = false;
 		// Shown and not yet placed: the window manager's first placement of a framed window
@@ -115,7 +115,7 @@ private:
 	SDL_Cursor* fCursor = nullptr;
 	ServerCursor fCursorShape;
 	bool fHasCursorShape = false;
-	uint32 fButtons = 0;  // tracked from the button events themselves, never polled
+	uint32 fButtons = 0; // tracked from the button events themselves, never polled
 	// A hidden window for as long as the backend lives: it names the X connection.
 	SDL_Window* fAnchor = nullptr;
 	std::unique_ptr<X11Desktop> fX11;
@@ -131,7 +131,7 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	bool hasWayland = wayland != nullptr && *wayland != '\0';
 	if (!hasX11 && !hasWayland) {
 		*whatIsMissing = "no display: cannot open a window (X11 or Wayland) — is DISPLAY or "
-						 "WAYLAND_DISPLAY set?";
+		                 "WAYLAND_DISPLAY set?";
 		return false;
 	}
 	SDL_SetHint(SDL_HINT_VIDEODRIVER, hasWayland ? (hasX11 ? "wayland,x11" : "wayland") : "x11");
@@ -144,14 +144,15 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 		std::string where = hasX11 ? std::string("X11 display ") + x11 : "";
 		if (hasWayland)
 			where += std::string(hasX11 ? " or " : "") + "Wayland display " + wayland;
-		*whatIsMissing = "no display: cannot open a window on " + where + " (" + SDL_GetError() +
-			")";
+		*whatIsMissing =
+		    "no display: cannot open a window on " + where + " (" + SDL_GetError() + ")";
 		return false;
 	}
 	SDL_Rect bounds;
 	if (SDL_GetDisplayBounds(0, &bounds) == 0)
 		fScreen = BackendRect{static_cast<float>(bounds.x), static_cast<float>(bounds.y),
-			static_cast<float>(bounds.x + bounds.w - 1), static_cast<float>(bounds.y + bounds.h - 1)};
+		                      static_cast<float>(bounds.x + bounds.w - 1),
+		                      static_cast<float>(bounds.y + bounds.h - 1)};
 	else
 		fScreen = BackendRect{0, 0, 1023, 767};
 	fWakeEvent = SDL_RegisterEvents(1);
@@ -202,8 +203,9 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 	if (!settings.acceptsFocus)
 		flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
 	BackendRect frame = settings.frame;
-	SDL_Window* native = SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Pixel(frame.left),
-		Pixel(frame.top), frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
+	SDL_Window* native =
+	    SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Pixel(frame.left), Pixel(frame.top),
+	                     frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
 	if (native == nullptr)
 		return;
 	PutUtf8Title(native, settings.title);
@@ -272,7 +274,8 @@ void SdlBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
-	bool resized = frame.Width() != window->frame.Width() || frame.Height() != window->frame.Height();
+	bool resized =
+	    frame.Width() != window->frame.Width() || frame.Height() != window->frame.Height();
 	bool moved = frame.LeftTop() != window->frame.LeftTop();
 	window->frame = frame;
 	if (resized)
@@ -296,7 +299,8 @@ void SdlBackend::SetWindowStyle(server_window_id id, const BackendWindow& style)
 		return;
 	window->decorated = style.decorated;
 	SDL_SetWindowBordered(window->native, style.decorated ? SDL_TRUE : SDL_FALSE);
-	SDL_SetWindowResizable(window->native, style.resizable && style.decorated ? SDL_TRUE : SDL_FALSE);
+	SDL_SetWindowResizable(window->native,
+	                       style.resizable && style.decorated ? SDL_TRUE : SDL_FALSE);
 	// After SDL's calls, which write the same hints with less detail.
 	Decorate(*window, style);
 }
@@ -349,7 +353,7 @@ void SdlBackend::FocusWindow(server_window_id id)
 }
 
 void SdlBackend::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-	int32 pixelsPerRow, BackendRect dirty)
+                         int32 pixelsPerRow, BackendRect dirty)
 {
 	Window* window = Find(id);
 	if (window == nullptr)
@@ -366,10 +370,11 @@ void SdlBackend::Present(server_window_id id, const uint32* pixels, int32 width,
 		return;
 	SDL_LockSurface(surface);
 	const uint32* source = pixels + static_cast<size_t>(top) * pixelsPerRow + left;
-	uint8* target = static_cast<uint8*>(surface->pixels) + static_cast<size_t>(top) * surface->pitch +
-		left * surface->format->BytesPerPixel;
+	uint8* target = static_cast<uint8*>(surface->pixels) +
+	                static_cast<size_t>(top) * surface->pitch +
+	                left * surface->format->BytesPerPixel;
 	SDL_ConvertPixels(right - left + 1, bottom - top + 1, SDL_PIXELFORMAT_ARGB8888, source,
-		pixelsPerRow * 4, surface->format->format, target, surface->pitch);
+	                  pixelsPerRow * 4, surface->format->format, target, surface->pitch);
 	SDL_UnlockSurface(surface);
 	SDL_Rect rect = {left, top, right - left + 1, bottom - top + 1};
 	SDL_UpdateWindowSurfaceRects(window->native, &rect, 1);
@@ -395,14 +400,14 @@ bool SdlBackend::GetClipboardText(std::string* text)
 void SdlBackend::SetCursor(const ServerCursor* cursor)
 {
 	if (cursor != nullptr && fHasCursorShape &&
-		std::memcmp(cursor, &fCursorShape, sizeof(ServerCursor)) == 0) {
+	    std::memcmp(cursor, &fCursorShape, sizeof(ServerCursor)) == 0) {
 		return;
 	}
 	SDL_Cursor* created = nullptr;
 	if (cursor != nullptr) {
 		// SDL's convention matches the platform's: data and mask set is black, mask alone white.
-		created = SDL_CreateCursor(cursor->colorBits, cursor->maskBits, 16, 16,
-			cursor->hotColumn, cursor->hotRow);
+		created = SDL_CreateCursor(cursor->colorBits, cursor->maskBits, 16, 16, cursor->hotColumn,
+		                           cursor->hotRow);
 		fCursorShape = *cursor;
 		fHasCursorShape = created != nullptr;
 	} else {
@@ -425,30 +430,30 @@ bool SdlBackend::FollowWindowEvent(const BackendEvent& event)
 	if (window == nullptr)
 		return false;
 	switch (event.kind) {
-		case BackendEvent::Moved:
-			// A window manager hands a hidden window back at its frame's corner, not its
-			// content's: that is no move, or every hide and show would shift the window.
-			if (!window->shown)
+	case BackendEvent::Moved:
+		// A window manager hands a hidden window back at its frame's corner, not its
+		// content's: that is no move, or every hide and show would shift the window.
+		if (!window->shown)
+			return false;
+		if (window->placing) {
+			window->placing = false;
+			if (event.position != window->frame.LeftTop()) {
+				PlaceWindow(*window);
 				return false;
-			if (window->placing) {
-				window->placing = false;
-				if (event.position != window->frame.LeftTop()) {
-					PlaceWindow(*window);
-					return false;
-				}
 			}
-			window->frame.OffsetTo(event.position);
-			return true;
-		case BackendEvent::Resized:
-			window->frame.right = window->frame.left + event.width - 1;
-			window->frame.bottom = window->frame.top + event.height - 1;
-			return true;
-		case BackendEvent::FocusGained:
-			// The window manager raised it with the focus: no need to raise it again.
-			fFront = event.window;
-			return true;
-		default:
-			return true;
+		}
+		window->frame.OffsetTo(event.position);
+		return true;
+	case BackendEvent::Resized:
+		window->frame.right = window->frame.left + event.width - 1;
+		window->frame.bottom = window->frame.top + event.height - 1;
+		return true;
+	case BackendEvent::FocusGained:
+		// The window manager raised it with the focus: no need to raise it again.
+		fFront = event.window;
+		return true;
+	default:
+		return true;
 	}
 }
 
@@ -495,7 +500,7 @@ void SdlBackend::Wake()
 	SDL_PushEvent(&wake);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<ServerBackend> CreateSdlBackend()
 {

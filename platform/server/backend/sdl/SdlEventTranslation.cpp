@@ -119,7 +119,7 @@ bool TranslateKey(const SDL_KeyboardEvent& sdl, uint32 modifiers, ServerInput* i
 	input->kind = pressed ? ServerInputKind::KeyPressed : ServerInputKind::KeyReleased;
 	input->bytes = std::string(1, byte);
 	input->key = byte == kBackendFunctionKey ? kBackendF1Key + (sdl.keysym.sym - SDLK_F1)
-	                                    : static_cast<int32>(sdl.keysym.scancode);
+	                                         : static_cast<int32>(sdl.keysym.scancode);
 	input->rawChar = static_cast<uint8>(byte);
 	input->modifiers = modifiers;
 	return true;

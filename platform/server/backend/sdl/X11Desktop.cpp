@@ -20,7 +20,7 @@ int LogError(Display* display, XErrorEvent* error)
 	char text[256] = "";
 	XGetErrorText(display, error->error_code, text, sizeof(text));
 	std::fprintf(stderr, "X error ignored: %s (request %d.%d, resource 0x%lx)\n", text,
-		error->request_code, error->minor_code, error->resourceid);
+	             error->request_code, error->minor_code, error->resourceid);
 	return 0;
 }
 
@@ -34,7 +34,7 @@ Display* DisplayOf(void* display)
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
 	if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
-		info.subsystem != SDL_SYSWM_X11) {
+	    info.subsystem != SDL_SYSWM_X11) {
 		return 0;
 	}
 	return info.info.x11.window;
@@ -43,18 +43,18 @@ Display* DisplayOf(void* display)
 // _MOTIF_WM_HINTS as window managers read it.
 constexpr long kHintFunctions = 1, kHintDecorations = 2;
 constexpr long kFunctionResize = 2, kFunctionMove = 4, kFunctionMinimize = 8,
-			   kFunctionMaximize = 16, kFunctionClose = 32;
+               kFunctionMaximize = 16, kFunctionClose = 32;
 constexpr long kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16,
-			   kDecorMinimize = 32, kDecorMaximize = 64;
+               kDecorMinimize = 32, kDecorMaximize = 64;
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<X11Desktop> X11Desktop::Attach(SDL_Window* anyWindow)
 {
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
 	if (anyWindow == nullptr || !SDL_GetWindowWMInfo(anyWindow, &info) ||
-		info.subsystem != SDL_SYSWM_X11) {
+	    info.subsystem != SDL_SYSWM_X11) {
 		return nullptr;
 	}
 	int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -76,8 +76,8 @@ X11Desktop::~X11Desktop()
 void X11Desktop::Wait(int timeoutMs)
 {
 	pollfd waiting[2] = {
-		{ConnectionNumber(DisplayOf(fDisplay)), POLLIN, 0},
-		{fWakeFd, POLLIN, 0},
+	    {ConnectionNumber(DisplayOf(fDisplay)), POLLIN, 0},
+	    {fWakeFd, POLLIN, 0},
 	};
 	if (poll(waiting, 2, timeoutMs) > 0 && (waiting[1].revents & POLLIN)) {
 		uint64_t count;
@@ -99,17 +99,18 @@ void X11Desktop::SetDialogFor(SDL_Window* window, SDL_Window* owner)
 		return;
 	::Window ownerWindow = XWindowOf(owner);
 	Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-	Atom kind = XInternAtom(display,
-		ownerWindow != 0 ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+	Atom kind = XInternAtom(
+	    display, ownerWindow != 0 ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL",
+	    False);
 	XChangeProperty(display, native, type, XA_ATOM, 32, PropModeReplace,
-		reinterpret_cast<unsigned char*>(&kind), 1);
+	                reinterpret_cast<unsigned char*>(&kind), 1);
 	// Written while the window is unmapped, so the window manager reads it as it maps it.
 	Atom state = XInternAtom(display, "_NET_WM_STATE", False);
 	Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
 	if (ownerWindow != 0) {
 		XSetTransientForHint(display, native, ownerWindow);
 		XChangeProperty(display, native, state, XA_ATOM, 32, PropModeAppend,
-			reinterpret_cast<unsigned char*>(&modal), 1);
+		                reinterpret_cast<unsigned char*>(&modal), 1);
 	} else {
 		XDeleteProperty(display, native, XA_WM_TRANSIENT_FOR);
 	}
@@ -145,7 +146,7 @@ void X11Desktop::SetDecorations(SDL_Window* window, const Decorations& wanted)
 	long hints[5] = {kHintFunctions | kHintDecorations, functions, decorations, 0, 0};
 	Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
 	XChangeProperty(display, native, motif, motif, 32, PropModeReplace,
-		reinterpret_cast<unsigned char*>(hints), 5);
+	                reinterpret_cast<unsigned char*>(hints), 5);
 	XFlush(display);
 }
 
@@ -160,7 +161,7 @@ void X11Desktop::Activate(SDL_Window* window)
 	event.xclient.window = native;
 	event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
 	event.xclient.format = 32;
-	event.xclient.data.l[0] = 2;  // from a pager: no focus-stealing check applies
+	event.xclient.data.l[0] = 2; // from a pager: no focus-stealing check applies
 	event.xclient.data.l[1] = CurrentTime;
 	::Window root = DefaultRootWindow(display);
 	XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
