@@ -240,10 +240,7 @@ void ShowOpenPanel()
 
 void ResizeCells(KivrelWin* win)
 {
-	win->mxCon->square_size = win->matrixcontrol->Value();
-	if (win->ScrollControl != nullptr)
-		win->ScrollControl->UpdateScrolls();
-	win->mxCon->Invalidate();
+	win->mxCon->SetCellSize(win->matrixcontrol->Value());
 }
 
 void SetPrecision(const CommandContext& context)

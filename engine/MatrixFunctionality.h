@@ -32,6 +32,8 @@ public:
 	void KeyDown(const char* what, int32 numKeys) override;
 	void Pulse() override;
 	void FrameResized(float width, float height) override;
+	// A new cell size changes the content's extent, so the scroll ranges follow it at once.
+	void SetCellSize(int size);
 	void NewHScrollValue(float value) override;
 	void NewVScrollValue(float value) override;
 

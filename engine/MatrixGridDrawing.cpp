@@ -71,6 +71,15 @@ void MatrixControl::FrameResized(float width, float height)
 	CheckBars();
 }
 
+void MatrixControl::SetCellSize(int size)
+{
+	square_size = size;
+	BRect bounds = Bounds();
+	UpdateRanges(bounds.Width(), bounds.Height());
+	CheckBars();
+	Invalidate();
+}
+
 void MatrixControl::NewHScrollValue(float) {}
 
 void MatrixControl::NewVScrollValue(float) {}
