@@ -206,6 +206,23 @@ TEST_F(KivrelCommands, PrecisionIsSharedAndTheSliderSetsTheCellSize)
 	EXPECT_EQ(window->mxCon->square_size, 42);
 }
 
+// The slider shows the cell size of the grid it sits above: of a new window's grid, and of every
+// grid that replaces it (the keypad's and an opened file's, both of cells of 70).
+TEST_F(KivrelCommands, TheSliderShowsTheCellSizeOfTheGrid)
+{
+	auto sliderAndCells = [](KivrelWin* window) {
+		window->Lock();
+		std::pair<int32, int32> both(window->matrixcontrol->Value(), window->mxCon->square_size);
+		window->Unlock();
+		return both;
+	};
+	KivrelWin* window = Front();
+	EXPECT_EQ(sliderAndCells(window), std::make_pair(int32(100), int32(100)));
+	SetMatrix(window, 5, {});
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(sliderAndCells(window), std::make_pair(int32(70), int32(70)));
+}
+
 // The scroll bars follow a new cell size at once: with smaller cells nothing scrolls past the
 // content, with larger ones the last row and column can still be reached.
 TEST_F(KivrelCommands, TheSliderGivesTheScrollBarsTheRangesOfTheNewCellSize)

@@ -126,7 +126,6 @@ TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
 		ASSERT_NE(dialog, nullptr);
 		window->Lock();
 		window->ResizeTo(600, 450);
-		int32 slider = window->matrixcontrol->Value();
 		window->Unlock();
 		ASSERT_TRUE(Type(dialog, c.keys));
 		ASSERT_TRUE(WaitUntilClosed());
@@ -135,7 +134,8 @@ TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
 		EXPECT_EQ(window->mxCon->square_size, 70);
 		EXPECT_EQ(window->Bounds().Width(), 500);
 		EXPECT_EQ(window->Bounds().Height(), 400);
-		EXPECT_EQ(window->matrixcontrol->Value(), slider);
+		// The slider follows the new grid's cells.
+		EXPECT_EQ(window->matrixcontrol->Value(), 70);
 		ASSERT_NE(window->ScrollControl, nullptr);
 		EXPECT_EQ(static_cast<void*>(window->ScrollControl->anyview), window->mxCon);
 	}
