@@ -96,6 +96,11 @@ void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, vo
 	Unlock();
 }
 
+void KivrelWin::ForgetFileName()
+{
+	SetTitle("Kivrel");
+}
+
 void KivrelWin::ShowFileName(const char* name)
 {
 	if (name == nullptr || name[0] == '\0')

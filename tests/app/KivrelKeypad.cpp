@@ -142,6 +142,24 @@ TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
 	Screenshot(window, "keypad-resized");
 }
 
+// A new size gives a new start matrix: the title no longer names the file the old one came from.
+TEST_F(KivrelKeypad, ANewSizeTakesTheFileNameOffTheTitle)
+{
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	window->Lock();
+	window->ShowFileName("opened.kivrel");
+	std::string before = window->Title();
+	window->Unlock();
+	EXPECT_NE(before, "Kivrel");
+	ASSERT_TRUE(Type(dialog, {"<-", "4", "OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
+	window->Lock();
+	std::string after = window->Title();
+	window->Unlock();
+	EXPECT_EQ(after, "Kivrel");
+}
+
 TEST_F(KivrelKeypad, ANumberTooLargeToBuildIsRefusedAndTheDialogStaysOpen)
 {
 	IntegerInput* dialog = OpenKeypad();
