@@ -129,6 +129,8 @@ private:
 	// The buffer holds typed text, not the stored value; and the decimals it was filled with.
 	bool bufferTyped = false;
 	int bufferAccuracy = 0;
+	// The decimals of the last full redraw; another window may change the shared number since.
+	int drawnAccuracy = 0;
 	// The width of the text (and mark) last drawn for the cursor, which the next partial redraw
 	// must clear.
 	float cursorInk = 0;
