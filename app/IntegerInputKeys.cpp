@@ -59,17 +59,21 @@ void code_plug_server::InInCon(BMessage* message, alHandler*)
 	int code = static_cast<int>(message->what);
 	if (d == nullptr || d->buf == nullptr || code < 1 || code > kKeyOK)
 		return;
+	// The buffer loses its leading zero before the display is drawn, so that the display always
+	// shows the number "OK" sends.
 	if (code <= kKeyZero) {
 		d->buf->Append(static_cast<char>('0' + code % 10), 1);
+		d->CheckBuf();
 		d->showview->Refresh();
 	} else if (code == kKeyBack) {
 		if (d->buf->Length() > 0)
 			d->buf->Truncate(d->buf->Length() - 1);
+		d->CheckBuf();
 		d->showview->Refresh();
 	} else {
+		d->CheckBuf();
 		SendNumber(d);
 	}
-	d->CheckBuf();
 }
 
 void code_plug_server::IntegerInput_userDraw(alQuickView* me)

@@ -40,6 +40,8 @@ KivrelWin::KivrelWin()
 	matrixcontrol = new BSlider(
 	    BRect(350, 30, 500, 60), "non", "Field size", new BMessage(CONST_FieldResize), 30, 100,
 	    B_TRIANGLE_THUMB, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	// The slider shows the grid's cell size, so that its first move starts from what is seen.
+	matrixcontrol->SetValue(mxCon->square_size);
 	AddChild(matrixcontrol);
 }
 
@@ -86,10 +88,17 @@ void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, vo
 	mxCon->RemoveSelf();
 	delete mxCon;
 	BuildGrid(n, cellSize);
+	if (matrixcontrol != nullptr)
+		matrixcontrol->SetValue(mxCon->square_size);
 	if (fill != nullptr)
 		fill(mxCon, data);
 	mxCon->Invalidate();
 	Unlock();
+}
+
+void KivrelWin::ForgetFileName()
+{
+	SetTitle("Kivrel");
 }
 
 void KivrelWin::ShowFileName(const char* name)

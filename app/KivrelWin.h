@@ -23,6 +23,9 @@ public:
 
 	// The title names the file the matrix was last opened from or saved to; "Kivrel" before.
 	void ShowFileName(const char* name);
+	// Back to "Kivrel", for a matrix that no longer comes from any file. Called with the window
+	// locked.
+	void ForgetFileName();
 
 	alBitmapButton* TCBb1;
 	alBitmapButton* TCBb2;

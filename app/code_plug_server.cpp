@@ -163,6 +163,11 @@ void ResizeFromKeypad(BMessage* message)
 	if (n > kLargestDimension || !MainWindowRegistry::IsOpen(target))
 		return;
 	target->ReplaceGrid(n, kResizedCellSize);
+	// The new grid holds the start values, not the matrix of the file the title named.
+	if (target->Lock()) {
+		target->ForgetFileName();
+		target->Unlock();
+	}
 }
 
 void StartCalculation(KivrelWin* win)
@@ -240,10 +245,7 @@ void ShowOpenPanel()
 
 void ResizeCells(KivrelWin* win)
 {
-	win->mxCon->square_size = win->matrixcontrol->Value();
-	if (win->ScrollControl != nullptr)
-		win->ScrollControl->UpdateScrolls();
-	win->mxCon->Invalidate();
+	win->mxCon->SetCellSize(win->matrixcontrol->Value());
 }
 
 void SetPrecision(const CommandContext& context)

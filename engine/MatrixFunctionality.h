@@ -32,6 +32,8 @@ public:
 	void KeyDown(const char* what, int32 numKeys) override;
 	void Pulse() override;
 	void FrameResized(float width, float height) override;
+	// A new cell size changes the content's extent, so the scroll ranges follow it at once.
+	void SetCellSize(int size);
 	void NewHScrollValue(float value) override;
 	void NewVScrollValue(float value) override;
 
@@ -127,6 +129,8 @@ private:
 	// The buffer holds typed text, not the stored value; and the decimals it was filled with.
 	bool bufferTyped = false;
 	int bufferAccuracy = 0;
+	// The decimals of the last full redraw; another window may change the shared number since.
+	int drawnAccuracy = 0;
 	// The width of the text (and mark) last drawn for the cursor, which the next partial redraw
 	// must clear.
 	float cursorInk = 0;

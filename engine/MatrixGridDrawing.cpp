@@ -71,6 +71,15 @@ void MatrixControl::FrameResized(float width, float height)
 	CheckBars();
 }
 
+void MatrixControl::SetCellSize(int size)
+{
+	square_size = size;
+	BRect bounds = Bounds();
+	UpdateRanges(bounds.Width(), bounds.Height());
+	CheckBars();
+	Invalidate();
+}
+
 void MatrixControl::NewHScrollValue(float) {}
 
 void MatrixControl::NewVScrollValue(float) {}
@@ -78,6 +87,11 @@ void MatrixControl::NewVScrollValue(float) {}
 void MatrixControl::Pulse()
 {
 	cursoron = !cursoron;
+	// Precision is chosen in one window for all: a grid drawn with other decimals is drawn anew.
+	if (drawnAccuracy != GLOBAL_ACCURACY) {
+		Invalidate();
+		return;
+	}
 	if (!DataEnterMode)
 		return;
 	DrawfromPulse = true;
@@ -112,6 +126,10 @@ void MatrixControl::Draw(BRect)
 	if (!DrawfromPulse) {
 		StrokeBorder();
 		DrawContent(nullptr);
+		drawnAccuracy = GLOBAL_ACCURACY;
+	} else if (drawnAccuracy != GLOBAL_ACCURACY) {
+		// The cursor alone in the new decimals would stand among numbers in the old ones.
+		Invalidate();
 	} else {
 		DrawCursorAlone();
 	}

@@ -1,7 +1,9 @@
 // The main window's commands: a calculation from the toolbar and its result, one calculation in
 // the whole process, the mirror question, precision, the cell size, and late messages for
 // dialogs and windows that are gone.
+#include "CustomScroll.h"
 #include "KivrelTesting.h"
+#include "alScrollControl.h"
 #include "code_plug_server.h"
 
 using namespace kivrel_app_test;
@@ -202,6 +204,68 @@ TEST_F(KivrelCommands, PrecisionIsSharedAndTheSliderSetsTheCellSize)
 	window->PostMessage(CONST_FieldResize);
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(window->mxCon->square_size, 42);
+}
+
+// The slider shows the cell size of the grid it sits above: of a new window's grid, and of every
+// grid that replaces it (the keypad's and an opened file's, both of cells of 70).
+TEST_F(KivrelCommands, TheSliderShowsTheCellSizeOfTheGrid)
+{
+	auto sliderAndCells = [](KivrelWin* window) {
+		window->Lock();
+		std::pair<int32, int32> both(window->matrixcontrol->Value(), window->mxCon->square_size);
+		window->Unlock();
+		return both;
+	};
+	KivrelWin* window = Front();
+	EXPECT_EQ(sliderAndCells(window), std::make_pair(int32(100), int32(100)));
+	SetMatrix(window, 5, {});
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(sliderAndCells(window), std::make_pair(int32(70), int32(70)));
+}
+
+// The scroll bars follow a new cell size at once: with smaller cells nothing scrolls past the
+// content, with larger ones the last row and column can still be reached.
+TEST_F(KivrelCommands, TheSliderGivesTheScrollBarsTheRangesOfTheNewCellSize)
+{
+	struct Case {
+		int n;
+		int32 cellSize;
+		float horizontal;
+		float vertical;
+	};
+	// The grid's frame is 470 × 290; the content is (n + 1) cells each way.
+	const Case cases[] = {
+	    {3, 30, 0, 0},
+	    {3, 100, 0, 110},
+	    {12, 30, 0, 100},
+	    {12, 100, 830, 1010},
+	};
+	KivrelWin* window = Front();
+	for (const Case& c : cases) {
+		SCOPED_TRACE(testing::Message() << c.n << " x " << c.n << ", cells of " << c.cellSize);
+		SetMatrix(window, c.n, {});
+		window->Lock();
+		// Scrolled to the far end before, so that a shorter range must take the value back too.
+		window->ScrollControl->hBar->SetValue(10000);
+		window->ScrollControl->vBar->SetValue(10000);
+		window->matrixcontrol->SetValue(c.cellSize);
+		window->Unlock();
+		window->PostMessage(CONST_FieldResize);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		window->Lock();
+		float min = -1, horizontal = -1, vertical = -1;
+		window->ScrollControl->hBar->GetRange(&min, &horizontal);
+		window->ScrollControl->vBar->GetRange(&min, &vertical);
+		float hValue = window->ScrollControl->hBar->Value();
+		float vValue = window->ScrollControl->vBar->Value();
+		BPoint origin = window->mxCon->Origin();
+		window->Unlock();
+		EXPECT_EQ(horizontal, c.horizontal);
+		EXPECT_EQ(vertical, c.vertical);
+		EXPECT_LE(hValue, c.horizontal);
+		EXPECT_LE(vValue, c.vertical);
+		EXPECT_EQ(origin, BPoint(-hValue, -vValue));
+	}
 }
 
 TEST_F(KivrelCommands, LateMessagesForADialogOrWindowThatIsGoneDoNothing)

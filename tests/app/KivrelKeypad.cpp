@@ -89,7 +89,7 @@ TEST_F(KivrelKeypad, ANewDialogShowsOneAndItsKeysBuildTheNumber)
 	    {{"<-"}, ""},
 	    {{"<-", "<-"}, ""},
 	    {{"<-", "0"}, "0"},
-	    // The display still showed "07"; the buffer has lost its leading zero.
+	    // The leading zero goes as soon as the 7 follows it.
 	    {{"<-", "0", "7"}, "7"},
 	};
 	for (const Case& c : cases) {
@@ -126,7 +126,6 @@ TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
 		ASSERT_NE(dialog, nullptr);
 		window->Lock();
 		window->ResizeTo(600, 450);
-		int32 slider = window->matrixcontrol->Value();
 		window->Unlock();
 		ASSERT_TRUE(Type(dialog, c.keys));
 		ASSERT_TRUE(WaitUntilClosed());
@@ -135,11 +134,30 @@ TEST_F(KivrelKeypad, OKRebuildsTheGridAtTheNumberWithCellsOfSeventy)
 		EXPECT_EQ(window->mxCon->square_size, 70);
 		EXPECT_EQ(window->Bounds().Width(), 500);
 		EXPECT_EQ(window->Bounds().Height(), 400);
-		EXPECT_EQ(window->matrixcontrol->Value(), slider);
+		// The slider follows the new grid's cells.
+		EXPECT_EQ(window->matrixcontrol->Value(), 70);
 		ASSERT_NE(window->ScrollControl, nullptr);
 		EXPECT_EQ(static_cast<void*>(window->ScrollControl->anyview), window->mxCon);
 	}
 	Screenshot(window, "keypad-resized");
+}
+
+// A new size gives a new start matrix: the title no longer names the file the old one came from.
+TEST_F(KivrelKeypad, ANewSizeTakesTheFileNameOffTheTitle)
+{
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	window->Lock();
+	window->ShowFileName("opened.kivrel");
+	std::string before = window->Title();
+	window->Unlock();
+	EXPECT_NE(before, "Kivrel");
+	ASSERT_TRUE(Type(dialog, {"<-", "4", "OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
+	window->Lock();
+	std::string after = window->Title();
+	window->Unlock();
+	EXPECT_EQ(after, "Kivrel");
 }
 
 TEST_F(KivrelKeypad, ANumberTooLargeToBuildIsRefusedAndTheDialogStaysOpen)
@@ -270,6 +288,42 @@ TEST_F(KivrelKeypad, TheKeyboardTypesDigitsBackspaceAndEnter)
 		ASSERT_TRUE(WaitUntilClosed());
 		EXPECT_EQ(window->mxCon->matrix_dimension, c.dimension);
 	}
+}
+
+// The display strip as drawn: the pixels under its text, where the number is shown.
+std::vector<uint32> DisplayPixels(IntegerInput* dialog)
+{
+	std::vector<uint32> pixels;
+	for (float y = 2; y < 30; y++) {
+		for (float x = 2; x < 90; x++) {
+			rgb_color c = TestDriver::PixelAt(dialog, BPoint(x, y));
+			pixels.push_back(static_cast<uint32>(c.red) << 16 | static_cast<uint32>(c.green) << 8 |
+			                 c.blue);
+		}
+	}
+	return pixels;
+}
+
+// The display shows the number "OK" would send: a leading zero is gone as soon as a digit
+// follows it, by mouse and by keyboard alike.
+TEST_F(KivrelKeypad, TheDisplayNeverShowsALeadingZeroBeforeADigit)
+{
+	IntegerInput* dialog = OpenKeypad();
+	ASSERT_NE(dialog, nullptr);
+	ASSERT_TRUE(Type(dialog, {"<-", "7"}));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	const std::vector<uint32> seven = DisplayPixels(dialog);
+	ASSERT_TRUE(Type(dialog, {"<-", "0", "7"}));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_STREQ(dialog->buf->String(), "7");
+	EXPECT_TRUE(DisplayPixels(dialog) == seven) << "the display does not show 7 alone";
+	ASSERT_TRUE(Type(dialog, {"<-"}));
+	ASSERT_TRUE(TypeOnKeyboard({"0", "7"}));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_TRUE(DisplayPixels(dialog) == seven) << "the display does not show 7 alone";
+	Screenshot(dialog, "keypad-after-zero-seven");
+	ASSERT_TRUE(Type(dialog, {"<-", "OK"}));
+	ASSERT_TRUE(WaitUntilClosed());
 }
 
 // A clicked key takes no focus, so no ring stays on it; typing still goes to the keypad.

@@ -359,4 +359,28 @@ TEST_F(GridDrawing, NumbersAreCutToTheChosenDecimals)
 	GLOBAL_ACCURACY = 4;
 }
 
+// The decimals are shared by every grid, and another window may change them: the next blink then
+// redraws the whole grid, in either mode, so that no grid keeps numbers of the old decimals.
+TEST_F(GridDrawing, AGridDrawnWithOtherDecimalsRedrawsWholeAtItsNextBlink)
+{
+	for (bool moveMode : {false, true}) {
+		SCOPED_TRACE(moveMode ? "move mode" : "data-entry mode");
+		GLOBAL_ACCURACY = 8;
+		MatrixControl* grid = AddGrid(3, 100);
+		ASSERT_TRUE(TestDriver::Click(OnScreen(grid, BPoint(250, 90))));
+		if (moveMode)
+			Locked(grid->Window(), [&] { grid->SwitchMode(); });
+		// The decimals of element (0, 0) that one decimal no longer shows.
+		BRect tail(140, 88, 199, 100);
+		ASSERT_TRUE(kivrel_test::WaitUntil(
+		    [&] { return GridPixels(grid->Window(), grid).Count(tail, kElementText) > 0; }));
+		GLOBAL_ACCURACY = 1;
+		Locked(grid->Window(), [&] { grid->Pulse(); });
+		EXPECT_TRUE(kivrel_test::WaitUntil(
+		    [&] { return GridPixels(grid->Window(), grid).Count(tail, kElementText) == 0; },
+		    std::chrono::seconds(2)));
+	}
+	GLOBAL_ACCURACY = 4;
+}
+
 } // namespace
