@@ -173,7 +173,22 @@ int ExpansionJob::TakeSteps()
 	return steps;
 }
 
-void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
+// Called with the mutex held while chunks are left: the chunk that worker `index` runs next.
+long ExpansionJob::ClaimChunk(int index)
+{
+	claimedChunks++;
+	int runs = static_cast<int>(runNext.size());
+	int own = ((index % runs) + runs) % runs;
+	if (runNext[own] < runEnd[own])
+		return runNext[own]++;
+	int longest = own;
+	for (int r = 0; r < runs; r++)
+		if (runEnd[r] - runNext[r] > runEnd[longest] - runNext[longest])
+			longest = r;
+	return --runEnd[longest];
+}
+
+void ExpansionJob::Work(int index, const std::function<void(int steps)>& progress)
 {
 	std::unique_lock<std::mutex> lock(mutex);
 	active++;
@@ -185,8 +200,8 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 		}
 	};
 	while (!stop.load() && !finished) {
-		if (stageReady && nextChunk < chunks) {
-			long chunk = nextChunk++;
+		if (stageReady && claimedChunks < chunks) {
+			long chunk = ClaimChunk(index);
 			lock.unlock();
 			try {
 				if (!wayFailed.load())
@@ -243,7 +258,14 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 			stageUnits = std::clamp(static_cast<long long>(std::llround(stage.share * left)), 0LL,
 			                        kAllUnits - units);
 			chunks = stage.chunks;
-			nextChunk = 0;
+			claimedChunks = 0;
+			int runs = settings.workers;
+			runNext.resize(runs);
+			runEnd.resize(runs);
+			for (int r = 0; r < runs; r++) {
+				runNext[r] = static_cast<long>(static_cast<__int128>(chunks) * r / runs);
+				runEnd[r] = static_cast<long>(static_cast<__int128>(chunks) * (r + 1) / runs);
+			}
 			doneChunks = 0;
 			stageReady = chunks > 0;
 			if (stageReady) {

@@ -64,6 +64,7 @@ private:
 	enum class Way { literal, dense, reachable, cached };
 
 	int TakeSteps();
+	long ClaimChunk(int index);
 	void Begin(Way way);
 	void TakeNextWay();
 
@@ -84,8 +85,13 @@ private:
 	bool advancing = false;
 	bool finished = false;
 	long chunks = 0;
-	long nextChunk = 0;
+	long claimedChunks = 0;
 	long doneChunks = 0;
+	// Each worker takes the chunks of its own run of consecutive ones, so that more of what it
+	// reads it wrote itself a stage before (a line from another processor's cache is slow);
+	// one with nothing left takes from the end of the longest run left.
+	std::vector<long> runNext;
+	std::vector<long> runEnd;
 	long long stageUnits = 0;
 	long long stageBase = 0;
 	long long units = 0;
