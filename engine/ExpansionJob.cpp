@@ -25,6 +25,20 @@ const long long kAllUnits = 1LL << 40;
 // if its wake-up is missed.
 const auto kIdleWait = std::chrono::milliseconds(5);
 
+// A run of chunks, its next and its end, in one word.
+std::uint64_t Run(long next, long end)
+{
+	return static_cast<std::uint64_t>(next) | static_cast<std::uint64_t>(end) << 32;
+}
+long RunNext(std::uint64_t run)
+{
+	return static_cast<long>(run & 0xffffffffu);
+}
+long RunEnd(std::uint64_t run)
+{
+	return static_cast<long>(run >> 32);
+}
+
 } // namespace
 
 ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
@@ -33,6 +47,7 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 {
 	if (settings.workers < 1)
 		settings.workers = 1;
+	runs = std::make_unique<std::atomic<std::uint64_t>[]>(settings.workers);
 	if (settings.memoryBudget == 0)
 		settings.memoryBudget = DefaultMemoryBudget();
 	// An order below 1 reads nothing of the caller's array: it stands for the matrix [0].
@@ -173,7 +188,57 @@ int ExpansionJob::TakeSteps()
 	return steps;
 }
 
-void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
+// Any thread: the chunk of the current stage that worker `index` runs next, or -1 when every
+// chunk is taken.
+long ExpansionJob::ClaimChunk(int index)
+{
+	int count = settings.workers;
+	int own = ((index % count) + count) % count;
+	std::uint64_t run = runs[own].load();
+	while (RunNext(run) < RunEnd(run))
+		if (runs[own].compare_exchange_weak(run, run + 1))
+			return RunNext(run);
+	for (;;) {
+		int longest = -1;
+		long most = 0;
+		for (int r = 0; r < count; r++) {
+			std::uint64_t other = runs[r].load();
+			if (RunEnd(other) - RunNext(other) > most) {
+				most = RunEnd(other) - RunNext(other);
+				longest = r;
+			}
+		}
+		if (longest < 0)
+			return -1;
+		run = runs[longest].load();
+		if (RunNext(run) < RunEnd(run) &&
+		    runs[longest].compare_exchange_strong(run, run - (std::uint64_t(1) << 32)))
+			return RunEnd(run) - 1;
+	}
+}
+
+bool ExpansionJob::ChunksLeft() const
+{
+	for (int r = 0; r < settings.workers; r++) {
+		std::uint64_t run = runs[r].load();
+		if (RunNext(run) < RunEnd(run))
+			return true;
+	}
+	return false;
+}
+
+// Called with the mutex held during a stage: the units its chunks done so far have earned.
+void ExpansionJob::CountDone()
+{
+	long done = doneChunks.load();
+	if (!stageReady || chunks <= 0)
+		return;
+	long long doneUnits = static_cast<long long>(
+	    (static_cast<__int128>(stageUnits) * done + chunks - 1) / chunks);
+	units = std::max(units, stageBase + doneUnits);
+}
+
+void ExpansionJob::Work(int index, const std::function<void(int steps)>& progress)
 {
 	std::unique_lock<std::mutex> lock(mutex);
 	active++;
@@ -185,26 +250,43 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 		}
 	};
 	while (!stop.load() && !finished) {
-		if (stageReady && nextChunk < chunks) {
-			long chunk = nextChunk++;
+		if (stageReady && ChunksLeft()) {
 			lock.unlock();
-			try {
-				if (!wayFailed.load())
-					method->RunChunk(chunk, stop);
-			} catch (const std::bad_alloc&) {
-				// The stage goes on to its end; then the job takes another way.
-				wayFailed.store(true);
+			bool stageDone = false;
+			for (;;) {
+				long chunk = ClaimChunk(index);
+				if (chunk < 0)
+					break;
+				// Read before the chunk is counted: once all are, the next stage may begin.
+				long stageChunks = chunks;
+				try {
+					if (!wayFailed.load())
+						method->RunChunk(chunk, stop);
+				} catch (const std::bad_alloc&) {
+					// The stage goes on to its end; then the job takes another way.
+					wayFailed.store(true);
+				}
+				if (stop.load())
+					break;
+				if (doneChunks.fetch_add(1) + 1 == stageChunks) {
+					stageDone = true;
+					break;
+				}
+				// The bar moves whenever the mutex is free; the last chunk brings it level.
+				if (lock.try_lock()) {
+					CountDone();
+					report(TakeSteps());
+					lock.unlock();
+				}
 			}
 			lock.lock();
 			if (stop.load())
 				break;
-			doneChunks++;
-			long long doneUnits = static_cast<long long>(
-			    (static_cast<__int128>(stageUnits) * doneChunks + chunks - 1) / chunks);
-			units = std::max(units, stageBase + doneUnits);
-			if (doneChunks == chunks)
+			if (stageDone) {
+				CountDone();
 				stageReady = false;
-			report(TakeSteps());
+				report(TakeSteps());
+			}
 			continue;
 		}
 		if (!stageReady && !advancing) {
@@ -243,8 +325,12 @@ void ExpansionJob::Work(int, const std::function<void(int steps)>& progress)
 			stageUnits = std::clamp(static_cast<long long>(std::llround(stage.share * left)), 0LL,
 			                        kAllUnits - units);
 			chunks = stage.chunks;
-			nextChunk = 0;
-			doneChunks = 0;
+			doneChunks.store(0);
+			// Published last: a worker may claim a chunk as soon as its run is set.
+			int count = settings.workers;
+			for (int r = 0; r < count; r++)
+				runs[r].store(Run(static_cast<long>(static_cast<__int128>(chunks) * r / count),
+				                  static_cast<long>(static_cast<__int128>(chunks) * (r + 1) / count)));
 			stageReady = chunks > 0;
 			if (stageReady) {
 				changed.notify_all();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -64,6 +65,9 @@ private:
 	enum class Way { literal, dense, reachable, cached };
 
 	int TakeSteps();
+	long ClaimChunk(int index);
+	bool ChunksLeft() const;
+	void CountDone();
 	void Begin(Way way);
 	void TakeNextWay();
 
@@ -76,6 +80,13 @@ private:
 	std::atomic<bool> stop{false};
 	std::atomic<bool> wayFailed{false}; // an allocation of the current way failed
 	std::atomic<double> fraction{0};
+	// Each worker takes the chunks of its own run of consecutive ones, so that more of what it
+	// reads it wrote itself a stage before (a line from another processor's cache is slow);
+	// one with nothing left takes from the end of the longest run left. Chunks are claimed and
+	// counted without the mutex: with every worker ending a chunk every few tens of
+	// microseconds, waiting for it cost several percent.
+	std::unique_ptr<std::atomic<std::uint64_t>[]> runs;
+	std::atomic<long> doneChunks{0};
 
 	// Guards the stage, the chunk counters, the progress units and the worker counts.
 	mutable std::mutex mutex;
@@ -84,8 +95,6 @@ private:
 	bool advancing = false;
 	bool finished = false;
 	long chunks = 0;
-	long nextChunk = 0;
-	long doneChunks = 0;
 	long long stageUnits = 0;
 	long long stageBase = 0;
 	long long units = 0;
