@@ -233,8 +233,8 @@ void ExpansionJob::CountDone()
 	long done = doneChunks.load();
 	if (!stageReady || chunks <= 0)
 		return;
-	long long doneUnits = static_cast<long long>(
-	    (static_cast<__int128>(stageUnits) * done + chunks - 1) / chunks);
+	long long doneUnits =
+	    static_cast<long long>((static_cast<__int128>(stageUnits) * done + chunks - 1) / chunks);
 	units = std::max(units, stageBase + doneUnits);
 }
 
@@ -329,8 +329,9 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 			// Published last: a worker may claim a chunk as soon as its run is set.
 			int count = settings.workers;
 			for (int r = 0; r < count; r++)
-				runs[r].store(Run(static_cast<long>(static_cast<__int128>(chunks) * r / count),
-				                  static_cast<long>(static_cast<__int128>(chunks) * (r + 1) / count)));
+				runs[r].store(
+				    Run(static_cast<long>(static_cast<__int128>(chunks) * r / count),
+				        static_cast<long>(static_cast<__int128>(chunks) * (r + 1) / count)));
 			stageReady = chunks > 0;
 			if (stageReady) {
 				changed.notify_all();
