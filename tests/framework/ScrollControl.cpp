@@ -20,7 +20,18 @@ using namespace control_testing;
 
 namespace {
 
-using ScrollControl = ControlTest;
+class ScrollControl : public ControlTest {
+protected:
+	// Shows the control in the window, then binds a pair of bars to it.
+	alScrollControl* ShowWithPair(CommandWindow* window, alControl* control)
+	{
+		window->AddChild(control);
+		ShowAndSettle(window);
+		auto* pair = new alScrollControl(control, true, true);
+		EXPECT_TRUE(TestDriver::WaitUntilIdle());
+		return pair;
+	}
+};
 
 const rgb_color kRed = {220, 0, 0, 255};
 const rgb_color kWhite = {255, 255, 255, 255};
@@ -102,10 +113,7 @@ TEST_F(ScrollControl, TheBarsStandBelowAndRightOfTheControlWithItsRanges)
 {
 	CommandWindow* window = MakeWindow();
 	auto* control = new ContentControl(BRect(10, 20, 109, 139));
-	window->AddChild(control);
-	ShowAndSettle(window);
-	auto* pair = new alScrollControl(control, true, true);
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	alScrollControl* pair = ShowWithPair(window, control);
 	Screenshot(window, "scroll-pair");
 	Locked(window, [&] {
 		EXPECT_TRUE(control->HasScroller);
@@ -146,10 +154,7 @@ TEST_F(ScrollControl, TheBarShiftsTheOriginAndClicksMapBackToContentCoordinates)
 {
 	CommandWindow* window = MakeWindow();
 	auto* control = new ContentControl(BRect(10, 10, 109, 109));
-	window->AddChild(control);
-	ShowAndSettle(window);
-	auto* pair = new alScrollControl(control, true, true);
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	alScrollControl* pair = ShowWithPair(window, control);
 	// Before scrolling, the band starts 25 pixels into the control.
 	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(10, 50)), kWhite));
 	EXPECT_TRUE(SameColor(TestDriver::PixelAt(window, BPoint(35, 50)), kRed));
@@ -192,10 +197,7 @@ TEST_F(ScrollControl, TheWheelMovesTheBoundBarsAndTheControlHearsOfIt)
 {
 	CommandWindow* window = MakeWindow();
 	auto* control = new ContentControl(BRect(10, 10, 109, 109));
-	window->AddChild(control);
-	ShowAndSettle(window);
-	auto* pair = new alScrollControl(control, true, true);
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	alScrollControl* pair = ShowWithPair(window, control);
 	BPoint over = TestDriver::OnScreen(window, BPoint(50, 50));
 	ASSERT_TRUE(TestDriver::TurnWheel(over, 0, 1));
 	ASSERT_TRUE(TestDriver::TurnWheel(over, 0, 1, B_SHIFT_KEY));

@@ -9,7 +9,22 @@ using namespace file_panel_testing;
 
 namespace {
 
-class FilePanelOpen : public FilePanelTest {};
+class FilePanelOpen : public FilePanelTest {
+protected:
+	// The open panel on a folder of 40 files, more than its list shows at once.
+	void ShowLongFolder()
+	{
+		std::filesystem::create_directory(folder / "many");
+		for (int i = 0; i < 40; i++) {
+			char name[16];
+			snprintf(name, sizeof(name), "file-%02d", i);
+			storage_test::WriteBytes(folder / ("many/" + std::string(name)), "x");
+		}
+		ShowPanel(B_OPEN_PANEL);
+		panel->SetPanelDirectory((folder / "many").c_str());
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	}
+};
 
 TEST_F(FilePanelOpen, ListsFoldersFirstThenFilesByNameWithoutHiddenEntries)
 {
@@ -82,15 +97,9 @@ TEST_F(FilePanelOpen, WalksIntoFoldersAndBackUp)
 
 TEST_F(FilePanelOpen, ScrollsALongFolderAndAClickMeetsTheRowUnderThePointer)
 {
-	std::filesystem::create_directory(folder / "many");
-	for (int i = 0; i < 40; i++) {
-		char name[16];
-		snprintf(name, sizeof(name), "file-%02d", i);
-		storage_test::WriteBytes(folder / ("many/" + std::string(name)), "x");
-	}
-	ShowPanel(B_OPEN_PANEL);
-	panel->SetPanelDirectory((folder / "many").c_str());
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ShowLongFolder();
+	if (HasFatalFailure())
+		return;
 	ASSERT_TRUE(TestDriver::Click(RowPoint("file-00")));
 	for (int i = 0; i < 30; i++)
 		ASSERT_TRUE(TypeSpecial(B_DOWN_ARROW));
@@ -126,15 +135,9 @@ TEST_F(FilePanelOpen, ScrollsALongFolderAndAClickMeetsTheRowUnderThePointer)
 
 TEST_F(FilePanelOpen, TheWheelOverTheListScrollsItByRows)
 {
-	std::filesystem::create_directory(folder / "many");
-	for (int i = 0; i < 40; i++) {
-		char name[16];
-		snprintf(name, sizeof(name), "file-%02d", i);
-		storage_test::WriteBytes(folder / ("many/" + std::string(name)), "x");
-	}
-	ShowPanel(B_OPEN_PANEL);
-	panel->SetPanelDirectory((folder / "many").c_str());
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	ShowLongFolder();
+	if (HasFatalFailure())
+		return;
 	float rowHeight = 0;
 	Locked([&] { rowHeight = list->RowHeight(); });
 	BPoint over = Middle(list);
