@@ -1,6 +1,6 @@
 // The literal expansion and the expansion job side by side: dense matrices on one worker with
 // the ratio of the two, the job alone on dense matrices on one worker and on all, and banded
-// matrices after the row reordering that a calculation applies. Each run reports the memory it
+// matrices after the row reordering that a calculation applies. Each case reports the memory it
 // took at its peak, sampled while it ran.
 #include <Determinante.h>
 #include <ExpansionJob.h>
@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -31,26 +31,22 @@ int Processors()
 	return count == 0 ? 1 : static_cast<int>(count);
 }
 
-// Resident bytes of this process now.
-long ResidentBytes()
+// Bytes this process has taken from the allocator and not given back. The resident size
+// would miss a run whose memory the allocator kept from the run before.
+long AllocatedBytes()
 {
-	long pages = 0, resident = 0;
-	if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-		if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-			resident = 0;
-		std::fclose(statm);
-	}
-	return resident * sysconf(_SC_PAGE_SIZE);
+	struct mallinfo2 info = mallinfo2();
+	return static_cast<long>(info.uordblks + info.hblkhd);
 }
 
-// Samples the resident size while something runs; the peak above what it was at the start.
+// Samples the allocated bytes while something runs; the peak above what it was at the start.
 class PeakMemory {
 public:
-	PeakMemory() : base(ResidentBytes()), peak(base)
+	PeakMemory() : base(AllocatedBytes()), peak(base)
 	{
 		sampler = std::thread([this] {
 			while (!done.load()) {
-				long now = ResidentBytes();
+				long now = AllocatedBytes();
 				if (now > peak.load())
 					peak.store(now);
 				std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -61,7 +57,7 @@ public:
 	double Megabytes()
 	{
 		Finish();
-		long now = ResidentBytes();
+		long now = AllocatedBytes();
 		if (now > peak.load())
 			peak.store(now);
 		return static_cast<double>(peak.load() - base) / (1 << 20);
@@ -177,18 +173,36 @@ void LiteralAndFast(benchmark::State& state)
 
 std::map<int, double> oneWorkerSeconds;
 
+double Median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	std::size_t middle = values.size() / 2;
+	return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each iteration is the median of several runs, the 15-worker ones being easily disturbed by
+// whatever else the machine does. The peak memory comes from a run of its own: sampling it
+// takes a processor and the kernel's memory lock from the run that it watches.
 void DenseFast(benchmark::State& state)
 {
 	int n = static_cast<int>(state.range(0));
 	int workers = state.range(1) == 0 ? Processors() : static_cast<int>(state.range(1));
+	int runs = n <= 26 ? 7 : 3;
 	std::vector<float> m = Dense(n);
 	for (auto _ : state) {
 		PeakMemory memory;
-		double processor = ProcessorSeconds();
-		double seconds = JobSeconds(m, n, 1, workers);
-		processor = ProcessorSeconds() - processor;
-		state.SetIterationTime(seconds);
+		JobSeconds(m, n, 1, workers);
 		state.counters["peak_MB"] = memory.Megabytes();
+		std::vector<double> times;
+		std::vector<double> processors;
+		for (int run = 0; run < runs; run++) {
+			double processor = ProcessorSeconds();
+			times.push_back(JobSeconds(m, n, 1, workers));
+			processors.push_back(ProcessorSeconds() - processor);
+		}
+		double seconds = Median(times);
+		double processor = Median(processors);
+		state.SetIterationTime(seconds);
 		state.counters["workers"] = workers;
 		state.counters["cpu_ms"] = processor * 1e3;
 		if (workers == 1) {

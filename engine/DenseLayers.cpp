@@ -8,7 +8,7 @@ namespace {
 
 // Sums of consecutive sets computed side by side; each lane is rounded as a float on its own.
 const int kLanes = 4;
-const std::uint64_t kInlineTerms = 1 << 16;
+const std::uint64_t kInlineTerms = 1 << 12;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
 std::unique_ptr<float[]> Allocate(std::uint64_t count)
@@ -44,8 +44,8 @@ void DenseLayers::BeginHalf(Half which, ExpansionStage* stage, const std::atomic
 	setsPerChunk = std::clamp<std::uint64_t>(wanted, 256, 8192);
 	stage->chunks = static_cast<long>((halfSets + setsPerChunk - 1) / setsPerChunk);
 	stage->share = static_cast<double>(halfSets) * size / allWork;
-	// A small half is done at once by the worker that prepares it: waking the others would
-	// cost more than it saves.
+	// A small half is done at once by the worker that prepares it: handing it out would cost
+	// more than it saves.
 	if (halfSets * size <= kInlineTerms) {
 		for (long chunk = 0; chunk < stage->chunks; chunk++)
 			RunChunk(chunk, stop);
@@ -210,9 +210,8 @@ void DenseLayers::Root()
 	}
 	value = result;
 	done = true;
-	without.reset();
-	with.reset();
-	nextWithout.reset();
+	// The layers go with the method, once the value has been handed on: unmapping memory that
+	// every worker has touched takes milliseconds, and the value need not wait for it.
 }
 
 float DenseLayers::Value() const

@@ -25,6 +25,19 @@ const long long kAllUnits = 1LL << 40;
 // if its wake-up is missed.
 const auto kIdleWait = std::chrono::milliseconds(5);
 
+// How long a worker with nothing to claim watches for the next stage before it sleeps.
+const auto kWatch = std::chrono::milliseconds(2);
+
+// Tells the processor that this is a wait loop, so that it spends less on it.
+inline void Relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+	__builtin_ia32_pause();
+#elif defined(__aarch64__)
+	asm volatile("yield");
+#endif
+}
+
 // A run of chunks, its next and its end, in one word.
 std::uint64_t Run(long next, long end)
 {
@@ -47,7 +60,7 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 {
 	if (settings.workers < 1)
 		settings.workers = 1;
-	runs = std::make_unique<std::atomic<std::uint64_t>[]>(settings.workers);
+	runs = std::make_unique<RunSlot[]>(settings.workers);
 	if (settings.memoryBudget == 0)
 		settings.memoryBudget = DefaultMemoryBudget();
 	// An order below 1 reads nothing of the caller's array: it stands for the matrix [0].
@@ -147,6 +160,7 @@ const char* ExpansionJob::MethodName() const
 void ExpansionJob::Stop()
 {
 	stop.store(true);
+	generation.fetch_add(1);
 	changed.notify_all();
 }
 
@@ -194,15 +208,15 @@ long ExpansionJob::ClaimChunk(int index)
 {
 	int count = settings.workers;
 	int own = ((index % count) + count) % count;
-	std::uint64_t run = runs[own].load();
+	std::uint64_t run = runs[own].run.load();
 	while (RunNext(run) < RunEnd(run))
-		if (runs[own].compare_exchange_weak(run, run + 1))
+		if (runs[own].run.compare_exchange_weak(run, run + 1))
 			return RunNext(run);
 	for (;;) {
 		int longest = -1;
 		long most = 0;
 		for (int r = 0; r < count; r++) {
-			std::uint64_t other = runs[r].load();
+			std::uint64_t other = runs[r].run.load();
 			if (RunEnd(other) - RunNext(other) > most) {
 				most = RunEnd(other) - RunNext(other);
 				longest = r;
@@ -210,9 +224,9 @@ long ExpansionJob::ClaimChunk(int index)
 		}
 		if (longest < 0)
 			return -1;
-		run = runs[longest].load();
+		run = runs[longest].run.load();
 		if (RunNext(run) < RunEnd(run) &&
-		    runs[longest].compare_exchange_strong(run, run - (std::uint64_t(1) << 32)))
+		    runs[longest].run.compare_exchange_strong(run, run - (std::uint64_t(1) << 32)))
 			return RunEnd(run) - 1;
 	}
 }
@@ -220,7 +234,7 @@ long ExpansionJob::ClaimChunk(int index)
 bool ExpansionJob::ChunksLeft() const
 {
 	for (int r = 0; r < settings.workers; r++) {
-		std::uint64_t run = runs[r].load();
+		std::uint64_t run = runs[r].run.load();
 		if (RunNext(run) < RunEnd(run))
 			return true;
 	}
@@ -238,6 +252,23 @@ void ExpansionJob::CountDone()
 	units = std::max(units, stageBase + doneUnits);
 }
 
+// Any thread, without the mutex: true once the generation differs from `seen` or the job
+// stops, false when the watch ran out first.
+bool ExpansionJob::AwaitChange(std::uint64_t seen) const
+{
+	auto until = std::chrono::steady_clock::now() + kWatch;
+	for (;;) {
+		for (int i = 0; i < 64; i++) {
+			if (generation.load(std::memory_order_acquire) != seen ||
+			    stop.load(std::memory_order_relaxed))
+				return true;
+			Relax();
+		}
+		if (std::chrono::steady_clock::now() >= until)
+			return false;
+	}
+}
+
 void ExpansionJob::Work(int index, const std::function<void(int steps)>& progress)
 {
 	std::unique_lock<std::mutex> lock(mutex);
@@ -251,6 +282,7 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 	};
 	while (!stop.load() && !finished) {
 		if (stageReady && ChunksLeft()) {
+			std::uint64_t seen = generation.load();
 			lock.unlock();
 			bool stageDone = false;
 			for (;;) {
@@ -279,6 +311,9 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 					lock.unlock();
 				}
 			}
+			// The others finish their last chunks; the next stage follows soon after.
+			if (!stageDone)
+				AwaitChange(seen);
 			lock.lock();
 			if (stop.load())
 				break;
@@ -316,6 +351,7 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 			if (!more) {
 				value = method->Value();
 				finished = true;
+				generation.fetch_add(1);
 				changed.notify_all();
 				report(TakeSteps());
 				break;
@@ -329,11 +365,12 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 			// Published last: a worker may claim a chunk as soon as its run is set.
 			int count = settings.workers;
 			for (int r = 0; r < count; r++)
-				runs[r].store(
+				runs[r].run.store(
 				    Run(static_cast<long>(static_cast<__int128>(chunks) * r / count),
 				        static_cast<long>(static_cast<__int128>(chunks) * (r + 1) / count)));
 			stageReady = chunks > 0;
 			if (stageReady) {
+				generation.fetch_add(1);
 				changed.notify_all();
 			} else {
 				// Done while it was prepared.
@@ -342,6 +379,12 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 			}
 			continue;
 		}
+		std::uint64_t seen = generation.load();
+		lock.unlock();
+		bool moved = AwaitChange(seen);
+		lock.lock();
+		if (moved || generation.load() != seen)
+			continue;
 		changed.wait_for(lock, kIdleWait);
 	}
 	active--;

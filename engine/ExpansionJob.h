@@ -68,6 +68,7 @@ private:
 	long ClaimChunk(int index);
 	bool ChunksLeft() const;
 	void CountDone();
+	bool AwaitChange(std::uint64_t seen) const;
 	void Begin(Way way);
 	void TakeNextWay();
 
@@ -85,8 +86,17 @@ private:
 	// one with nothing left takes from the end of the longest run left. Chunks are claimed and
 	// counted without the mutex: with every worker ending a chunk every few tens of
 	// microseconds, waiting for it cost several percent.
-	std::unique_ptr<std::atomic<std::uint64_t>[]> runs;
-	std::atomic<long> doneChunks{0};
+	// Each run and the count of chunks done sit on cache lines of their own: sharing one with
+	// other workers' runs cost a transfer between processors at every claim.
+	struct alignas(64) RunSlot {
+		std::atomic<std::uint64_t> run{0};
+	};
+	std::unique_ptr<RunSlot[]> runs;
+	alignas(64) std::atomic<long> doneChunks{0};
+	// Moves whenever a stage is published, the job finishes or stops. A worker with nothing to
+	// claim watches it for a while before it sleeps: a stage lasts about a millisecond in the
+	// middle layers, and waking a sleeping thread costs a good part of that.
+	alignas(64) std::atomic<std::uint64_t> generation{0};
 
 	// Guards the stage, the chunk counters, the progress units and the worker counts.
 	mutable std::mutex mutex;
