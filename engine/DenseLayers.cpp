@@ -18,8 +18,9 @@ std::unique_ptr<float[]> Allocate(std::uint64_t count)
 
 } // namespace
 
-DenseLayers::DenseLayers(const std::vector<float>& matrixX, int nX, float koeffizientX)
-    : matrix(matrixX), n(nX), koeffizient(koeffizientX)
+DenseLayers::DenseLayers(const std::vector<float>& matrixX, int nX, float koeffizientX,
+                         std::size_t memoryBudget)
+    : matrix(matrixX), n(nX), koeffizient(koeffizientX), budget(memoryBudget)
 {
 	allWork = n;
 	for (int k = 2; k < n; k++)
@@ -34,85 +35,162 @@ std::size_t DenseLayers::PeakBytes(int n)
 	return 3 * static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) * sizeof(float);
 }
 
-void DenseLayers::BeginHalf(Half which, ExpansionStage* stage, const std::atomic<bool>& stop)
+// Layer 1, in arrays of the largest half allocated once: the halves take turns in them, so no
+// memory is mapped or unmapped between layers while the workers wait.
+bool DenseLayers::Start()
 {
-	half = which;
+	std::uint64_t largest = binomials(n - 1, (n - 1) / 2);
+	without = Allocate(largest);
+	with = Allocate(largest);
+	spare = Allocate(largest);
+	if (!without || !with || !spare)
+		return false;
+	if (n > 3 && 4 * largest * sizeof(float) <= budget) {
+		olderWithout = Allocate(largest);
+		fused = olderWithout != nullptr;
+	}
+	// The 1 × 1 minors of the last row, each 0 + its element.
+	const float* row = matrix.data() + static_cast<std::size_t>(n - 1) * n;
+	for (int c = 0; c < n - 1; c++)
+		without[c] = 0.0f + row[c];
+	with[0] = 0.0f + row[n - 1];
+	layer = 1;
+	return true;
+}
+
+void DenseLayers::SetPart(Part* part, bool withLast, int size, const float* below, float* out)
+{
+	part->withLast = withLast;
+	part->size = size;
 	// The first half holds the sets of `size` columns out of the first n-1, the second half
 	// those of size-1 columns out of them together with the last column.
-	halfSets = binomials(n - 1, which == Half::without ? size : size - 1);
-	std::uint64_t wanted = halfSets / 512;
-	setsPerChunk = std::clamp<std::uint64_t>(wanted, 256, 8192);
-	stage->chunks = static_cast<long>((halfSets + setsPerChunk - 1) / setsPerChunk);
-	stage->share = static_cast<double>(halfSets) * size / allWork;
-	// A small half is done at once by the worker that prepares it: handing it out would cost
+	part->sets = binomials(n - 1, withLast ? size - 1 : size);
+	part->setsPerChunk = std::clamp<std::uint64_t>(part->sets / 512, 256, 8192);
+	part->chunks = static_cast<long>((part->sets + part->setsPerChunk - 1) / part->setsPerChunk);
+	part->below = below;
+	part->out = out;
+}
+
+bool DenseLayers::Publish(ExpansionStage* stage, const std::atomic<bool>& stop)
+{
+	double terms = 0;
+	stage->chunks = 0;
+	for (int p = 0; p < partCount; p++) {
+		stage->chunks += parts[p].chunks;
+		terms += static_cast<double>(parts[p].sets) * parts[p].size;
+	}
+	stage->share = terms / allWork;
+	// A small stage is done at once by the worker that prepares it: handing it out would cost
 	// more than it saves.
-	if (halfSets * size <= kInlineTerms) {
+	if (terms <= kInlineTerms) {
 		for (long chunk = 0; chunk < stage->chunks; chunk++)
 			RunChunk(chunk, stop);
 		stage->chunks = 0;
 	}
+	return true;
 }
 
 bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	if (done || outOfMemory)
 		return false;
-	if (n == 1) {
-		Root();
-		return false;
-	}
-	if (half == Half::none) {
-		// Layer 1: the 1 × 1 minors of the last row, each 0 + its element.
-		const float* row = matrix.data() + static_cast<std::size_t>(n - 1) * n;
-		// Three arrays of the largest half, allocated once: the halves take turns in them, so no
-		// memory is mapped or unmapped between layers while the workers wait.
-		std::uint64_t largest = binomials(n - 1, (n - 1) / 2);
-		without = Allocate(largest);
-		with = Allocate(largest);
-		nextWithout = Allocate(largest);
-		if (!without || !with || !nextWithout) {
+	if (!started) {
+		started = true;
+		if (n == 1) {
+			Root(nullptr, nullptr);
+			return false;
+		}
+		if (!Start()) {
 			outOfMemory = true;
 			return false;
 		}
-		for (int c = 0; c < n - 1; c++)
-			without[c] = 0.0f + row[c];
-		with[0] = 0.0f + row[n - 1];
-		size = 1;
-		half = Half::with;
-	}
-	if (half == Half::with) {
-		// Layer `size` is complete: its second half was written over the first half of the
-		// layer below, whose own second half is read no more.
-		if (size > 1) {
-			std::swap(with, without);
-			std::swap(without, nextWithout);
+	} else if (fused) {
+		// The stage just run is complete: its arrays take their next turns.
+		std::unique_ptr<float[]> freed;
+		if (partCount == 2 || layer > 1) {
+			freed = std::move(with);
+			with = std::move(olderWithout);
+		} else {
+			freed = std::move(olderWithout);
 		}
-		if (size + 1 == n) {
-			Root();
+		olderWithout = std::move(without);
+		without = std::move(spare);
+		spare = std::move(freed);
+		layer++;
+	} else if (!secondHalfNext) {
+		secondHalfNext = true;
+	} else {
+		// The second half was written over the first half of the layer below, whose own
+		// second half is read no more.
+		std::swap(with, without);
+		std::swap(without, spare);
+		secondHalfNext = false;
+		layer++;
+	}
+
+	if (fused) {
+		// Before a stage: the first halves of layers `layer`-1 and `layer` are complete, and the
+		// second half of layer-1 (after the first layer, both halves of layer 1).
+		if (layer == 1) {
+			if (n == 2) {
+				Root(with.get(), without.get());
+				return false;
+			}
+			SetPart(&parts[0], false, 2, without.get(), spare.get());
+			partCount = 1;
+			return Publish(stage, stop);
+		}
+		if (layer == n) {
+			Root(with.get(), olderWithout.get());
 			return false;
 		}
-		size++;
-		BeginHalf(Half::without, stage, stop);
-		return true;
+		SetPart(&parts[0], true, layer, with.get(), olderWithout.get());
+		partCount = 1;
+		if (layer + 1 < n) {
+			SetPart(&parts[1], false, layer + 1, without.get(), spare.get());
+			partCount = 2;
+		}
+		return Publish(stage, stop);
 	}
-	BeginHalf(Half::with, stage, stop);
-	return true;
+	// Before a stage: both halves of layer `layer` are complete, and with secondHalfNext the
+	// first half of the next one.
+	if (!secondHalfNext) {
+		if (layer + 1 == n) {
+			Root(with.get(), without.get());
+			return false;
+		}
+		SetPart(&parts[0], false, layer + 1, without.get(), spare.get());
+	} else {
+		SetPart(&parts[0], true, layer + 1, with.get(), without.get());
+	}
+	partCount = 1;
+	return Publish(stage, stop);
 }
 
 void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 {
 	if (stop.load(std::memory_order_relaxed))
 		return;
-	std::uint64_t first = static_cast<std::uint64_t>(chunk) * setsPerChunk;
-	std::uint64_t last = std::min(first + setsPerChunk, halfSets);
-	bool withLast = half == Half::with;
+	const Part* part = &parts[0];
+	if (chunk >= part->chunks) {
+		chunk -= part->chunks;
+		part = &parts[1];
+	}
+	std::uint64_t first = static_cast<std::uint64_t>(chunk) * part->setsPerChunk;
+	RunSets(*part, first, std::min(first + part->setsPerChunk, part->sets));
+}
+
+void DenseLayers::RunSets(const Part& part, std::uint64_t first, std::uint64_t last) const
+{
+	bool withLast = part.withLast;
+	int size = part.size;
 	int columns = withLast ? size - 1 : size; // of the first n-1 in each set
 	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
 	// The minors one column smaller: for the first half all lie in the first half below, for
 	// the second half they keep the last column, except the one without it, which is the entry
 	// being overwritten.
-	const float* below = withLast ? with.get() : without.get();
-	float* out = withLast ? without.get() : nextWithout.get();
+	const float* below = part.below;
+	float* out = part.out;
 	float lastElement = (columns & 1) ? -row[n - 1] : row[n - 1];
 
 	std::uint64_t mask = binomials.Unrank(first, columns);
@@ -182,7 +260,7 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	}
 }
 
-void DenseLayers::Root()
+void DenseLayers::Root(const float* withLayer, const float* withoutLayer)
 {
 	const float* row = matrix.data();
 	float result = 0;
@@ -200,13 +278,13 @@ void DenseLayers::Root()
 			float ap = row[c] * koeffizient;
 			ap = (c & 1) ? -ap : ap;
 			if (ap != 0)
-				result = result + with[before + shifted] * ap;
+				result = result + withLayer[before + shifted] * ap;
 			before += binomials(c, c + 1);
 		}
 		float ap = row[n - 1] * koeffizient;
 		ap = ((n - 1) & 1) ? -ap : ap;
 		if (ap != 0)
-			result = result + without[0] * ap;
+			result = result + withoutLayer[0] * ap;
 	}
 	value = result;
 	done = true;

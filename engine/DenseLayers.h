@@ -2,9 +2,12 @@
 
 // Every minor, bottom-up by the size of its column set, for matrices of fewer than 64 columns.
 // A layer of one size lies in colex order in two arrays: the sets without the last column and
-// the sets with it. The second half of the next layer is written over the first half of this
-// one, each entry over the one minor that only it still reads, so that three half layers are
-// alive at a time instead of two whole ones.
+// the sets with it. The second half of a layer is written over the first half of the layer
+// below, each entry over the one minor that only it still reads.
+//
+// Where the budget allows four arrays of the largest half, one stage computes the second half
+// of a layer together with the first half of the next one, which halves the number of times
+// that all workers wait for each other. Otherwise three arrays take turns, one half a stage.
 
 #include "BinomialTable.h"
 #include "ExpansionMethod.h"
@@ -15,9 +18,11 @@
 
 class DenseLayers : public ExpansionMethod {
 public:
-	DenseLayers(const std::vector<float>& matrix, int n, float koeffizient);
+	DenseLayers(const std::vector<float>& matrix, int n, float koeffizient,
+	            std::size_t memoryBudget);
 
-	// The most memory the layers take at once, in bytes; 0 when the order is out of reach.
+	// The least memory the layers take at once, in bytes (three arrays); 0 when the order is
+	// out of reach.
 	static std::size_t PeakBytes(int n);
 
 	bool NextStage(ExpansionStage* stage, const std::atomic<bool>& stop) override;
@@ -26,25 +31,44 @@ public:
 	bool GaveUp() const override { return outOfMemory; }
 
 private:
-	enum class Half { none, without, with };
+	// The sets of one half of one layer that a stage computes.
+	struct Part {
+		bool withLast = false; // the sets that hold the last column
+		int size = 0;          // of the whole set, the last column included
+		std::uint64_t sets = 0;
+		std::uint64_t setsPerChunk = 1;
+		long chunks = 0;
+		// The layer below (for the sets with the last column its own half) and the output,
+		// which for the sets with the last column holds the minors without it on entry.
+		const float* below = nullptr;
+		float* out = nullptr;
+	};
 
-	void BeginHalf(Half half, ExpansionStage* stage, const std::atomic<bool>& stop);
-	void Root();
+	bool Start();
+	void SetPart(Part* part, bool withLast, int size, const float* below, float* out);
+	bool Publish(ExpansionStage* stage, const std::atomic<bool>& stop);
+	void RunSets(const Part& part, std::uint64_t first, std::uint64_t last) const;
+	void Root(const float* withLayer, const float* withoutLayer);
 
 	const std::vector<float>& matrix;
 	int n;
 	float koeffizient;
+	std::size_t budget;
 	BinomialTable binomials;
 	double allWork;
 
-	int size = 0; // the set size of the half being computed
-	Half half = Half::none;
-	std::uint64_t halfSets = 0;
-	std::uint64_t setsPerChunk = 1;
-	// Layer size-1 while the halves of layer size are computed.
+	bool started = false;
+	bool fused = false;
+	int layer = 1; // the highest layer whose first half is complete
+	Part parts[2];
+	int partCount = 0;
+	// Three-array turns: layer-1 halves while layer's halves are computed. Fused turns add
+	// the first half of the layer below the last one completed (olderWithout).
 	std::unique_ptr<float[]> without;
 	std::unique_ptr<float[]> with;
-	std::unique_ptr<float[]> nextWithout;
+	std::unique_ptr<float[]> spare;
+	std::unique_ptr<float[]> olderWithout;
+	bool secondHalfNext = false; // three-array turns: the next stage is a second half
 	bool outOfMemory = false;
 	bool done = false;
 	float value = 0;

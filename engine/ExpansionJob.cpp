@@ -92,7 +92,8 @@ void ExpansionJob::Begin(Way next)
 		method = std::make_unique<LiteralExpansion>(matrix->Elements(), n, matrix->Koeffizient());
 		break;
 	case Way::dense:
-		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient());
+		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient(),
+		                                       settings.memoryBudget);
 		break;
 	case Way::reachable: {
 		// Where every minor would fit, the reachable ones are worth following only while they

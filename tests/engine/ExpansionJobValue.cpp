@@ -3,6 +3,7 @@
 // steps in all.
 #include "EngineTestMatrix.h"
 
+#include <DenseLayers.h>
 #include <ExpansionJob.h>
 
 #include <gtest/gtest.h>
@@ -197,7 +198,11 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 	};
 	for (const Generated& g : Table()) {
 		float expected = Literal(g);
-		for (const Setting& s : settings) {
+		std::vector<Setting> all(std::begin(settings), std::end(settings));
+		// Room for the dense layers' three arrays but not for the fourth that lets a stage do
+		// two halves at once.
+		all.push_back({"dense, three arrays", {4, false, DenseLayers::PeakBytes(g.n), dense}});
+		for (const Setting& s : all) {
 			Outcome outcome = RunJob(g, s.settings);
 			EXPECT_TRUE(SameBits(outcome.value, expected))
 			    << g.name << ", " << s.name << ": " << Describe(outcome.value) << " instead of "
@@ -213,9 +218,11 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 	struct Way {
 		const char* name;
 		ExpansionSettings settings;
+		bool threeArrays = false; // a budget with room for only three dense arrays
 	};
 	const Way ways[] = {
 	    {"dense", {4, false, 0, ExpansionWay::dense}},
+	    {"dense, three arrays", {7, false, 0, ExpansionWay::dense}, true},
 	    {"reachable", {3, false, 0, ExpansionWay::reachable}},
 	    {"cached", {5, false, 0, ExpansionWay::cached}},
 	    {"cached in 32 KiB", {2, false, 32 << 10, ExpansionWay::cached}},
@@ -240,8 +247,10 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 		for (const Generated& g : table) {
 			// The literal form itself is only quick enough at the smallest of these orders.
 			float expected = n <= 10 ? Literal(g) : RunJob(g, ways[0].settings).value;
-			for (const Way& way : ways) {
-				if (n > 10 && way.settings.memoryBudget != 0)
+			for (Way way : ways) {
+				if (way.threeArrays)
+					way.settings.memoryBudget = DenseLayers::PeakBytes(n);
+				else if (n > 10 && way.settings.memoryBudget != 0)
 					continue;
 				Outcome outcome = RunJob(g, way.settings);
 				EXPECT_TRUE(SameBits(outcome.value, expected))
