@@ -1,7 +1,8 @@
 // The literal expansion and the expansion job side by side: dense matrices on one worker with
 // the ratio of the two, the job alone on dense matrices on one worker and on all, and banded
 // matrices after the row reordering that a calculation applies. Each case reports the memory it
-// took at its peak, sampled while it ran.
+// took at its peak, sampled while it ran. The first and the last figures say how many processors
+// the run really had.
 #include <Determinante.h>
 #include <ExpansionJob.h>
 #include <MatrixFunctionality.h>
@@ -75,6 +76,46 @@ private:
 	std::atomic<bool> done{false};
 	std::thread sampler;
 };
+
+// A loop on registers only: its time on one thread against its time on every processor at
+// once tells how many processors this run really had. On a shared virtual machine the other
+// tenants can take a third of them, and the 15-worker figures below then mean little.
+long RegisterLoop()
+{
+	long a = 1, b = 2, c = 3, d = 4;
+	for (long i = 0; i < 200000000; i++) {
+		a += i;
+		b ^= a;
+		c += b;
+		d ^= c;
+		benchmark::DoNotOptimize(d);
+	}
+	return a + b + c + d;
+}
+
+double RegisterLoopSeconds(int threads)
+{
+	auto start = Clock::now();
+	std::vector<std::thread> running;
+	for (int i = 0; i < threads; i++)
+		running.emplace_back([] { benchmark::DoNotOptimize(RegisterLoop()); });
+	for (std::thread& thread : running)
+		thread.join();
+	return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void FreeProcessors(benchmark::State& state)
+{
+	int all = Processors();
+	for (auto _ : state) {
+		double one = RegisterLoopSeconds(1);
+		double every = RegisterLoopSeconds(all);
+		state.SetIterationTime(every);
+		state.counters["free_processors"] = all * one / every;
+		state.counters["processors"] = all;
+	}
+	state.SetLabel(state.range(0) == 0 ? "before the cases" : "after them");
+}
 
 // No zero anywhere, so nothing is pruned and the row order stays as it is.
 std::vector<float> Dense(int n)
@@ -235,6 +276,7 @@ void BandedFast(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(FreeProcessors)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(LiteralAndFast)
     ->DenseRange(8, 12)
     ->UseManualTime()
@@ -259,3 +301,4 @@ BENCHMARK(BandedFast)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(FreeProcessors)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
