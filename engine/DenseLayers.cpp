@@ -19,8 +19,8 @@ std::unique_ptr<float[]> Allocate(std::uint64_t count)
 } // namespace
 
 DenseLayers::DenseLayers(const std::vector<float>& matrixX, int nX, float koeffizientX,
-                         std::size_t memoryBudget)
-    : matrix(matrixX), n(nX), koeffizient(koeffizientX), budget(memoryBudget)
+                         std::size_t memoryBudget, int workersX)
+    : matrix(matrixX), n(nX), koeffizient(koeffizientX), budget(memoryBudget), workers(workersX)
 {
 	allWork = n;
 	for (int k = 2; k < n; k++)
@@ -45,7 +45,7 @@ bool DenseLayers::Start()
 	spare = Allocate(largest);
 	if (!without || !with || !spare)
 		return false;
-	if (n > 3 && 4 * largest * sizeof(float) <= budget) {
+	if (workers > 1 && n > 3 && 4 * largest * sizeof(float) <= budget) {
 		olderWithout = Allocate(largest);
 		fused = olderWithout != nullptr;
 	}

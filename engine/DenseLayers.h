@@ -5,9 +5,10 @@
 // the sets with it. The second half of a layer is written over the first half of the layer
 // below, each entry over the one minor that only it still reads.
 //
-// Where the budget allows four arrays of the largest half, one stage computes the second half
-// of a layer together with the first half of the next one, which halves the number of times
-// that all workers wait for each other. Otherwise three arrays take turns, one half a stage.
+// Where there are several workers and the budget allows four arrays of the largest half, one
+// stage computes the second half of a layer together with the first half of the next one,
+// which halves the number of times that all workers wait for each other. Otherwise three
+// arrays take turns, one half a stage.
 
 #include "BinomialTable.h"
 #include "ExpansionMethod.h"
@@ -19,7 +20,7 @@
 class DenseLayers : public ExpansionMethod {
 public:
 	DenseLayers(const std::vector<float>& matrix, int n, float koeffizient,
-	            std::size_t memoryBudget);
+	            std::size_t memoryBudget, int workers);
 
 	// The least memory the layers take at once, in bytes (three arrays); 0 when the order is
 	// out of reach.
@@ -54,6 +55,7 @@ private:
 	int n;
 	float koeffizient;
 	std::size_t budget;
+	int workers;
 	BinomialTable binomials;
 	double allWork;
 

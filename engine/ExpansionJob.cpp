@@ -93,7 +93,7 @@ void ExpansionJob::Begin(Way next)
 		break;
 	case Way::dense:
 		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient(),
-		                                       settings.memoryBudget);
+		                                       settings.memoryBudget, settings.workers);
 		break;
 	case Way::reachable: {
 		// Where every minor would fit, the reachable ones are worth following only while they
