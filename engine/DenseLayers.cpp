@@ -80,6 +80,7 @@ bool DenseLayers::Publish(ExpansionStage* stage, const std::atomic<bool>& stop)
 		terms += static_cast<double>(parts[p].sets) * parts[p].size;
 	}
 	stage->share = terms / allWork;
+	stage->watched = true;
 	// A small stage is done at once by the worker that prepares it: handing it out would cost
 	// more than it saves.
 	if (terms <= kInlineTerms) {

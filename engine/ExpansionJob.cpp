@@ -254,9 +254,11 @@ void ExpansionJob::CountDone()
 }
 
 // Any thread, without the mutex: true once the generation differs from `seen` or the job
-// stops, false when the watch ran out first.
+// stops, false when the watch ran out first or the stage is not watched.
 bool ExpansionJob::AwaitChange(std::uint64_t seen) const
 {
+	if (!watched.load(std::memory_order_relaxed))
+		return generation.load() != seen || stop.load();
 	auto until = std::chrono::steady_clock::now() + kWatch;
 	for (;;) {
 		for (int i = 0; i < 64; i++) {
@@ -371,6 +373,7 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 				        static_cast<long>(static_cast<__int128>(chunks) * (r + 1) / count)));
 			stageReady = chunks > 0;
 			if (stageReady) {
+				watched.store(stage.watched);
 				generation.fetch_add(1);
 				changed.notify_all();
 			} else {

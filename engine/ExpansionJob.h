@@ -93,10 +93,12 @@ private:
 	};
 	std::unique_ptr<RunSlot[]> runs;
 	alignas(64) std::atomic<long> doneChunks{0};
-	// Moves whenever a stage is published, the job finishes or stops. A worker with nothing to
-	// claim watches it for a while before it sleeps: a stage lasts about a millisecond in the
-	// middle layers, and waking a sleeping thread costs a good part of that.
+	// Moves whenever a stage is published, the job finishes or stops. Where the method asks for
+	// it, a worker with nothing to claim watches it for a while before it sleeps: a dense stage
+	// lasts about a millisecond in the middle layers, and waking a sleeping thread costs a good
+	// part of that.
 	alignas(64) std::atomic<std::uint64_t> generation{0};
+	std::atomic<bool> watched{false}; // the last stage published asked to be watched
 
 	// Guards the stage, the chunk counters, the progress units and the worker counts.
 	mutable std::mutex mutex;

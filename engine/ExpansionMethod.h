@@ -8,6 +8,10 @@
 struct ExpansionStage {
 	long chunks = 0;
 	double share = 0; // this stage's part of all the work, for the progress bar
+	// Workers with nothing left to claim watch for the next stage for a while instead of
+	// sleeping: worth it where stages of work for every worker follow each other closely, a
+	// loss where they are small, as the cores would only take each other's data.
+	bool watched = false;
 };
 
 class ExpansionMethod {
