@@ -257,6 +257,22 @@ void DenseFast(benchmark::State& state)
 	}
 }
 
+// Beyond the largest order whose layers fit the budget: the first row's minors, each by the
+// layers of one order less. One run, the memory sampled as it goes.
+void DenseByFirstRow(benchmark::State& state)
+{
+	int n = static_cast<int>(state.range(0));
+	std::vector<float> m = Dense(n);
+	std::string way;
+	for (auto _ : state) {
+		PeakMemory memory;
+		state.SetIterationTime(JobSeconds(m, n, 1, Processors(), &way));
+		state.counters["peak_MB"] = memory.Megabytes();
+		state.counters["workers"] = Processors();
+	}
+	state.SetLabel(way);
+}
+
 void BandedFast(benchmark::State& state)
 {
 	int n = static_cast<int>(state.range(0));
@@ -292,6 +308,12 @@ BENCHMARK(DenseFast)
 BENCHMARK(DenseFast)
     ->Args({30, 0})
     ->ArgNames({"n", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(DenseByFirstRow)
+    ->Arg(31)
+    ->ArgName("n")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

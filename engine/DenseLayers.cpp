@@ -40,14 +40,20 @@ std::size_t DenseLayers::PeakBytes(int n)
 bool DenseLayers::Start()
 {
 	std::uint64_t largest = binomials(n - 1, (n - 1) / 2);
-	without = Allocate(largest);
-	with = Allocate(largest);
-	spare = Allocate(largest);
-	if (!without || !with || !spare)
-		return false;
-	if (workers > 1 && n > 3 && 4 * largest * sizeof(float) <= budget) {
-		olderWithout = Allocate(largest);
-		fused = olderWithout != nullptr;
+	if (!without) {
+		without = Allocate(largest);
+		with = Allocate(largest);
+		spare = Allocate(largest);
+		if (!without || !with || !spare) {
+			without.reset();
+			with.reset();
+			spare.reset();
+			return false;
+		}
+		if (workers > 1 && n > 3 && 4 * largest * sizeof(float) <= budget) {
+			olderWithout = Allocate(largest);
+			fused = olderWithout != nullptr;
+		}
 	}
 	// The 1 × 1 minors of the last row, each 0 + its element.
 	const float* row = matrix.data() + static_cast<std::size_t>(n - 1) * n;
@@ -89,6 +95,16 @@ bool DenseLayers::Publish(ExpansionStage* stage, const std::atomic<bool>& stop)
 		stage->chunks = 0;
 	}
 	return true;
+}
+
+void DenseLayers::Restart()
+{
+	started = false;
+	done = false;
+	secondHalfNext = false;
+	partCount = 0;
+	layer = 1;
+	value = 0;
 }
 
 bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)

@@ -26,6 +26,9 @@ public:
 	// out of reach.
 	static std::size_t PeakBytes(int n);
 
+	// Starts over on the matrix as it now is, of the same order, in the arrays already there.
+	void Restart();
+
 	bool NextStage(ExpansionStage* stage, const std::atomic<bool>& stop) override;
 	void RunChunk(long chunk, const std::atomic<bool>& stop) override;
 	float Value() const override;

@@ -1,6 +1,7 @@
 #include "ExpansionJob.h"
 
 #include "CachedRecursion.h"
+#include "DenseFirstRow.h"
 #include "DenseLayers.h"
 #include "ExpansionMatrix.h"
 #include "ExpansionMethod.h"
@@ -68,16 +69,24 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	matrix = std::make_unique<ExpansionMatrix>(nX < 1 ? &zero : elements, n, koeffizient);
 	std::size_t denseBytes = DenseLayers::PeakBytes(n);
 	denseFits = denseBytes != 0 && denseBytes <= settings.memoryBudget;
+	std::size_t firstRowBytes = DenseFirstRow::PeakBytes(n);
+	bool firstRowPossible = firstRowBytes != 0 && firstRowBytes <= settings.memoryBudget;
+	firstRowFits = !denseFits && firstRowPossible;
+	bool mostlyNonzero = matrix->NonzeroFraction() >= 0.7;
 	if (settings.literal)
 		Begin(Way::literal);
 	else if (settings.way == ExpansionWay::dense)
-		Begin(denseFits ? Way::dense : Way::cached);
+		Begin(denseFits ? Way::dense : firstRowFits ? Way::firstRow : Way::cached);
+	else if (settings.way == ExpansionWay::firstRow)
+		Begin(firstRowPossible ? Way::firstRow : Way::cached);
 	else if (settings.way == ExpansionWay::reachable)
 		Begin(Way::reachable);
 	else if (settings.way == ExpansionWay::cached)
 		Begin(Way::cached);
-	else if (denseFits && (n <= 16 || matrix->NonzeroFraction() >= 0.7))
+	else if (denseFits && (n <= 16 || mostlyNonzero))
 		Begin(Way::dense);
+	else if (firstRowFits && mostlyNonzero)
+		Begin(Way::firstRow);
 	else
 		Begin(Way::reachable);
 }
@@ -95,12 +104,17 @@ void ExpansionJob::Begin(Way next)
 		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient(),
 		                                       settings.memoryBudget, settings.workers);
 		break;
+	case Way::firstRow:
+		method = std::make_unique<DenseFirstRow>(matrix->Elements(), n, matrix->Koeffizient(),
+		                                         settings.memoryBudget, settings.workers);
+		break;
 	case Way::reachable: {
-		// Where every minor would fit, the reachable ones are worth following only while they
-		// are a small part of all of them: a set reached costs some ten times a dense one, and
-		// finding out that there are too many must cost little beside the dense layers.
+		// Where every minor would fit, or every first-row minor's, the reachable ones are worth
+		// following only while they are a small part of all of them: a set reached costs some
+		// ten times a dense one, and finding out that there are too many must cost little
+		// beside the dense layers.
 		std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
-		if (denseFits)
+		if ((denseFits || firstRowFits) && n < 64)
 			limit = (std::uint64_t(1) << n) / 256;
 		method = std::make_unique<ReachableLayers>(*matrix, settings.memoryBudget, limit);
 		break;
@@ -118,6 +132,8 @@ void ExpansionJob::TakeNextWay()
 	bool failed = wayFailed.exchange(false);
 	if (way == Way::reachable && denseFits) {
 		Begin(Way::dense);
+	} else if (way == Way::reachable && firstRowFits) {
+		Begin(Way::firstRow);
 	} else {
 		// Even the recursion failed to allocate: it tries again keeping nothing.
 		if (way == Way::cached && failed)
@@ -150,6 +166,8 @@ const char* ExpansionJob::MethodName() const
 		return "literal";
 	case Way::dense:
 		return "dense layers";
+	case Way::firstRow:
+		return "dense layers by first-row minors";
 	case Way::reachable:
 		return "reachable layers";
 	case Way::cached:

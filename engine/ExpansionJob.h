@@ -19,7 +19,9 @@ class ExpansionMethod;
 // Which way the job computes the value; every way gives the same bits.
 enum class ExpansionWay {
 	automatic, // by order, density and budget
-	dense,     // every minor bottom-up (orders below 64 within the budget)
+	dense,     // every minor bottom-up (orders below 64 within the budget); where they do not
+	           // fit, the first row's minors each so, one order less (orders below 65)
+	firstRow,  // the first row's minors each by dense layers, wherever those fit
 	reachable, // only the minors that the zero skipping reaches
 	cached,    // top-down, keeping what fits in the budget and recomputing the rest
 };
@@ -58,11 +60,11 @@ public:
 	// The budget that a setting of 0 stands for on this machine.
 	static std::size_t DefaultMemoryBudget();
 	// Which way the value is being computed, for benchmarks and tests: "literal", "dense
-	// layers", "reachable layers" or "cached recursion".
+	// layers", "dense layers by first-row minors", "reachable layers" or "cached recursion".
 	const char* MethodName() const;
 
 private:
-	enum class Way { literal, dense, reachable, cached };
+	enum class Way { literal, dense, firstRow, reachable, cached };
 
 	int TakeSteps();
 	long ClaimChunk(int index);
@@ -76,6 +78,7 @@ private:
 	ExpansionSettings settings;
 	std::unique_ptr<ExpansionMatrix> matrix;
 	bool denseFits;
+	bool firstRowFits; // the first-row minors' layers fit where the whole matrix's do not
 	Way way;
 	std::unique_ptr<ExpansionMethod> method;
 	std::atomic<bool> stop{false};

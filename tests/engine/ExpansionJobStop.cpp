@@ -87,6 +87,7 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 	// first-row columns.
 	const Case cases[] = {
 	    {"dense layers", Dense(24, 1), 24, {4, false, 0}, 0.5},
+	    {"first-row minors", Dense(22, 6), 22, {4, false, 0, ExpansionWay::firstRow}, 0.5},
 	    {"reachable layers", Tridiagonal(400, 2), 400, {3, false, 0, ExpansionWay::reachable}, 0.5},
 	    {"an infinity: cached recursion", Tridiagonal(300, inf), 300, {5, false, 4 << 20}, 0.04},
 	    {"literal", Dense(10, 2), 10, {4, true, 0}, 0.5},
@@ -130,7 +131,8 @@ TEST(ExpansionJobStop, OneWorkerDoesTheWholeJobAndLateOnesFindItDone)
 	auto* root = new Determinante(9);
 	root->Matrix = m.data();
 	float literal = root->CalculateDeterminante();
-	for (ExpansionWay way : {ExpansionWay::dense, ExpansionWay::reachable, ExpansionWay::cached}) {
+	for (ExpansionWay way : {ExpansionWay::dense, ExpansionWay::firstRow, ExpansionWay::reachable,
+	                         ExpansionWay::cached}) {
 		ExpansionJob job(m.data(), 9, 1, {3, false, 0, way});
 		int steps = 0;
 		job.Work(0, [&](int s) { steps += s; });
@@ -150,13 +152,15 @@ TEST(ExpansionJobStop, ProgressStepsFollowTheWorkDone)
 		const char* name;
 		std::vector<float> matrix;
 		int n;
+		ExpansionWay way;
 	};
 	const Case cases[] = {
-	    {"dense", Dense(20, 5), 20},
-	    {"tridiagonal", Tridiagonal(120, 2), 120},
+	    {"dense", Dense(20, 5), 20, ExpansionWay::automatic},
+	    {"first-row minors", Dense(18, 5), 18, ExpansionWay::firstRow},
+	    {"tridiagonal", Tridiagonal(120, 2), 120, ExpansionWay::automatic},
 	};
 	for (const Case& c : cases) {
-		ExpansionJob job(c.matrix.data(), c.n, 1, {1, false, 0});
+		ExpansionJob job(c.matrix.data(), c.n, 1, {1, false, 0, c.way});
 		int given = 0;
 		int calls = 0;
 		job.Work(0, [&](int s) {

@@ -3,6 +3,7 @@
 // steps in all.
 #include "EngineTestMatrix.h"
 
+#include <DenseFirstRow.h>
 #include <DenseLayers.h>
 #include <ExpansionJob.h>
 
@@ -188,6 +189,7 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 	    {"one worker, 64 bytes", {1, false, 64}},
 	    {"five workers, 2 KiB", {5, false, 2048}},
 	    {"dense, three workers", {3, false, 0, dense}},
+	    {"first-row minors, four workers", {4, false, 0, ExpansionWay::firstRow}},
 	    {"reachable, one worker", {1, false, 0, reachable}},
 	    {"reachable, four workers", {4, false, 0, reachable}},
 	    {"reachable, 1 KiB", {2, false, 1024, reachable}},
@@ -223,6 +225,7 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 	const Way ways[] = {
 	    {"dense", {4, false, 0, ExpansionWay::dense}},
 	    {"dense, three arrays", {7, false, 0, ExpansionWay::dense}, true},
+	    {"first-row minors", {5, false, 0, ExpansionWay::firstRow}},
 	    {"reachable", {3, false, 0, ExpansionWay::reachable}},
 	    {"cached", {5, false, 0, ExpansionWay::cached}},
 	    {"cached in 32 KiB", {2, false, 32 << 10, ExpansionWay::cached}},
@@ -260,6 +263,28 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 			}
 		}
 	}
+}
+
+TEST(ExpansionJobValue, WithoutRoomForItsLayersADenseMatrixTakesItsFirstRowsMinors)
+{
+	const int n = 13;
+	std::mt19937 random(31);
+	std::uniform_real_distribution<float> uniform(-2, 2);
+	std::vector<float> elements(n * n);
+	for (float& element : elements)
+		element = uniform(random);
+	elements[3] = 0; // a first-row term that is skipped with its minor
+	Generated g = Reordered("dense", n, elements, -3);
+	Outcome whole = RunJob(g, {4, false, 0, ExpansionWay::dense});
+	// Room for the minors' layers and not for the matrix's own.
+	ExpansionSettings tight{6, false, DenseFirstRow::PeakBytes(n)};
+	ASSERT_LT(tight.memoryBudget, DenseLayers::PeakBytes(n));
+	ExpansionJob job(g.elements.data(), n, g.koeffizient, tight);
+	EXPECT_STREQ(job.MethodName(), "dense layers by first-row minors");
+	Outcome parts = RunJob(g, tight);
+	EXPECT_TRUE(SameBits(parts.value, whole.value))
+	    << Describe(parts.value) << " instead of " << Describe(whole.value);
+	EXPECT_EQ(parts.steps, n);
 }
 
 TEST(ExpansionJobValue, ConvenienceRunsTheJobOnItsOwnThreads)
