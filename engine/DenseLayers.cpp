@@ -64,26 +64,26 @@ bool DenseLayers::Start()
 	return true;
 }
 
-void DenseLayers::SetPart(Part* part, bool withLast, int size, const float* below, float* out)
+void DenseLayers::SetHalf(Half* half, bool withLast, int size, const float* below, float* out)
 {
-	part->withLast = withLast;
-	part->size = size;
+	half->withLast = withLast;
+	half->size = size;
 	// The first half holds the sets of `size` columns out of the first n-1, the second half
 	// those of size-1 columns out of them together with the last column.
-	part->sets = binomials(n - 1, withLast ? size - 1 : size);
-	part->setsPerChunk = std::clamp<std::uint64_t>(part->sets / 512, 256, 8192);
-	part->chunks = static_cast<long>((part->sets + part->setsPerChunk - 1) / part->setsPerChunk);
-	part->below = below;
-	part->out = out;
+	half->sets = binomials(n - 1, withLast ? size - 1 : size);
+	half->setsPerChunk = std::clamp<std::uint64_t>(half->sets / 512, 256, 8192);
+	half->chunks = static_cast<long>((half->sets + half->setsPerChunk - 1) / half->setsPerChunk);
+	half->below = below;
+	half->out = out;
 }
 
 bool DenseLayers::Publish(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	double terms = 0;
 	stage->chunks = 0;
-	for (int p = 0; p < partCount; p++) {
-		stage->chunks += parts[p].chunks;
-		terms += static_cast<double>(parts[p].sets) * parts[p].size;
+	for (int p = 0; p < halfCount; p++) {
+		stage->chunks += halves[p].chunks;
+		terms += static_cast<double>(halves[p].sets) * halves[p].size;
 	}
 	stage->share = terms / allWork;
 	stage->watched = true;
@@ -102,7 +102,7 @@ void DenseLayers::Restart()
 	started = false;
 	done = false;
 	secondHalfNext = false;
-	partCount = 0;
+	halfCount = 0;
 	layer = 1;
 	value = 0;
 }
@@ -124,7 +124,7 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 	} else if (fused) {
 		// The stage just run is complete: its arrays take their next turns.
 		std::unique_ptr<float[]> freed;
-		if (partCount == 2 || layer > 1) {
+		if (halfCount == 2 || layer > 1) {
 			freed = std::move(with);
 			with = std::move(olderWithout);
 		} else {
@@ -153,19 +153,19 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 				Root(with.get(), without.get());
 				return false;
 			}
-			SetPart(&parts[0], false, 2, without.get(), spare.get());
-			partCount = 1;
+			SetHalf(&halves[0], false, 2, without.get(), spare.get());
+			halfCount = 1;
 			return Publish(stage, stop);
 		}
 		if (layer == n) {
 			Root(with.get(), olderWithout.get());
 			return false;
 		}
-		SetPart(&parts[0], true, layer, with.get(), olderWithout.get());
-		partCount = 1;
+		SetHalf(&halves[0], true, layer, with.get(), olderWithout.get());
+		halfCount = 1;
 		if (layer + 1 < n) {
-			SetPart(&parts[1], false, layer + 1, without.get(), spare.get());
-			partCount = 2;
+			SetHalf(&halves[1], false, layer + 1, without.get(), spare.get());
+			halfCount = 2;
 		}
 		return Publish(stage, stop);
 	}
@@ -176,11 +176,11 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 			Root(with.get(), without.get());
 			return false;
 		}
-		SetPart(&parts[0], false, layer + 1, without.get(), spare.get());
+		SetHalf(&halves[0], false, layer + 1, without.get(), spare.get());
 	} else {
-		SetPart(&parts[0], true, layer + 1, with.get(), without.get());
+		SetHalf(&halves[0], true, layer + 1, with.get(), without.get());
 	}
-	partCount = 1;
+	halfCount = 1;
 	return Publish(stage, stop);
 }
 
@@ -188,26 +188,26 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 {
 	if (stop.load(std::memory_order_relaxed))
 		return;
-	const Part* part = &parts[0];
-	if (chunk >= part->chunks) {
-		chunk -= part->chunks;
-		part = &parts[1];
+	const Half* half = &halves[0];
+	if (chunk >= half->chunks) {
+		chunk -= half->chunks;
+		half = &halves[1];
 	}
-	std::uint64_t first = static_cast<std::uint64_t>(chunk) * part->setsPerChunk;
-	RunSets(*part, first, std::min(first + part->setsPerChunk, part->sets));
+	std::uint64_t first = static_cast<std::uint64_t>(chunk) * half->setsPerChunk;
+	RunSets(*half, first, std::min(first + half->setsPerChunk, half->sets));
 }
 
-void DenseLayers::RunSets(const Part& part, std::uint64_t first, std::uint64_t last) const
+void DenseLayers::RunSets(const Half& half, std::uint64_t first, std::uint64_t last) const
 {
-	bool withLast = part.withLast;
-	int size = part.size;
+	bool withLast = half.withLast;
+	int size = half.size;
 	int columns = withLast ? size - 1 : size; // of the first n-1 in each set
 	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
 	// The minors one column smaller: for the first half all lie in the first half below, for
 	// the second half they keep the last column, except the one without it, which is the entry
 	// being overwritten.
-	const float* below = part.below;
-	float* out = part.out;
+	const float* below = half.below;
+	float* out = half.out;
 	float lastElement = (columns & 1) ? -row[n - 1] : row[n - 1];
 
 	std::uint64_t mask = binomials.Unrank(first, columns);

@@ -36,7 +36,7 @@ public:
 
 private:
 	// The sets of one half of one layer that a stage computes.
-	struct Part {
+	struct Half {
 		bool withLast = false; // the sets that hold the last column
 		int size = 0;          // of the whole set, the last column included
 		std::uint64_t sets = 0;
@@ -49,9 +49,9 @@ private:
 	};
 
 	bool Start();
-	void SetPart(Part* part, bool withLast, int size, const float* below, float* out);
+	void SetHalf(Half* half, bool withLast, int size, const float* below, float* out);
 	bool Publish(ExpansionStage* stage, const std::atomic<bool>& stop);
-	void RunSets(const Part& part, std::uint64_t first, std::uint64_t last) const;
+	void RunSets(const Half& half, std::uint64_t first, std::uint64_t last) const;
 	void Root(const float* withLayer, const float* withoutLayer);
 
 	const std::vector<float>& matrix;
@@ -65,8 +65,8 @@ private:
 	bool started = false;
 	bool fused = false;
 	int layer = 1; // the highest layer whose first half is complete
-	Part parts[2];
-	int partCount = 0;
+	Half halves[2];
+	int halfCount = 0;
 	// Three-array turns: layer-1 halves while layer's halves are computed. Fused turns add
 	// the first half of the layer below the last one completed (olderWithout).
 	std::unique_ptr<float[]> without;
