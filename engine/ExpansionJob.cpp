@@ -73,6 +73,15 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	bool firstRowPossible = firstRowBytes != 0 && firstRowBytes <= settings.memoryBudget;
 	firstRowFits = !denseFits && firstRowPossible;
 	bool mostlyNonzero = matrix->NonzeroFraction() >= 0.7;
+	try {
+		BeginFirstWay(mostlyNonzero, firstRowPossible);
+	} catch (const std::bad_alloc&) {
+		NoWayYet();
+	}
+}
+
+void ExpansionJob::BeginFirstWay(bool mostlyNonzero, bool firstRowPossible)
+{
 	if (settings.literal)
 		Begin(Way::literal);
 	else if (settings.way == ExpansionWay::dense)
@@ -130,16 +139,29 @@ void ExpansionJob::TakeNextWay()
 {
 	method.reset();
 	bool failed = wayFailed.exchange(false);
-	if (way == Way::reachable && denseFits) {
-		Begin(Way::dense);
-	} else if (way == Way::reachable && firstRowFits) {
-		Begin(Way::firstRow);
-	} else {
-		// Even the recursion failed to allocate: it tries again keeping nothing.
-		if (way == Way::cached && failed)
-			settings.memoryBudget = 1;
-		Begin(Way::cached);
+	try {
+		if (way == Way::reachable && denseFits) {
+			Begin(Way::dense);
+		} else if (way == Way::reachable && firstRowFits) {
+			Begin(Way::firstRow);
+		} else {
+			// Even the recursion failed to allocate: it tries again keeping nothing.
+			if (way == Way::cached && failed)
+				settings.memoryBudget = 1;
+			Begin(Way::cached);
+		}
+	} catch (const std::bad_alloc&) {
+		NoWayYet();
 	}
+}
+
+// Not even a way's own state could be had: the recursion that keeps nothing is made when a
+// worker next prepares a stage, and tried again until it can be, or the job is stopped.
+void ExpansionJob::NoWayYet()
+{
+	method.reset();
+	way = Way::cached;
+	settings.memoryBudget = 1;
 }
 
 std::size_t ExpansionJob::DefaultMemoryBudget()
@@ -346,6 +368,14 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 			continue;
 		}
 		if (!stageReady && !advancing) {
+			if (!method) {
+				try {
+					Begin(way);
+				} catch (const std::bad_alloc&) {
+					changed.wait_for(lock, kIdleWait);
+					continue;
+				}
+			}
 			// This worker prepares the next stage; the others wait for it.
 			advancing = true;
 			lock.unlock();

@@ -71,8 +71,10 @@ private:
 	bool ChunksLeft() const;
 	void CountDone();
 	bool AwaitChange(std::uint64_t seen) const;
+	void BeginFirstWay(bool mostlyNonzero, bool firstRowPossible);
 	void Begin(Way way);
 	void TakeNextWay();
+	void NoWayYet();
 
 	int n;
 	ExpansionSettings settings;
