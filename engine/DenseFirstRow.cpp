@@ -2,25 +2,64 @@
 
 DenseFirstRow::DenseFirstRow(const std::vector<float>& matrixX, int nX, float koeffizientX,
                              std::size_t memoryBudget, int workers)
-    : matrix(matrixX), n(nX), koeffizient(koeffizientX)
+    : DenseFirstRow(matrixX, nX, koeffizientX, memoryBudget, workers, 1)
 {
-	for (int c = 0; c < n; c++)
-		if (SignedElement(c) != 0)
-			minors++;
-	minorMatrix.resize(static_cast<std::size_t>(n - 1) * (n - 1));
-	// The minors are of order n-1 with the coefficient 1: their root forms each term from the
-	// element itself, as every level below the root does.
-	layers = std::make_unique<DenseLayers>(minorMatrix, n - 1, 1.0f, memoryBudget, workers);
 }
 
-std::size_t DenseFirstRow::PeakBytes(int n)
+DenseFirstRow::DenseFirstRow(const std::vector<float>& matrixX, int nX, float koeffizientX,
+                             std::size_t memoryBudget, int workers, int level)
+    : matrix(matrixX), n(nX), koeffizient(koeffizientX)
+{
+	std::size_t own = static_cast<std::size_t>(n - 1) * (n - 1);
+	minorMatrix.resize(own);
+	own *= sizeof(float);
+	std::size_t left = memoryBudget > own ? memoryBudget - own : 0;
+	// The minors are of order n-1 with the coefficient 1: their root forms each term from the
+	// element itself, as every level below the root does.
+	std::size_t dense = DenseLayers::PeakBytes(n - 1);
+	if ((dense == 0 || dense > left) && level < kLevels && PeakBytes(n - 1, left, level + 1) != 0)
+		inner.reset(new DenseFirstRow(minorMatrix, n - 1, 1.0f, left, workers, level + 1));
+	else
+		layers = std::make_unique<DenseLayers>(minorMatrix, n - 1, 1.0f, left, workers);
+	Restart();
+}
+
+std::size_t DenseFirstRow::PeakBytes(int n, std::size_t memoryBudget)
+{
+	return PeakBytes(n, memoryBudget, 1);
+}
+
+std::size_t DenseFirstRow::PeakBytes(int n, std::size_t memoryBudget, int level)
 {
 	if (n < 3)
 		return 0;
-	std::size_t layers = DenseLayers::PeakBytes(n - 1);
-	if (layers == 0)
+	std::size_t own = static_cast<std::size_t>(n - 1) * (n - 1) * sizeof(float);
+	if (own >= memoryBudget)
 		return 0;
-	return layers + static_cast<std::size_t>(n - 1) * (n - 1) * sizeof(float);
+	std::size_t dense = DenseLayers::PeakBytes(n - 1);
+	if (dense != 0 && dense <= memoryBudget - own)
+		return own + dense;
+	if (level >= kLevels)
+		return 0;
+	std::size_t inner = PeakBytes(n - 1, memoryBudget - own, level + 1);
+	return inner == 0 ? 0 : own + inner;
+}
+
+void DenseFirstRow::Restart()
+{
+	minors = 0;
+	for (int c = 0; c < n; c++)
+		if (SignedElement(c) != 0)
+			minors++;
+	column = -1;
+	value = 0;
+}
+
+ExpansionMethod* DenseFirstRow::Minor() const
+{
+	if (inner)
+		return inner.get();
+	return layers.get();
 }
 
 // The term's factor as the root forms it; a zero one is skipped with its minor.
@@ -41,7 +80,10 @@ bool DenseFirstRow::NextMinor()
 			for (int c = 0; c < n; c++)
 				if (c != column)
 					*to++ = matrix[c + static_cast<std::size_t>(r) * n];
-		layers->Restart();
+		if (inner)
+			inner->Restart();
+		else
+			layers->Restart();
 		return true;
 	}
 	return false;
@@ -54,18 +96,18 @@ bool DenseFirstRow::NextStage(ExpansionStage* stage, const std::atomic<bool>& st
 	if (column < 0 && !NextMinor())
 		return false; // every term is skipped: the sum stays +0
 	for (;;) {
-		if (layers->NextStage(stage, stop)) {
+		if (Minor()->NextStage(stage, stop)) {
 			stage->share /= minors;
 			return true;
 		}
 		if (stop.load())
 			return false;
-		if (layers->GaveUp()) {
+		if (Minor()->GaveUp()) {
 			outOfMemory = true;
 			return false;
 		}
 		// In column order, as the literal sum adds them.
-		value = value + layers->Value() * SignedElement(column);
+		value = value + Minor()->Value() * SignedElement(column);
 		if (!NextMinor())
 			return false;
 	}
@@ -73,5 +115,5 @@ bool DenseFirstRow::NextStage(ExpansionStage* stage, const std::atomic<bool>& st
 
 void DenseFirstRow::RunChunk(long chunk, const std::atomic<bool>& stop)
 {
-	layers->RunChunk(chunk, stop);
+	Minor()->RunChunk(chunk, stop);
 }

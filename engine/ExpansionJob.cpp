@@ -69,8 +69,7 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	matrix = std::make_unique<ExpansionMatrix>(nX < 1 ? &zero : elements, n, koeffizient);
 	std::size_t denseBytes = DenseLayers::PeakBytes(n);
 	denseFits = denseBytes != 0 && denseBytes <= settings.memoryBudget;
-	std::size_t firstRowBytes = DenseFirstRow::PeakBytes(n);
-	bool firstRowPossible = firstRowBytes != 0 && firstRowBytes <= settings.memoryBudget;
+	bool firstRowPossible = DenseFirstRow::PeakBytes(n, settings.memoryBudget) != 0;
 	firstRowFits = !denseFits && firstRowPossible;
 	bool mostlyNonzero = matrix->NonzeroFraction() >= 0.7;
 	try {

@@ -277,14 +277,36 @@ TEST(ExpansionJobValue, WithoutRoomForItsLayersADenseMatrixTakesItsFirstRowsMino
 	Generated g = Reordered("dense", n, elements, -3);
 	Outcome whole = RunJob(g, {4, false, 0, ExpansionWay::dense});
 	// Room for the minors' layers and not for the matrix's own.
-	ExpansionSettings tight{6, false, DenseFirstRow::PeakBytes(n)};
-	ASSERT_LT(tight.memoryBudget, DenseLayers::PeakBytes(n));
+	ExpansionSettings tight{6, false, DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n) - 1)};
+	ASSERT_NE(tight.memoryBudget, 0u);
 	ExpansionJob job(g.elements.data(), n, g.koeffizient, tight);
 	EXPECT_STREQ(job.MethodName(), "dense layers by first-row minors");
 	Outcome parts = RunJob(g, tight);
 	EXPECT_TRUE(SameBits(parts.value, whole.value))
 	    << Describe(parts.value) << " instead of " << Describe(whole.value);
 	EXPECT_EQ(parts.steps, n);
+}
+
+TEST(ExpansionJobValue, WithoutRoomEvenForItsMinorsLayersTheMinorsTakeTheirOwnFirstRows)
+{
+	const int n = 16;
+	std::mt19937 random(37);
+	std::uniform_real_distribution<float> uniform(-2, 2);
+	std::vector<float> elements(n * n);
+	for (float& element : elements)
+		element = uniform(random);
+	elements[n + 5] = 0; // a term that is skipped with its minor
+	Generated g = Reordered("dense", n, elements, 0.5f);
+	Outcome whole = RunJob(g, {4, false, 0, ExpansionWay::dense});
+	// Room for the layers of order n-2 and not for those of order n-1.
+	std::size_t budget = DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n - 1) - 1);
+	ASSERT_NE(budget, 0u);
+	ASSERT_LT(budget, DenseLayers::PeakBytes(n - 1));
+	Outcome parts = RunJob(g, {5, false, budget});
+	EXPECT_TRUE(SameBits(parts.value, whole.value))
+	    << Describe(parts.value) << " instead of " << Describe(whole.value);
+	EXPECT_EQ(parts.steps, n);
+	EXPECT_TRUE(parts.completed);
 }
 
 TEST(ExpansionJobValue, ConvenienceRunsTheJobOnItsOwnThreads)
