@@ -124,7 +124,7 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 	} else if (fused) {
 		// The stage just run is complete: its arrays take their next turns.
 		std::unique_ptr<float[]> freed;
-		if (halfCount == 2 || layer > 1) {
+		if (layer > 1) {
 			freed = std::move(with);
 			with = std::move(olderWithout);
 		} else {
@@ -147,12 +147,9 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 
 	if (fused) {
 		// Before a stage: the first halves of layers `layer`-1 and `layer` are complete, and the
-		// second half of layer-1 (after the first layer, both halves of layer 1).
+		// second half of layer-1 (after the first layer, both halves of layer 1). Orders below 4
+		// are never fused.
 		if (layer == 1) {
-			if (n == 2) {
-				Root(with.get(), without.get());
-				return false;
-			}
 			SetHalf(&halves[0], false, 2, without.get(), spare.get());
 			halfCount = 1;
 			return Publish(stage, stop);
