@@ -53,6 +53,10 @@ public:
 	virtual bool Open(std::string* whatIsMissing) = 0;
 	virtual void Close() = 0;
 	virtual BackendRect ScreenFrame() const = 0;
+	// Device pixels per logical unit (1 … 4), fixed once Open succeeded. Frames, points and the
+	// screen frame that cross this interface are logical units; Present's pixels are device
+	// pixels (the window's logical size times the scale) and so is its dirty rectangle.
+	virtual int32 Scale() const { return 1; }
 
 	virtual void CreateWindow(server_window_id id, const BackendWindow& window) = 0;
 	virtual void DestroyWindow(server_window_id id) = 0;
