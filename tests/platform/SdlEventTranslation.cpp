@@ -114,6 +114,13 @@ SdlEventContext In(server_window_id window = kOurs, uint32 held = 0, uint16 mod 
 	return context;
 }
 
+SdlEventContext AfterKeypadDecimal()
+{
+	SdlEventContext context = In(kOurs, 0, KMOD_NUM);
+	context.afterKeypadDecimal = true;
+	return context;
+}
+
 const char kEnter[] = {B_ENTER, 0};
 const char kFunction[] = {B_FUNCTION_KEY, 0};
 const char kEscape[] = {B_ESCAPE, 0};
@@ -293,6 +300,16 @@ const Case kCases[] = {
      false,
      {}},
     {"no text", Text(""), In(), false, {}},
+    {"the keypad's decimal key types a point, whatever sign its layout gives it",
+     Text(","),
+     AfterKeypadDecimal(),
+     true,
+     {.kind = K::Input, .input = I::KeyPressed, .bytes = "."}},
+    {"a comma from the main keys stays a comma",
+     Text(","),
+     In(),
+     true,
+     {.kind = K::Input, .input = I::KeyPressed, .bytes = ","}},
     // Window events.
     {"the close box", WindowEvent(SDL_WINDOWEVENT_CLOSE), In(), true, {.kind = K::CloseRequested}},
     {"minimised", WindowEvent(SDL_WINDOWEVENT_MINIMIZED), In(), true, {.kind = K::Minimized}},
@@ -402,3 +419,19 @@ TEST(SdlEventTranslationWindows, EachEventNamesItsWindow)
 }
 
 } // namespace
+
+TEST(SdlEventTranslationKeypad, TheDecimalKeyIsKnownByItsPlaceWhateverItsSign)
+{
+	SDL_Keysym point = {};
+	point.scancode = SDL_SCANCODE_KP_PERIOD;
+	point.sym = SDLK_KP_PERIOD;
+	SDL_Keysym separator = {};
+	separator.scancode = SDL_SCANCODE_KP_PERIOD;
+	separator.sym = SDLK_KP_COMMA;
+	SDL_Keysym comma = {};
+	comma.scancode = SDL_SCANCODE_COMMA;
+	comma.sym = SDLK_COMMA;
+	EXPECT_TRUE(IsKeypadDecimalKey(point));
+	EXPECT_TRUE(IsKeypadDecimalKey(separator));
+	EXPECT_FALSE(IsKeypadDecimalKey(comma));
+}

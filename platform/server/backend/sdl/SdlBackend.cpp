@@ -116,6 +116,7 @@ private:
 	ServerCursor fCursorShape;
 	bool fHasCursorShape = false;
 	uint32 fButtons = 0; // tracked from the button events themselves, never polled
+	bool fAfterKeypadDecimal = false;
 	// A hidden window for as long as the backend lives: it names the X connection.
 	SDL_Window* fAnchor = nullptr;
 	std::unique_ptr<X11Desktop> fX11;
@@ -480,6 +481,11 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 	context.window = IdOf(SdlWindowIdOf(sdl));
 	context.heldButtons = fButtons;
 	context.keyModifiers = static_cast<uint16>(SDL_GetModState());
+	context.afterKeypadDecimal = fAfterKeypadDecimal;
+	if (sdl.type == SDL_KEYDOWN)
+		fAfterKeypadDecimal = IsKeypadDecimalKey(sdl.key.keysym);
+	else if (sdl.type == SDL_TEXTINPUT)
+		fAfterKeypadDecimal = false;
 	bool translated = TranslateSdlEvent(sdl, context, event);
 	// Held buttons follow every press and release, in our windows or not.
 	if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)

@@ -179,6 +179,18 @@ uint32 SdlWindowIdOf(const SDL_Event& sdl)
 	}
 }
 
+bool IsKeypadDecimalKey(const SDL_Keysym& key)
+{
+	switch (key.scancode) {
+	case SDL_SCANCODE_KP_PERIOD:
+	case SDL_SCANCODE_KP_COMMA:
+	case SDL_SCANCODE_KP_DECIMAL:
+		return true;
+	default:
+		return key.sym == SDLK_KP_PERIOD || key.sym == SDLK_KP_COMMA || key.sym == SDLK_KP_DECIMAL;
+	}
+}
+
 uint32 ModifiersFromSdl(uint16 keyModifiers)
 {
 	uint32 modifiers = 0;
@@ -229,7 +241,9 @@ bool TranslateSdlEvent(const SDL_Event& sdl, const SdlEventContext& context, Bac
 			return false;
 		input.kind = ServerInputKind::KeyPressed;
 		input.bytes = sdl.text.text;
-		input.rawChar = static_cast<uint8>(sdl.text.text[0]);
+		if (context.afterKeypadDecimal && !input.bytes.empty())
+			input.bytes = ".";
+		input.rawChar = static_cast<uint8>(input.bytes[0]);
 		return !input.bytes.empty();
 	case SDL_WINDOWEVENT:
 		event->input = ServerInput();

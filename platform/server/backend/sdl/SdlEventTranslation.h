@@ -13,7 +13,13 @@ struct SdlEventContext {
 	server_window_id window = 0;     // our window that the event names; 0 when it is none of ours
 	uint32 heldButtons = 0;          // the buttons held before the event, as translated before
 	uint16 keyModifiers = KMOD_NONE; // SDL's modifier state when the event is handled
+	// The last key pressed was the numeric keypad's decimal key: the text that follows it is the
+	// layout's decimal sign (',' on a German keypad), which a number takes as its point.
+	bool afterKeypadDecimal = false;
 };
+
+// The numeric keypad's decimal key, whatever sign the layout gives it.
+bool IsKeypadDecimalKey(const SDL_Keysym& key);
 
 // The SDL window id that an event names, or 0.
 uint32 SdlWindowIdOf(const SDL_Event& sdl);
