@@ -130,6 +130,14 @@ int IntegerInput::CodeForTypedKey(const char* bytes, int32 numBytes)
 void IntegerInput::DispatchMessage(BMessage* message, BHandler* target)
 {
 	const char* bytes = nullptr;
+	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK &&
+	    bytes != nullptr && bytes[0] == B_ESCAPE && bytes[1] == '\0') {
+		// Without a number: the main window closes the dialog as after "OK", by the same way,
+		// and keeps its matrix.
+		BMessage leave(CONST_ResizeMatrixOK);
+		zielMessenger.SendMessage(&leave);
+		return;
+	}
 	if (message->what == B_KEY_DOWN && message->FindString("bytes", &bytes) == B_OK) {
 		int code =
 		    CodeForTypedKey(bytes, bytes != nullptr ? static_cast<int32>(std::strlen(bytes)) : 0);

@@ -2,7 +2,8 @@
 
 // The keypad dialog in which the user enters the new dimension of a main window's matrix. It is
 // modal to the application and has a sink of its own, so its keys never reach the dispatcher.
-// It cannot be closed but by "OK", and goes when its main window goes.
+// It has no close box: "OK" gives the matrix the new size, Escape leaves the matrix as it was;
+// it also goes when its main window goes.
 
 #include <Messenger.h>
 
@@ -24,7 +25,8 @@ public:
 	virtual ~IntegerInput();
 
 	virtual void MouseDown(BPoint p) override;
-	// The digits, Backspace and Enter typed on the keyboard act as the keys of the same labels.
+	// The digits, Backspace and Enter typed on the keyboard act as the keys of the same labels;
+	// Escape leaves the dialog.
 	virtual void DispatchMessage(BMessage* message, BHandler* target) override;
 
 	// The code of the key that a typed character stands for, or 0.
@@ -38,6 +40,9 @@ public:
 	// Compared only: the window may be gone. Messages go through zielMessenger.
 	KivrelWin* ziel;
 	BMessenger zielMessenger;
+	// The main window's mode switch as it stood before the dialog opened, for a way out that
+	// keeps the matrix, and with it the grid's mode.
+	int32 modeSwitchBefore = 0;
 	BString* buf;
 	alHButtonBar* alpha;
 	alHButtonBar* alpha1;

@@ -142,25 +142,38 @@ void OpenKeypad(KivrelWin* win)
 {
 	Release(win->TCBb3);
 	auto* dialog = new IntegerInput(win);
-	if (win->TCBs7 != nullptr)
+	if (win->TCBs7 != nullptr) {
+		dialog->modeSwitchBefore = win->TCBs7->Value();
 		win->TCBs7->SetValue(0);
+	}
 	dialog->ziel = win;
 	dialog->Show();
 }
 
-// The dialog that sent the number may be gone already, when "OK" was pressed twice.
+// The dialog that sent the number may be gone already, when "OK" was pressed twice. Without a
+// number the dialog was left with Escape: the matrix stays, and the mode switch shows its mode.
 void ResizeFromKeypad(BMessage* message)
 {
 	int32 n = 0;
-	message->FindInt32("parameter", &n);
+	bool left = message->FindInt32("parameter", &n) != B_OK;
 	IntegerInput* dialog = masterinput;
 	if (dialog == nullptr)
 		return;
 	KivrelWin* target = dialog->ziel;
+	int32 modeSwitchBefore = dialog->modeSwitchBefore;
 	masterinput = nullptr;
 	if (dialog->Lock())
 		dialog->Quit();
-	if (n > kLargestDimension || !MainWindowRegistry::IsOpen(target))
+	if (!MainWindowRegistry::IsOpen(target))
+		return;
+	if (left) {
+		if (target->TCBs7 != nullptr && target->Lock()) {
+			target->TCBs7->SetValue(modeSwitchBefore);
+			target->Unlock();
+		}
+		return;
+	}
+	if (n > kLargestDimension)
 		return;
 	target->ReplaceGrid(n, kResizedCellSize);
 	// The new grid holds the start values, not the matrix of the file the title named.

@@ -2,10 +2,12 @@
 
 #include <ControlLook.h>
 #include <Message.h>
+#include <OS.h>
 #include <ScrollBar.h>
 #include <Window.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -202,9 +204,46 @@ void FilePanelListView::KeyDown(const char* bytes, int32 numBytes)
 		if (invoked)
 			invoked(-1);
 		break;
-	default:
-		BControl::KeyDown(bytes, numBytes);
+	default: {
+		std::string typed(bytes, numBytes);
+		int32 modifiers = 0;
+		if (Window() != nullptr && Window()->CurrentMessage() != nullptr)
+			Window()->CurrentMessage()->FindInt32("modifiers", &modifiers);
+		bool chord = (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) != 0;
+		bool text = numBytes > 0 && static_cast<uint8>(bytes[0]) >= 0x20 && bytes[0] != B_DELETE;
+		if (!text || chord) {
+			BControl::KeyDown(bytes, numBytes);
+		} else if ((typed == "/" || typed == "~") && fTypedPrefix.empty() && pathTyped) {
+			pathTyped(typed);
+		} else {
+			TypeAhead(typed);
+		}
 		break;
+	}
+	}
+}
+
+void FilePanelListView::TypeAhead(const std::string& typed)
+{
+	// A pause ends the word being typed: the next letter starts a new one.
+	constexpr bigtime_t kTypingPause = 1000000;
+	bigtime_t now = system_time();
+	if (now - fLastTyped > kTypingPause)
+		fTypedPrefix.clear();
+	fLastTyped = now;
+	fTypedPrefix += typed;
+	auto lower = [](std::string text) {
+		for (char& c : text)
+			c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+		return text;
+	};
+	std::string prefix = lower(fTypedPrefix);
+	for (size_t i = 0; i < fEntries.size(); i++) {
+		int32 index = static_cast<int32>(i);
+		if (Choosable(index) && lower(fEntries[i].name).starts_with(prefix)) {
+			Select(index);
+			return;
+		}
 	}
 }
 

@@ -3,7 +3,8 @@
 // The file panel's list of a folder's entries: one row each, a folder or page mark before the
 // name. A click selects a row; with multiple selection Shift extends the selection to the
 // clicked row and Ctrl (or Command) toggles it. Arrow keys, Page Up, Page Down, Home and End
-// move the selection; a double click or Enter invokes it. Rows that cannot be chosen are greyed
+// move the selection; a double click or Enter invokes it. Letters typed within a second of each
+// other select the first row whose name begins with them. Rows that cannot be chosen are greyed
 // and never selected. Tab moves on to the panel's other controls.
 
 #include <functional>
@@ -38,6 +39,8 @@ public:
 	std::function<void()> selectionChanged;
 	// The row that was double-clicked, or -1 for Enter on the selection.
 	std::function<void(int32)> invoked;
+	// A "/" or "~" typed in the list begins a path; the panel takes it to its location field.
+	std::function<void(const std::string&)> pathTyped;
 
 	void Draw(BRect updateRect) override;
 	void MouseDown(BPoint where) override;
@@ -53,6 +56,7 @@ private:
 	bool Choosable(int32 index) const;
 	void ClickRow(int32 index, uint32 modifiers);
 	void MoveSelection(int32 step);
+	void TypeAhead(const std::string& typed);
 	int32 RowsPerPage() const;
 	void SelectionChanged();
 	void DrawRow(int32 index);
@@ -64,4 +68,6 @@ private:
 	std::string fNote;
 	bool fMultiple = false;
 	int32 fAnchor = -1; // where a Shift-click extends from
+	std::string fTypedPrefix;
+	bigtime_t fLastTyped = 0;
 };

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "FilePanelFolder.h"
 #include "FilePanelListView.h"
@@ -30,6 +31,7 @@ enum : uint32 {
 	kCancelPressed = 'fpCn',
 	kDefaultPressed = 'fpOk',
 	kNameChanged = 'fpNm',
+	kLocationEntered = 'fpLo',
 };
 
 constexpr float kWidth = 520;
@@ -42,6 +44,7 @@ constexpr rgb_color kNoteColour = {160, 32, 32, 255};
 
 const char* kUnreadableNote = "This folder cannot be read.";
 const char* kEmptyNote = "This folder is empty.";
+const char* kLocationLabel = "Go to:";
 
 // Centred on the screen, a little above the middle where the eye looks first.
 BRect StartFrame()
@@ -100,7 +103,7 @@ void FilePanelWindow::Build()
 
 	float listTop = kMargin * 2 + kButtonHeight;
 	float bottomRow = bounds.bottom - kMargin - kButtonHeight + 1;
-	float listBottom = bottomRow - kMargin - (fMode == B_SAVE_PANEL ? kButtonHeight + 8 : 0);
+	float listBottom = bottomRow - kMargin - kButtonHeight - 8;
 	fList = new FilePanelListView(BRect(
 	    kMargin + 1, listTop + 1, bounds.right - kMargin - kScrollBarWidth - 1, listBottom - 1));
 	fBackground->AddChild(fList);
@@ -111,6 +114,7 @@ void FilePanelWindow::Build()
 	fBackground->AddChild(fScrollBar);
 	fList->selectionChanged = [this] { SelectionChanged(); };
 	fList->invoked = [this](int32 row) { Invoked(row); };
+	fList->pathTyped = [this](const std::string& typed) { PathTypedInList(typed); };
 
 	fDefaultButton = new BButton(BRect(bounds.right - kMargin - kButtonWidth + 1, bottomRow,
 	                                   bounds.right - kMargin, bottomRow + kButtonHeight - 1),
@@ -128,10 +132,98 @@ void FilePanelWindow::Build()
 	    "note", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
 	fNoteLine->SetTextColor(kNoteColour);
 	fBackground->AddChild(fNoteLine);
-	if (fMode == B_SAVE_PANEL)
+	if (fMode == B_SAVE_PANEL) {
 		AddNameField(listBottom + 8);
-	else
+	} else {
+		AddLocationField(listBottom + 8);
 		fList->MakeFocus(true);
+	}
+}
+
+void FilePanelWindow::AddLocationField(float top)
+{
+	BRect bounds = Bounds();
+	fLocationField = new BTextControl(
+	    BRect(kMargin, top, bounds.right - kMargin, top + kButtonHeight - 1), "location",
+	    kLocationLabel, "", new BMessage(kLocationEntered), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+	fLocationField->SetDivider(fLocationField->StringWidth(kLocationLabel) + 8);
+	fBackground->AddChild(fLocationField);
+}
+
+void FilePanelWindow::PathTypedInList(const std::string& typed)
+{
+	BTextControl* field = fLocationField != nullptr ? fLocationField : fNameField;
+	if (field == nullptr)
+		return;
+	field->SetText(typed.c_str());
+	field->MakeFocus(true);
+	field->Select(field->TextLength(), field->TextLength());
+	if (field == fNameField)
+		NameChanged();
+}
+
+std::string FilePanelWindow::TypedPath(const std::string& typed) const
+{
+	std::string path;
+	if (typed == "~" || typed.starts_with("~/"))
+		path = DefaultFolder() + typed.substr(1);
+	else if (typed.starts_with("/"))
+		path = typed;
+	else
+		path = fFolder + "/" + typed;
+	std::string normal = std::filesystem::path(path).lexically_normal().string();
+	while (normal.size() > 1 && normal.back() == '/')
+		normal.pop_back();
+	return normal;
+}
+
+void FilePanelWindow::LocationEntered()
+{
+	std::string typed = fLocationField->Text();
+	if (typed.empty())
+		return;
+	std::string path = TypedPath(typed);
+	if (IsFolder(path)) {
+		ShowFolder(path, "");
+		fLocationField->SetText("");
+		fList->MakeFocus(true);
+		return;
+	}
+	BEntry entry(path.c_str(), true);
+	if (entry.InitCheck() != B_OK || !entry.Exists()) {
+		fNoteLine->SetText("There is no file or folder \"" + typed + "\".");
+		return;
+	}
+	if (!FileChoosable()) {
+		fNoteLine->SetText("\"" + typed + "\" is not a folder.");
+		return;
+	}
+	std::filesystem::path whole(path);
+	fLocationField->SetText("");
+	SendRefs({entry_ref(whole.parent_path().c_str(), whole.filename().c_str())});
+}
+
+bool FilePanelWindow::SplitTypedPath(std::string* folder, std::string* leaf) const
+{
+	std::string typed = SaveText();
+	if (typed.empty())
+		return false;
+	std::string path = TypedPath(typed);
+	if (typed.find('/') == std::string::npos && typed != "~" && !IsFolder(path))
+		return false;
+	bool endsInFolder = typed.back() == '/' || IsFolder(path);
+	std::filesystem::path whole(path);
+	*folder = endsInFolder ? path : whole.parent_path().string();
+	*leaf = endsInFolder ? "" : whole.filename().string();
+	return IsFolder(*folder);
+}
+
+std::string FilePanelWindow::SaveTextProblem() const
+{
+	std::string folder, leaf;
+	if (SplitTypedPath(&folder, &leaf))
+		return leaf.empty() ? "" : FilePanelNameProblem(leaf);
+	return FilePanelNameProblem(SaveText());
 }
 
 void FilePanelWindow::AddNameField(float top)
@@ -279,8 +371,7 @@ void FilePanelWindow::SelectionChanged()
 void FilePanelWindow::NameChanged()
 {
 	// An empty field is where every save starts: it is explained only when Save is tried.
-	std::string name = SaveText();
-	fNoteLine->SetText(name.empty() ? "" : FilePanelNameProblem(name));
+	fNoteLine->SetText(SaveText().empty() ? "" : SaveTextProblem());
 	UpdateButtons();
 }
 
@@ -288,7 +379,7 @@ void FilePanelWindow::UpdateButtons()
 {
 	fParentButton->SetEnabled(fFolder != "/");
 	if (fMode == B_SAVE_PANEL) {
-		fDefaultButton->SetEnabled(FilePanelNameProblem(SaveText()).empty());
+		fDefaultButton->SetEnabled(SaveTextProblem().empty());
 		return;
 	}
 	bool onlyOneFolder = false;
@@ -334,6 +425,14 @@ void FilePanelWindow::SendRefs(const std::vector<entry_ref>& refs)
 
 void FilePanelWindow::SendSave()
 {
+	std::string folderPart, leaf;
+	if (SplitTypedPath(&folderPart, &leaf)) {
+		// A path goes to its folder first; one that ends in a folder waits there for a name.
+		ShowFolder(folderPart, "");
+		SetSaveText(leaf.c_str());
+		if (leaf.empty())
+			return;
+	}
 	std::string name = SaveText();
 	std::string problem = FilePanelNameProblem(name);
 	if (!problem.empty()) {
@@ -411,6 +510,9 @@ void FilePanelWindow::MessageReceived(BMessage* message)
 		break;
 	case kNameChanged:
 		NameChanged();
+		break;
+	case kLocationEntered:
+		LocationEntered();
 		break;
 	default:
 		BWindow::MessageReceived(message);

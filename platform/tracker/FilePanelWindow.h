@@ -1,7 +1,9 @@
 #pragma once
 
 // The window of a file panel: the folder's path with a button to its parent, the list of its
-// entries, in the save panel a name field, a line for notes, and "Cancel" and "Open" or "Save".
+// entries, a field for a name or path (the save panel's name, the open panel's location), a line
+// for notes, and "Cancel" and "Open" or "Save". A path typed into the field goes to its folder
+// or, naming a file, opens it or saves under it.
 // It keeps the panel's settings and sends what the user chose; BFilePanel only forwards to it.
 
 #include <memory>
@@ -53,6 +55,15 @@ public:
 private:
 	void Build();
 	void AddNameField(float top);
+	void AddLocationField(float top);
+	void LocationEntered();
+	void PathTypedInList(const std::string& typed);
+	// The typed text as a path: from the root, from the home folder ("~") or from the folder shown.
+	std::string TypedPath(const std::string& typed) const;
+	// In the save panel: the folder and leaf that the typed text names, when it is a path whose
+	// folder exists; false for a plain name or a path that leads nowhere.
+	bool SplitTypedPath(std::string* folder, std::string* leaf) const;
+	std::string SaveTextProblem() const;
 	void LayOut();
 	void ShowFolder(const std::string& path, const std::string& selectLeaf);
 	void GoToParent();
@@ -85,7 +96,8 @@ private:
 	FilePanelTextLine* fPathLine = nullptr;
 	FilePanelListView* fList = nullptr;
 	BScrollBar* fScrollBar = nullptr;
-	BTextControl* fNameField = nullptr; // the save panel's only
+	BTextControl* fNameField = nullptr;     // the save panel's only
+	BTextControl* fLocationField = nullptr; // the open panel's only
 	FilePanelTextLine* fNoteLine = nullptr;
 	BButton* fCancelButton = nullptr;
 	BButton* fDefaultButton = nullptr;

@@ -187,6 +187,40 @@ TEST_F(KivrelKeypad, ANumberTooLargeToBuildIsRefusedAndTheDialogStaysOpen)
 	ASSERT_TRUE(WaitUntilClosed());
 }
 
+// Escape is the way out that keeps the matrix: the grid, its entries and its mode stay as they
+// were, and the mode switch shows that mode again.
+TEST_F(KivrelKeypad, EscapeLeavesTheKeypadAndKeepsTheMatrixAndItsMode)
+{
+	for (bool switched : {false, true}) {
+		SCOPED_TRACE(switched ? "moving rows" : "entering values");
+		window = Front();
+		ASSERT_NE(window, nullptr);
+		if (switched) {
+			ASSERT_TRUE(Press(window->TCBs7));
+		}
+		ASSERT_TRUE(window->Lock());
+		int32 switchBefore = window->TCBs7->Value();
+		MatrixControl* grid = window->mxCon;
+		bool modeBefore = grid->DataEnterMode;
+		grid->float_matrix[4] = -4.5f;
+		window->Unlock();
+
+		IntegerInput* dialog = OpenKeypad();
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_TRUE(Type(dialog, {"7"}));
+		ASSERT_TRUE(TestDriver::TypeKey("\x1b"));
+		ASSERT_TRUE(WaitUntilClosed());
+		EXPECT_EQ(masterinput.load(), nullptr);
+		ASSERT_TRUE(window->Lock());
+		EXPECT_EQ(window->mxCon, grid);
+		EXPECT_EQ(grid->matrix_dimension, 3);
+		EXPECT_EQ(grid->float_matrix[4], -4.5f);
+		EXPECT_EQ(grid->DataEnterMode, modeBefore);
+		EXPECT_EQ(window->TCBs7->Value(), switchBefore);
+		window->Unlock();
+	}
+}
+
 TEST_F(KivrelKeypad, TheKeysNeverReachTheApplicationsDispatcher)
 {
 	IntegerInput* dialog = OpenKeypad();
