@@ -10,6 +10,8 @@
 
 #include <KivrelDefs.h>
 
+#include <string>
+
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
@@ -40,6 +42,30 @@ constexpr uint32 kSaveMessage = 'SAVE';
 constexpr uint32 kShowOpenPanel = 'KOpn';
 constexpr uint32 kShowSavePanel = 'KSav';
 constexpr int kResizedCellSize = 70;
+
+// Marks a save whose name the user typed into the panel.
+constexpr const char* kTypedNameField = "typed_in_panel";
+constexpr const char* kMatrixExtension = "kivrel";
+
+// A name typed without an extension gets the matrix files' own, so that file managers know the
+// type; a name that has one, or that would grow too long for a file name, stays as typed.
+void AddMatrixExtension(BMessage* save)
+{
+	bool typed = false;
+	const char* name = nullptr;
+	if (save->FindBool(kTypedNameField, &typed) != B_OK || !typed ||
+	    save->FindString("name", &name) != B_OK || name == nullptr || name[0] == '\0')
+		return;
+	std::string withExtension = name;
+	size_t dot = withExtension.rfind('.');
+	if (dot != std::string::npos && dot > 0 && dot + 1 < withExtension.size())
+		return;
+	if (withExtension.back() != '.')
+		withExtension += '.';
+	withExtension += kMatrixExtension;
+	if (withExtension.size() < B_FILE_NAME_LENGTH)
+		save->ReplaceString("name", withExtension.c_str());
+}
 
 // Seen released before the command's work begins.
 void Release(BControl* button)
@@ -246,6 +272,7 @@ void ShowSavePanel(BMessage* request)
 		return;
 	BMessage save(kSaveMessage);
 	save.AddPointer("MatrixControl", grid);
+	save.AddBool(kTypedNameField, true);
 	SavePanel->SetMessage(&save);
 	SavePanel->Show();
 }
@@ -332,7 +359,10 @@ constexpr KivrelCommand kCommands[] = {
     {CONST_MainFrameQuits, Menu::None, nullptr, Scope::Application,
      [](const CommandContext&) { MainWindowGone(); }},
     {kSaveMessage, Menu::None, nullptr, Scope::Application,
-     [](const CommandContext& c) { SaveMatrixToFile(c.message); }},
+     [](const CommandContext& c) {
+	     AddMatrixExtension(c.message);
+	     SaveMatrixToFile(c.message);
+     }},
     {kShowOpenPanel, Menu::None, nullptr, Scope::Application,
      [](const CommandContext&) { ShowOpenPanel(); }},
     {kShowSavePanel, Menu::None, nullptr, Scope::Application,

@@ -188,8 +188,9 @@ TEST_F(KivrelMatrixFiles, TheToolbarsSaveAndOpenButtonsGoThroughThePanels)
 	Screenshot(SavePanel->Window(), "save-panel");
 	const char enter[] = {B_ENTER, 0};
 	ASSERT_TRUE(TestDriver::TypeKey(enter));
+	// A name typed without an extension gets the matrix files' own.
 	ASSERT_TRUE(kivrel_test::WaitUntil(
-	    [&] { return ReadAll(scratch / "through the panel") == kOneToNine; }));
+	    [&] { return ReadAll(scratch / "through the panel.kivrel") == kOneToNine; }));
 
 	ASSERT_TRUE(Press(window->TCBb4));
 	ASSERT_TRUE(kivrel_test::WaitUntil([] { return OpenPanel->IsShowing(); }));
@@ -440,6 +441,38 @@ TEST_F(KivrelMatrixFiles, TheTitleNamesTheFileTheMatrixWasOpenedFromOrSavedTo)
 	ASSERT_EQ(added.size(), 1u);
 	EXPECT_EQ(TitleOf(added[0]), "Kivrel");
 	Screenshot(opened[0], "title-names-the-file");
+}
+
+// A name typed into the save panel without an extension gets ".kivrel"; one with an extension,
+// or one that would grow past the longest file name, is saved as typed.
+TEST_F(KivrelMatrixFiles, ANameTypedWithoutAnExtensionGetsTheMatrixFilesOwn)
+{
+	struct Case {
+		std::string typed;
+		std::string saved;
+	};
+	const Case cases[] = {
+	    {"plain", "plain.kivrel"},
+	    {"report.txt", "report.txt"},
+	    {".hidden", ".hidden.kivrel"},
+	    {"ends-in-dot.", "ends-in-dot.kivrel"},
+	    {std::string(250, 'm'), std::string(250, 'm')},
+	};
+	FillOneToNine(Front()->mxCon);
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.typed.substr(0, 20));
+		BMessage save('SAVE');
+		save.AddPointer("MatrixControl", Front()->mxCon);
+		entry_ref folder = RefTo(scratch.path);
+		save.AddRef("directory", &folder);
+		save.AddString("name", c.typed.c_str());
+		save.AddBool("typed_in_panel", true);
+		prog->PostMessage(&save);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		EXPECT_EQ(ReadAll(scratch / c.saved), kOneToNine);
+		EXPECT_EQ(scratch.Names(), std::vector<std::string>{c.saved});
+		std::filesystem::remove(scratch / c.saved);
+	}
 }
 
 } // namespace
