@@ -35,4 +35,7 @@ struct KivrelCommand {
 	const char* label;
 	CommandScope scope;
 	void (*run)(const CommandContext& context);
+	// The menu item's key, typed with Alt or Ctrl (and these modifiers besides); 0 for none.
+	char shortcut = 0;
+	uint32 shortcutModifiers = 0;
 };

@@ -1,9 +1,12 @@
 #include "KivrelWin.h"
 
+#include <Menu.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Slider.h>
 
 #include <string>
+#include <utility>
 
 #include <KivrelDefs.h>
 
@@ -53,10 +56,37 @@ void KivrelWin::BuildMenus()
 		BMenu* menu = command.menu == CommandMenu::Matrix      ? matrix
 		              : command.menu == CommandMenu::Precision ? precision
 		                                                       : nullptr;
-		if (menu != nullptr)
-			AddItemToMenu(command.label, new BMessage(command.code), menu);
+		if (menu == nullptr)
+			continue;
+		BMenuItem* item = AddItemToMenu(command.label, new BMessage(command.code), menu);
+		if (item != nullptr && command.shortcut != 0)
+			item->SetShortcut(command.shortcut, command.shortcutModifiers);
 	}
+	fPrecisionMenu = precision;
+	MarkPrecision();
 	ShowMenu();
+}
+
+void KivrelWin::MarkPrecision()
+{
+	if (fPrecisionMenu == nullptr)
+		return;
+	for (int32 i = 0; i < fPrecisionMenu->CountItems(); i++) {
+		BMenuItem* item = fPrecisionMenu->ItemAt(i);
+		BMessage* message = item->Message();
+		int digits = message != nullptr ? static_cast<int>(message->what) - CONST_A1 + 1 : -1;
+		if (item->IsMarked() != (digits == GLOBAL_ACCURACY))
+			item->SetMarked(digits == GLOBAL_ACCURACY);
+	}
+}
+
+void KivrelWin::MessageReceived(BMessage* message)
+{
+	if (message->what == kPrecisionChosen) {
+		MarkPrecision();
+		return;
+	}
+	alQAWin::MessageReceived(message);
 }
 
 void KivrelWin::BuildToolbar()
@@ -69,6 +99,20 @@ void KivrelWin::BuildToolbar()
 	TCBb5 = bar.AddButton(res_pic[4], res_pic[4], new BMessage(CONST_SaveMatrixToFile));
 	TCBb6 = bar.AddButton(res_pic[5], res_pic[5], new BMessage(CONST_EXEC));
 	TCBs7 = bar.AddSwitch(res_pic[6], res_pic[7], new BMessage(CONST_MOD), new BMessage(CONST_MOD));
+	const std::pair<alBitmapButton*, const char*> tips[] = {
+	    {TCBb1, "Quit"},
+	    {TCBb2, "Mirror the matrix along an axis"},
+	    {TCBb3, "Give the matrix a new size"},
+	    {TCBb4, "Open a matrix file"},
+	    {TCBb5, "Save the matrix to a file"},
+	    {TCBb6, "Result of Matrix"},
+	};
+	for (const auto& [button, tip] : tips) {
+		if (button != nullptr)
+			button->SetToolTip(tip);
+	}
+	if (TCBs7 != nullptr)
+		TCBs7->SetToolTip("Enter values, or exchange rows and columns");
 }
 
 void KivrelWin::BuildGrid(int n, int cellSize)

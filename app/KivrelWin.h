@@ -5,6 +5,7 @@
 
 #include "alQAWin.h"
 
+class BMenu;
 class BSlider;
 class MatrixControl;
 class alBitmapButton;
@@ -39,9 +40,17 @@ public:
 	bool MatrixCreated;
 	MatrixControl* mxCon;
 
+	// Sent to every main window when a new precision was chosen in any of them.
+	static constexpr uint32 kPrecisionChosen = 'KPre';
+	// Marks the Precision menu's item of the decimals the grids show.
+	void MarkPrecision();
+	void MessageReceived(BMessage* message) override;
+
 private:
 	void BuildMenus();
 	void BuildToolbar();
 	void BuildGrid(int n, int cellSize);
 	void RemoveControl(BView* control);
+
+	BMenu* fPrecisionMenu = nullptr;
 };

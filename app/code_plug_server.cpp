@@ -291,6 +291,8 @@ void ResizeCells(KivrelWin* win)
 void SetPrecision(const CommandContext& context)
 {
 	GLOBAL_ACCURACY = static_cast<int>(context.message->what) - 17;
+	for (BMessenger& window : MainWindowRegistry::Messengers())
+		window.SendMessage(KivrelWin::kPrecisionChosen);
 	context.front->mxCon->Invalidate();
 }
 
@@ -301,18 +303,18 @@ using Scope = CommandScope;
 // window keeps no file to save to; a save never replaces an existing file either way.
 constexpr KivrelCommand kCommands[] = {
     {CONST_NewMatrix, Menu::Matrix, "New", Scope::Application,
-     [](const CommandContext&) { NewMainWindow(); }},
+     [](const CommandContext&) { NewMainWindow(); }, 'n', 0},
     {CONST_Clear, Menu::Matrix, "Clear", Scope::FrontWindow,
      [](const CommandContext& c) {
 	     c.front->mxCon->ClearMatrix();
 	     c.front->mxCon->Invalidate();
      }},
     {CONST_OpenMatrixFiles, Menu::Matrix, "Open", Scope::FrontWindow,
-     [](const CommandContext& c) { AskForOpen(c.front); }},
+     [](const CommandContext& c) { AskForOpen(c.front); }, 'o', 0},
     {CONST_SaveMatrixToFile, Menu::Matrix, "Save", Scope::FrontWindow,
-     [](const CommandContext& c) { AskForSave(c.front); }},
+     [](const CommandContext& c) { AskForSave(c.front); }, 's', 0},
     {CONST_SaveMatrixToFile, Menu::Matrix, "Save As", Scope::FrontWindow,
-     [](const CommandContext& c) { AskForSave(c.front); }},
+     [](const CommandContext& c) { AskForSave(c.front); }, 's', B_SHIFT_KEY},
     {CONST_MirrorMajor, Menu::Matrix, "Mirror along major axis", Scope::FrontWindow,
      [](const CommandContext& c) {
 	     c.front->mxCon->SpiegelnHaupt();
@@ -324,9 +326,9 @@ constexpr KivrelCommand kCommands[] = {
 	     c.front->mxCon->Invalidate();
      }},
     {CONST_EXEC, Menu::Matrix, "Result of Matrix", Scope::FrontWindow,
-     [](const CommandContext& c) { StartCalculation(c.front); }},
+     [](const CommandContext& c) { StartCalculation(c.front); }, 'r', 0},
     {CONST_Qapp, Menu::Matrix, "Quit", Scope::Application,
-     [](const CommandContext&) { QuitApplication(); }},
+     [](const CommandContext&) { QuitApplication(); }, 'q', 0},
     {CONST_A1, Menu::Precision, "1 digit", Scope::FrontWindow, SetPrecision},
     {CONST_A2, Menu::Precision, "2 digits", Scope::FrontWindow, SetPrecision},
     {CONST_A3, Menu::Precision, "3 digits", Scope::FrontWindow, SetPrecision},

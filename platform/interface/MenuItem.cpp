@@ -99,8 +99,16 @@ std::string BMenuItem::ShortcutLabel() const
 
 bool BMenuItem::MatchesShortcut(char key, uint32 modifiers) const
 {
-	return fShortcut != 0 && Lower(key) == Lower(fShortcut) && (modifiers & B_COMMAND_KEY) != 0 &&
-	       (modifiers & kShortcutModifiers) == (fModifiers & kShortcutModifiers);
+	if (fShortcut == 0 || Lower(key) != Lower(fShortcut))
+		return false;
+	uint32 held = modifiers & kShortcutModifiers;
+	// Ctrl without Alt stands for Alt, as desktop users type shortcuts.
+	if ((modifiers & B_COMMAND_KEY) == 0) {
+		if ((modifiers & B_CONTROL_KEY) == 0)
+			return false;
+		held &= ~static_cast<uint32>(B_CONTROL_KEY);
+	}
+	return held == (fModifiers & kShortcutModifiers);
 }
 
 BRect BMenuItem::Frame() const

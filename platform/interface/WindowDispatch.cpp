@@ -158,8 +158,9 @@ BMenuBar* BWindow::KeyMenuBar() const
 	return nullptr;
 }
 
-// F10 opens the menus, and a key with Alt (the command key) chooses the item whose shortcut it
-// is, wherever the focus stands; such keys never reach the focus view.
+// F10 opens the menus, and a key with Alt (the command key), or with Ctrl as desktop users type
+// it, chooses the item whose shortcut it is, wherever the focus stands; such keys never reach
+// the focus view. Ctrl keys that are no shortcut go on to the focus view.
 bool BWindow::HandleMenuKey(BMessage* message, const char* bytes)
 {
 	BMenuBar* bar = KeyMenuBar();
@@ -172,7 +173,7 @@ bool BWindow::HandleMenuKey(BMessage* message, const char* bytes)
 		bar->ToggleFromKeyboard();
 		return true;
 	}
-	if ((modifiers & B_COMMAND_KEY) == 0)
+	if ((modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) == 0)
 		return false;
 	BMenuItem* item = bar->FindShortcut(bytes[0], static_cast<uint32>(modifiers));
 	if (item == nullptr)

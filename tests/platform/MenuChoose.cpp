@@ -256,12 +256,14 @@ TEST_F(MenuChoose, AShortcutAsTheMenuShowsItChoosesTheItemWithTheMenusClosed)
 	const Press presses[] = {
 	    {"n", B_COMMAND_KEY, {kNew}},
 	    {"n", 0, {kNew}},
-	    {"n", B_CONTROL_KEY, {kNew}},
-	    {"N", B_COMMAND_KEY | B_CAPS_LOCK, {kNew, kNew}},
-	    {"c", B_COMMAND_KEY, {kNew, kNew}},
-	    {"c", B_COMMAND_KEY | B_SHIFT_KEY, {kNew, kNew, kClear}},
-	    {"d", B_COMMAND_KEY | B_CONTROL_KEY, {kNew, kNew, kClear, kDeep}},
-	    {"d", B_COMMAND_KEY, {kNew, kNew, kClear, kDeep}},
+	    // Ctrl stands for Alt, as desktop users type shortcuts.
+	    {"n", B_CONTROL_KEY, {kNew, kNew}},
+	    {"N", B_COMMAND_KEY | B_CAPS_LOCK, {kNew, kNew, kNew}},
+	    {"c", B_COMMAND_KEY, {kNew, kNew, kNew}},
+	    {"c", B_CONTROL_KEY | B_SHIFT_KEY, {kNew, kNew, kNew, kClear}},
+	    {"d", B_COMMAND_KEY | B_CONTROL_KEY, {kNew, kNew, kNew, kClear, kDeep}},
+	    {"d", B_COMMAND_KEY, {kNew, kNew, kNew, kClear, kDeep}},
+	    {"d", B_CONTROL_KEY, {kNew, kNew, kNew, kClear, kDeep}},
 	};
 	for (const Press& press : presses) {
 		SCOPED_TRACE(std::string(press.key) + " with " + std::to_string(press.modifiers));
@@ -270,11 +272,11 @@ TEST_F(MenuChoose, AShortcutAsTheMenuShowsItChoosesTheItemWithTheMenusClosed)
 	}
 	Locked(window, [&] { matrix->FindItem("New")->SetEnabled(false); });
 	ASSERT_TRUE(TestDriver::TypeKey("n", B_COMMAND_KEY));
-	EXPECT_EQ(window->Codes().size(), 4u) << "a disabled item is not chosen";
+	EXPECT_EQ(window->Codes().size(), 5u) << "a disabled item is not chosen";
 	// Open menus close when a shortcut chooses.
 	ASSERT_TRUE(TestDriver::Click(Title(1)));
 	ASSERT_TRUE(TestDriver::TypeKey("c", B_COMMAND_KEY | B_SHIFT_KEY));
-	EXPECT_EQ(window->Codes().size(), 4u) << "keys work the open menu instead";
+	EXPECT_EQ(window->Codes().size(), 5u) << "keys work the open menu instead";
 }
 
 TEST_F(MenuChoose, DisabledItemsAreNotChosen)

@@ -74,3 +74,15 @@ void alBitmapButton::MouseUp(BPoint)
 	Draw(Bounds());
 	Invoke(Nachricht);
 }
+
+void alBitmapButton::MouseMoved(BPoint p, uint32 transit, const BMessage* message)
+{
+	fToolTip.MouseMoved(p, transit);
+	BControl::MouseMoved(p, transit, message);
+}
+
+void alBitmapButton::WindowActivated(bool active)
+{
+	fToolTip.WindowActivated(active);
+	BControl::WindowActivated(active);
+}

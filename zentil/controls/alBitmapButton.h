@@ -5,6 +5,8 @@
 
 #include <Control.h>
 
+#include "alToolTipHost.h"
+
 class BBitmap;
 
 class alBitmapButton : public BControl {
@@ -18,6 +20,12 @@ public:
 	virtual void Draw(BRect updateRect) override;
 	virtual void MouseDown(BPoint p) override;
 	virtual void MouseUp(BPoint p) override;
+	virtual void MouseMoved(BPoint p, uint32 transit, const BMessage* message) override;
+	virtual void WindowActivated(bool active) override;
+
+	// The tool tip that names what the button does; none while the text is empty.
+	void SetToolTip(const char* tip) { fToolTip.SetText(tip); }
+	const alToolTipHost& ToolTip() const { return fToolTip; }
 
 	BBitmap* B1;
 	BBitmap* B2;
@@ -26,6 +34,7 @@ public:
 	rgb_color backcolor;
 
 private:
+	alToolTipHost fToolTip{this};
 	alBitmapButton(float x, float y, BMessage* activated);
 	// Sizes the button to its released picture, 25 × 25 without one.
 	void FitTo(BBitmap* released);

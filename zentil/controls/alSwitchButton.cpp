@@ -101,3 +101,15 @@ void alSwitchButton::MouseUp(BPoint)
 		SetValue(kOff);
 	Draw(Bounds());
 }
+
+void alSwitchButton::MouseMoved(BPoint p, uint32 transit, const BMessage* message)
+{
+	fToolTip.MouseMoved(p, transit);
+	BControl::MouseMoved(p, transit, message);
+}
+
+void alSwitchButton::WindowActivated(bool active)
+{
+	fToolTip.WindowActivated(active);
+	BControl::WindowActivated(active);
+}

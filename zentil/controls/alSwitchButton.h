@@ -5,6 +5,8 @@
 
 #include <Control.h>
 
+#include "alToolTipHost.h"
+
 class BBitmap;
 
 class alSwitchButton : public BControl {
@@ -19,6 +21,12 @@ public:
 	virtual void MouseDown(BPoint p) override;
 	// Completes a press even when the switch was disabled meanwhile.
 	virtual void MouseUp(BPoint p) override;
+	virtual void MouseMoved(BPoint p, uint32 transit, const BMessage* message) override;
+	virtual void WindowActivated(bool active) override;
+
+	// The tool tip that names what the button does; none while the text is empty.
+	void SetToolTip(const char* tip) { fToolTip.SetText(tip); }
+	const alToolTipHost& ToolTip() const { return fToolTip; }
 
 	BBitmap* B1;
 	BBitmap* B2;
@@ -28,6 +36,7 @@ public:
 	rgb_color backcolor;
 
 private:
+	alToolTipHost fToolTip{this};
 	alSwitchButton(float x, float y, BMessage* on, BMessage* off);
 	void FitTo(BBitmap* off);
 };
