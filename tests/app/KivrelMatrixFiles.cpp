@@ -313,6 +313,20 @@ TEST_F(KivrelMatrixFiles, AFileTooLargeToBuildIsRefusedByNameAndTheOthersStillOp
 	EXPECT_EQ(values, (std::vector<float>{5, 6}));
 }
 
+// What a save killed on a medium without hard links may leave under the user's name: an empty
+// file, which opens nothing and says so by name.
+TEST_F(KivrelMatrixFiles, AnEmptyFileIsRefusedWithABoxThatNamesIt)
+{
+	WriteFloats(scratch / "reserved", {});
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({scratch / "reserved"});
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_NE(BoxText(box).find("\"reserved\""), std::string::npos) << BoxText(box);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_TRUE(NewWindows(before).empty());
+}
+
 TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
 {
 	WriteFloats(scratch / "first", {1, 1, 5});
