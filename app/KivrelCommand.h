@@ -9,6 +9,13 @@
 class BMessage;
 class KivrelWin;
 
+// The application's own commands beyond the shared ones of KivrelDefs.h.
+constexpr uint32 CONST_Undo = 'KUnd';
+constexpr uint32 CONST_Redo = 'KRdo';
+// A quit that saves first: the window saves itself, then the application goes on quitting.
+constexpr uint32 kSaveBeforeQuitting = 'KSvQ';
+constexpr uint32 kGoOnQuitting = 'KGoQ';
+
 enum class CommandMenu {
 	// Reached by a toolbar button, a control or another part of the program only.
 	None,

@@ -1,10 +1,13 @@
 #include "KivrelWin.h"
 
+#include <InterfaceDefs.h>
 #include <Menu.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <Slider.h>
 
+#include <cctype>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,6 +15,7 @@
 
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
+#include "KivrelQuestions.h"
 #include "MainWindowRegistry.h"
 #include "MatrixFunctionality.h"
 #include "alBitmapButton.h"
@@ -38,6 +42,7 @@ KivrelWin::KivrelWin()
 	BuildToolbar();
 	SetFlags(kMainWindowFlags);
 	BuildGrid(3, GLOBAL_MATRIXSIZE);
+	storedRevision = mxCon->Revision();
 	// Registered from its making on, so that its end never meets a count without it.
 	MainWindowRegistry::Add(this);
 	matrixcontrol = new BSlider(
@@ -80,15 +85,6 @@ void KivrelWin::MarkPrecision()
 	}
 }
 
-void KivrelWin::MessageReceived(BMessage* message)
-{
-	if (message->what == kPrecisionChosen) {
-		MarkPrecision();
-		return;
-	}
-	alQAWin::MessageReceived(message);
-}
-
 void KivrelWin::BuildToolbar()
 {
 	alHPictureBar bar(10, 30, this);
@@ -126,6 +122,8 @@ void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, vo
 {
 	ResizeTo(kWidth, kHeight);
 	Lock();
+	// No change of the user's in itself: its callers say what the new grid holds.
+	bool changed = HasChanges();
 	// The bars hold the old grid; they must go while it still exists.
 	delete ScrollControl;
 	ScrollControl = nullptr;
@@ -136,13 +134,110 @@ void KivrelWin::ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl*, vo
 		matrixcontrol->SetValue(mxCon->square_size);
 	if (fill != nullptr)
 		fill(mxCon, data);
+	if (!changed)
+		storedRevision = mxCon->Revision();
 	mxCon->Invalidate();
+	Unlock();
+}
+
+void KivrelWin::ResizeMatrix(int n, int cellSize)
+{
+	if (!Lock())
+		return;
+	MatrixState before = mxCon->State();
+	std::unique_ptr<MatrixHistory> history = mxCon->TakeHistory();
+	ReplaceGrid(n, cellSize);
+	mxCon->ContinueHistory(std::move(history), before);
+	NoteChanges();
 	Unlock();
 }
 
 void KivrelWin::ForgetFileName()
 {
 	SetTitle("Kivrel");
+}
+
+void KivrelWin::MatrixStored(const char* name, uint64 revision)
+{
+	ShowFileName(name);
+	storedRevision = revision;
+	NoteChanges();
+}
+
+bool KivrelWin::HasChanges() const
+{
+	return mxCon != nullptr && mxCon->Revision() != storedRevision;
+}
+
+void KivrelWin::NoteChanges()
+{
+	MainWindowRegistry::SetChanged(this, HasChanges());
+}
+
+bool KivrelWin::QuitRequested()
+{
+	// From another thread it is the application that quits, after its own question.
+	if (find_thread(nullptr) != Thread() || !HasChanges())
+		return true;
+	switch (AskAboutChangesBeforeClosing(Title())) {
+	case ChangesAnswer::Discard:
+		return true;
+	case ChangesAnswer::Save: {
+		// The window closes once the save is done; a cancelled panel keeps it open.
+		BMessage then(B_QUIT_REQUESTED);
+		code_plug_server::SaveWindow(this, &then);
+		return false;
+	}
+	case ChangesAnswer::Cancel:
+		return false;
+	}
+	return false;
+}
+
+bool KivrelWin::HandleUndoKeys(BMessage* message)
+{
+	if (message->what != B_KEY_DOWN)
+		return false;
+	const char* bytes = nullptr;
+	int32 modifiers = 0;
+	message->FindInt32("modifiers", &modifiers);
+	if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0' ||
+	    bytes[1] != '\0' || (modifiers & B_CONTROL_KEY) == 0 || (modifiers & B_COMMAND_KEY) != 0)
+		return false;
+	char key = static_cast<char>(std::tolower(static_cast<unsigned char>(bytes[0])));
+	uint32 command = 0;
+	if (key == 'z')
+		command = (modifiers & B_SHIFT_KEY) != 0 ? CONST_Redo : CONST_Undo;
+	else if (key == 'y')
+		command = CONST_Redo;
+	if (command == 0)
+		return false;
+	PostMessage(command);
+	return true;
+}
+
+void KivrelWin::DispatchMessage(BMessage* message, BHandler* target)
+{
+	if (!HandleUndoKeys(message))
+		alQAWin::DispatchMessage(message, target);
+	// Whatever the message did to the matrix, the registry knows it for the quit's question.
+	NoteChanges();
+}
+
+void KivrelWin::MessageReceived(BMessage* message)
+{
+	if (message->what == kPrecisionChosen) {
+		MarkPrecision();
+		return;
+	}
+	if (message->what == kSaveBeforeQuitting) {
+		// The application quits once this window and every other one with changes is saved.
+		Activate(true);
+		BMessage then(kGoOnQuitting);
+		code_plug_server::SaveWindow(this, &then);
+		return;
+	}
+	alQAWin::MessageReceived(message);
 }
 
 void KivrelWin::ShowFileName(const char* name)

@@ -17,6 +17,12 @@ public:
 	KivrelWin();
 	virtual ~KivrelWin();
 
+	// A close gesture on a window with changes asks first; the application's own quit has asked
+	// already, once for all windows, and is never refused here.
+	bool QuitRequested() override;
+	void DispatchMessage(BMessage* message, BHandler* target) override;
+	void MessageReceived(BMessage* message) override;
+
 	// Puts a new grid of n × n with cells of cellSize in place of the old one and resizes the
 	// window to its first size. `fill` runs with the window locked, before the grid is seen.
 	void ReplaceGrid(int n, int cellSize, void (*fill)(MatrixControl* grid, void* data) = nullptr,
@@ -27,6 +33,13 @@ public:
 	// Back to "Kivrel", for a matrix that no longer comes from any file. Called with the window
 	// locked.
 	void ForgetFileName();
+	// The grid's matrix at `revision` is what the file `name` holds, opened or saved: the title
+	// names the file (null keeps the title), and the window has no changes until the grid
+	// leaves that revision.
+	void MatrixStored(const char* name, uint64 revision);
+	bool HasChanges() const;
+	// The keypad's new size: a new grid of n × n start values, one step that Undo takes back.
+	void ResizeMatrix(int n, int cellSize);
 
 	alBitmapButton* TCBb1;
 	alBitmapButton* TCBb2;
@@ -44,9 +57,14 @@ public:
 	static constexpr uint32 kPrecisionChosen = 'KPre';
 	// Marks the Precision menu's item of the decimals the grids show.
 	void MarkPrecision();
-	void MessageReceived(BMessage* message) override;
 
 private:
+	// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y as users type them, beside the menus' Alt shortcuts.
+	bool HandleUndoKeys(BMessage* message);
+	void NoteChanges();
+
+	uint64 storedRevision = 0;
+
 	void BuildMenus();
 	void BuildToolbar();
 	void BuildGrid(int n, int cellSize);

@@ -13,6 +13,7 @@ struct Entry {
 	const void* asFrameworkWindow;
 	const void* asLooper;
 	BMessenger messenger;
+	bool changed = false;
 };
 
 std::mutex RegistryLock;
@@ -57,5 +58,25 @@ std::vector<BMessenger> MainWindowRegistry::Messengers()
 	std::vector<BMessenger> messengers;
 	for (const Entry& entry : OpenMainWindows)
 		messengers.push_back(entry.messenger);
+	return messengers;
+}
+
+void MainWindowRegistry::SetChanged(const KivrelWin* window, bool changed)
+{
+	std::lock_guard<std::mutex> guard(RegistryLock);
+	for (Entry& entry : OpenMainWindows) {
+		if (entry.window == window)
+			entry.changed = changed;
+	}
+}
+
+std::vector<BMessenger> MainWindowRegistry::ChangedWindows()
+{
+	std::lock_guard<std::mutex> guard(RegistryLock);
+	std::vector<BMessenger> messengers;
+	for (const Entry& entry : OpenMainWindows) {
+		if (entry.changed)
+			messengers.push_back(entry.messenger);
+	}
 	return messengers;
 }

@@ -23,4 +23,10 @@ public:
 	// One messenger per open main window, to lock or to send to: each fails safely once its
 	// window is gone.
 	static std::vector<BMessenger> Messengers();
+
+	// Whether the window's matrix changed since it was opened, saved or made, as the window last
+	// said; any thread may ask, without locking a window.
+	static void SetChanged(const KivrelWin* window, bool changed);
+	// The windows with changes, in the order they were made.
+	static std::vector<BMessenger> ChangedWindows();
 };

@@ -1,5 +1,6 @@
 #include "MatrixFiles.h"
 
+#include <Application.h>
 #include <Directory.h>
 #include <Entry.h>
 #include <ErrnoStatus.h>
@@ -16,27 +17,24 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "KivrelQuestions.h"
 #include "KivrelWin.h"
 #include "MatrixFileFormat.h"
+#include "MatrixFileWriting.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
 #include "zentil.h"
 
 namespace {
 
-constexpr const char* kFileType = "Application/Kivrel-Matrix";
-constexpr const char* kPreferredApp = "Application/Kivrel";
 constexpr bigtime_t kTitlePatience = 500000;
 
 std::vector<unsigned char> FileBytes(const MatrixSnapshot& matrix)
@@ -47,136 +45,6 @@ std::vector<unsigned char> FileBytes(const MatrixSnapshot& matrix)
 void Report(status_t status)
 {
 	zentil::ShowFileError(&status);
-}
-
-status_t WriteAll(BFile* file, const std::vector<unsigned char>& bytes)
-{
-	size_t done = 0;
-	while (done < bytes.size()) {
-		ssize_t written = file->Write(bytes.data() + done, bytes.size() - done);
-		if (written <= 0)
-			return written < 0 ? static_cast<status_t>(written) : B_DEVICE_FULL;
-		done += static_cast<size_t>(written);
-	}
-	if (fsync(file->Descriptor()) != 0)
-		return status_for_errno(errno);
-	return B_OK;
-}
-
-void MarkAsMatrix(BFile* file)
-{
-	BNodeInfo info(file);
-	if (info.InitCheck() != B_OK)
-		return;
-	info.SetType(kFileType);
-	info.SetPreferredApp(kPreferredApp, B_OPEN);
-	if (Ikone[0] != nullptr)
-		info.SetIcon(Ikone[0], B_LARGE_ICON);
-	if (Ikone[1] != nullptr)
-		info.SetIcon(Ikone[1], B_MINI_ICON);
-}
-
-constexpr const char* kTemporaryPrefix = ".kivrel-";
-
-// The process that wrote a temporary of this program, or 0 when the name is none: our own
-// ".kivrel-<process>-<attempt>", and ".<name>.kivrel-<process>-<attempt>" of earlier versions.
-pid_t WriterOfTemporary(const char* entry)
-{
-	static const std::regex kTemporary(R"(\.(.+\.)?kivrel-([1-9][0-9]{0,8})-[0-9]+)");
-	std::cmatch match;
-	if (!std::regex_match(entry, match, kTemporary))
-		return 0;
-	return static_cast<pid_t>(std::stol(match[2].str()));
-}
-
-// A save that was killed leaves its temporary behind; the next save into the folder removes
-// those whose writer no longer runs. A live writer's, and anything not of this naming, stay.
-void RemoveStaleTemporaries(int dir)
-{
-	// A descriptor of its own, so that the listing leaves the folder's position alone.
-	int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (copy < 0)
-		return;
-	DIR* listing = fdopendir(copy);
-	if (listing == nullptr) {
-		close(copy);
-		return;
-	}
-	std::vector<std::string> stale;
-	while (dirent* entry = readdir(listing)) {
-		pid_t writer = WriterOfTemporary(entry->d_name);
-		if (writer != 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH)
-			stale.push_back(entry->d_name);
-	}
-	closedir(listing);
-	for (const std::string& name : stale)
-		unlinkat(dir, name.c_str(), 0);
-}
-
-// A short hidden name of our own beside the target, so that a name of the longest length the
-// folder allows can still be saved; the file is open for writing in `file`.
-status_t CreateTemporary(BDirectory* folder, BFile* file, std::string* temporary)
-{
-	for (int attempt = 0; attempt < 100; attempt++) {
-		*temporary = kTemporaryPrefix + std::to_string(getpid()) + "-" + std::to_string(attempt);
-		status_t status = folder->CreateFile(temporary->c_str(), file, true);
-		if (status != B_FILE_EXISTS)
-			return status;
-	}
-	return B_FILE_EXISTS;
-}
-
-status_t WriteMatrix(BFile* file, const std::vector<unsigned char>& bytes)
-{
-	status_t status = WriteAll(file, bytes);
-	if (status == B_OK)
-		MarkAsMatrix(file);
-	file->Unset();
-	return status;
-}
-
-// Media without hard links (FAT, exFAT) refuse the link: there the final name is created
-// exclusively and written in place, and removed again if the writing fails.
-bool LinksUnsupported(int error)
-{
-	return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
-}
-
-status_t WriteInPlace(BDirectory* folder, const std::string& name,
-                      const std::vector<unsigned char>& bytes)
-{
-	BFile file;
-	status_t status = folder->CreateFile(name.c_str(), &file, true);
-	if (status != B_OK)
-		return status;
-	status = WriteMatrix(&file, bytes);
-	if (status != B_OK)
-		unlinkat(folder->Descriptor(), name.c_str(), 0);
-	return status;
-}
-
-// The bytes go to a temporary file first, which becomes the user's file only if that name is
-// still free: a crash or a full disk never leaves a half-written matrix under the user's name.
-status_t WriteNewFile(BDirectory* folder, const std::string& name,
-                      const std::vector<unsigned char>& bytes)
-{
-	int dir = folder->Descriptor();
-	RemoveStaleTemporaries(dir);
-	BFile file;
-	std::string temporary;
-	status_t status = CreateTemporary(folder, &file, &temporary);
-	if (status != B_OK)
-		return status;
-	status = WriteMatrix(&file, bytes);
-	bool inPlace = false;
-	if (status == B_OK && linkat(dir, temporary.c_str(), dir, name.c_str(), 0) != 0) {
-		inPlace = LinksUnsupported(errno);
-		status = status_for_errno(errno);
-	}
-	unlinkat(dir, temporary.c_str(), 0);
-	if (inPlace)
-		status = WriteInPlace(folder, name, bytes);
-	return status;
 }
 
 bool ValidFileName(const char* name)
@@ -261,7 +129,7 @@ void OpenOneFile(const entry_ref& ref)
 	}
 	auto* win = new KivrelWin();
 	win->ReplaceGrid(contents.dimension, 70, FillFromContents, &contents);
-	win->ShowFileName(ref.name());
+	win->MatrixStored(ref.name(), win->mxCon->Revision());
 	win->Show();
 }
 
@@ -289,8 +157,19 @@ void SaveMatrixToFile(BMessage* message)
 	BDirectory folder;
 	if (status == B_OK)
 		status = folder.SetTo(&folderRef);
+	SaveTarget target = SaveTarget::NewName;
+	struct stat existing {};
+	if (status == B_OK && fstatat(folder.Descriptor(), name, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+		// Only a plain file is ever replaced; a folder or a link of that name stays as it is.
+		if (!S_ISREG(existing.st_mode))
+			status = B_FILE_EXISTS;
+		else if (AskToReplace(name))
+			target = SaveTarget::Replace;
+		else
+			return;
+	}
 	if (status == B_OK)
-		status = WriteNewFile(&folder, name, FileBytes(matrix));
+		status = WriteMatrixFile(&folder, name, FileBytes(matrix), target);
 	if (status != B_OK) {
 		Report(status);
 		return;
@@ -300,9 +179,13 @@ void SaveMatrixToFile(BMessage* message)
 		BLooper* looper = nullptr;
 		matrix.window.Target(&looper);
 		if (auto* window = dynamic_cast<KivrelWin*>(looper))
-			window->ShowFileName(name);
+			window->MatrixStored(name, matrix.revision);
 		looper->Unlock();
 	}
+	// A close or a quit that waited for this save goes on.
+	BMessage then;
+	if (message->FindMessage(kThenField, &then) == B_OK)
+		(then.what == B_QUIT_REQUESTED ? matrix.window : BMessenger(be_app)).SendMessage(&then);
 }
 
 void OpenMatrixFiles(BMessage* message)

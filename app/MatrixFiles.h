@@ -7,8 +7,13 @@
 
 class BMessage;
 
-// Writes the matrix of the save message's "MatrixControl" to "directory"/"name". An existing
-// file of that name is never touched; a failure is reported and leaves nothing behind.
+// A message in this field of the save message is sent once the matrix is saved: B_QUIT_REQUESTED
+// to the grid's window, anything else to the application.
+constexpr const char* kThenField = "then";
+
+// Writes the matrix of the save message's "MatrixControl" to "directory"/"name". An existing file
+// of that name is replaced, whole, only when the user agrees; a failure is reported and leaves
+// nothing behind.
 void SaveMatrixToFile(BMessage* message);
 
 // Opens one shown main window for each readable file of the "refs" field.

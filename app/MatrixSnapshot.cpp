@@ -57,6 +57,7 @@ status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot)
 			    grid->GetAtPosition(column, row);
 	}
 	snapshot->window = BMessenger(holder);
+	snapshot->revision = grid->Revision();
 	holder->Unlock();
 	return B_OK;
 }

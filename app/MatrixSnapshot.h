@@ -17,6 +17,8 @@ struct MatrixSnapshot {
 	std::vector<float> entries;
 	// The main window that held the grid.
 	BMessenger window;
+	// The grid's revision of this matrix (MatrixControl::Revision).
+	uint64 revision = 0;
 };
 
 // B_ENTRY_NOT_FOUND when no open main window holds the grid any more; B_BUSY when its window

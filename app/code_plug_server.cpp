@@ -14,6 +14,7 @@
 
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
+#include "KivrelQuestions.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
 #include "MatrixFileFormat.h"
@@ -84,8 +85,36 @@ void QuitPanel(BFilePanel* panel)
 	BMessenger(panel->Window()).SendMessage(B_QUIT_REQUESTED);
 }
 
+void QuitNow()
+{
+	QuitPanel(OpenPanel);
+	QuitPanel(SavePanel);
+	prog->PostMessage(B_QUIT_REQUESTED);
+}
+
+// Saves the first window with changes; its save sends kGoOnQuitting, which comes back here.
+// A panel cancelled, or a save that failed, stops the quit.
+void GoOnQuitting()
+{
+	std::vector<BMessenger> changed = MainWindowRegistry::ChangedWindows();
+	if (changed.empty())
+		QuitNow();
+	else
+		changed.front().SendMessage(kSaveBeforeQuitting);
+}
+
 void QuitApplication()
 {
+	std::vector<BMessenger> changed = MainWindowRegistry::ChangedWindows();
+	if (!changed.empty()) {
+		ChangesAnswer answer = AskAboutChangesBeforeQuitting(static_cast<int32>(changed.size()));
+		prog->CheckCursor();
+		if (answer == ChangesAnswer::Discard)
+			QuitNow();
+		else if (answer == ChangesAnswer::Save)
+			GoOnQuitting();
+		return;
+	}
 	int32 answer = 0;
 	if (MainWindowRegistry::Count() >= 1) {
 		answer = zentil::YesNoBox("Do you really want to quit?");
@@ -94,9 +123,7 @@ void QuitApplication()
 	// Only "Yes" quits: a box closed without an answer leaves everything as it was.
 	if (answer != 0)
 		return;
-	QuitPanel(OpenPanel);
-	QuitPanel(SavePanel);
-	prog->PostMessage(B_QUIT_REQUESTED);
+	QuitNow();
 }
 
 void StartUp()
@@ -201,7 +228,7 @@ void ResizeFromKeypad(BMessage* message)
 	}
 	if (n > kLargestDimension)
 		return;
-	target->ReplaceGrid(n, kResizedCellSize);
+	target->ResizeMatrix(n, kResizedCellSize);
 	// The new grid holds the start values, not the matrix of the file the title named.
 	if (target->Lock()) {
 		target->ForgetFileName();
@@ -216,7 +243,12 @@ void StartCalculation(KivrelWin* win)
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
 	auto before = win->mxCon->RunningCalculation();
+	bool unchanged = !win->HasChanges();
 	win->mxCon->Run(win);
+	// The rows the calculation put in another order are no change of the user's: a window
+	// that had none still has none, though Undo can take the new order back.
+	if (unchanged)
+		win->MatrixStored(nullptr, win->mxCon->Revision());
 	// Another window may have begun its calculation since the check: this one then never began.
 	if (win->mxCon->RunningCalculation() == before) {
 		win->TCBb6->SetEnabled(true);
@@ -254,9 +286,7 @@ void CalculationDone(BMessage* message)
 void AskForSave(KivrelWin* win)
 {
 	Release(win->TCBb5);
-	BMessage request(kShowSavePanel);
-	request.AddPointer("MatrixControl", win->mxCon);
-	prog->PostMessage(&request);
+	code_plug_server::SaveWindow(win);
 }
 
 void AskForOpen(KivrelWin* win)
@@ -273,6 +303,9 @@ void ShowSavePanel(BMessage* request)
 	BMessage save(kSaveMessage);
 	save.AddPointer("MatrixControl", grid);
 	save.AddBool(kTypedNameField, true);
+	BMessage then;
+	if (request->FindMessage(kThenField, &then) == B_OK)
+		save.AddMessage(kThenField, &then);
 	SavePanel->SetMessage(&save);
 	SavePanel->Show();
 }
@@ -304,6 +337,10 @@ using Scope = CommandScope;
 constexpr KivrelCommand kCommands[] = {
     {CONST_NewMatrix, Menu::Matrix, "New", Scope::Application,
      [](const CommandContext&) { NewMainWindow(); }, 'n', 0},
+    {CONST_Undo, Menu::Matrix, "Undo", Scope::FrontWindow,
+     [](const CommandContext& c) { c.front->mxCon->Undo(); }, 'z', 0},
+    {CONST_Redo, Menu::Matrix, "Redo", Scope::FrontWindow,
+     [](const CommandContext& c) { c.front->mxCon->Redo(); }, 'z', B_SHIFT_KEY},
     {CONST_Clear, Menu::Matrix, "Clear", Scope::FrontWindow,
      [](const CommandContext& c) {
 	     c.front->mxCon->ClearMatrix();
@@ -365,6 +402,8 @@ constexpr KivrelCommand kCommands[] = {
 	     AddMatrixExtension(c.message);
 	     SaveMatrixToFile(c.message);
      }},
+    {kGoOnQuitting, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext&) { GoOnQuitting(); }},
     {kShowOpenPanel, Menu::None, nullptr, Scope::Application,
      [](const CommandContext&) { ShowOpenPanel(); }},
     {kShowSavePanel, Menu::None, nullptr, Scope::Application,
@@ -374,6 +413,15 @@ constexpr KivrelCommand kCommands[] = {
 };
 
 } // namespace
+
+void code_plug_server::SaveWindow(KivrelWin* win, const BMessage* then)
+{
+	BMessage request(kShowSavePanel);
+	request.AddPointer("MatrixControl", win->mxCon);
+	if (then != nullptr)
+		request.AddMessage(kThenField, then);
+	prog->PostMessage(&request);
+}
 
 std::span<const KivrelCommand> code_plug_server::Commands()
 {

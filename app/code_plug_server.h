@@ -8,6 +8,7 @@
 #include "KivrelCommand.h"
 
 class BMessage;
+class KivrelWin;
 class alHandler;
 class alQuickView;
 
@@ -17,6 +18,9 @@ public:
 	static void CONTROL(BMessage* message, alHandler* thisone);
 	// Every command of the application, the menus' first in their order.
 	static std::span<const KivrelCommand> Commands();
+	// Shows the save panel for the window's grid; `then`, if given, is sent once it is saved
+	// (see kThenField).
+	static void SaveWindow(KivrelWin* win, const BMessage* then = nullptr);
 	static void InInCon(BMessage* message, alHandler* thisone);
 	static void IntegerInput_userDraw(alQuickView* me);
 };

@@ -15,6 +15,7 @@
 #include <alLooper.h>
 #include <zentil.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,102 @@ MatrixControl::~MatrixControl()
 	delete edit;
 }
 
+MatrixControl::Change::Change(MatrixControl* grid) : grid(grid)
+{
+	if (grid->changeDepth++ == 0)
+		grid->changeStart = grid->State();
+}
+
+MatrixControl::Change::~Change()
+{
+	if (--grid->changeDepth > 0)
+		return;
+	grid->history->Record(grid->changeStart, grid->State());
+	grid->changeStart = MatrixState();
+}
+
+MatrixState MatrixControl::State() const
+{
+	MatrixState state;
+	state.dimension = matrix_dimension;
+	state.coefficient = Koeffizient;
+	state.entries.assign(float_matrix, float_matrix + matrix_dimension * matrix_dimension);
+	return state;
+}
+
+void MatrixControl::SetMatrix(int32 n, float coefficient, const float* entries)
+{
+	if (n < 1 || entries == nullptr)
+		return;
+	Change change(this);
+	MatrixState state;
+	state.dimension = n;
+	state.coefficient = coefficient;
+	state.entries.assign(entries, entries + n * n);
+	ApplyState(state);
+}
+
+void MatrixControl::ApplyState(const MatrixState& state)
+{
+	AbandonCalculation();
+	int32 n = state.dimension;
+	if (n != matrix_dimension) {
+		auto* elements = new float[n * n];
+		float* old = float_matrix;
+		float_matrix = elements;
+		matrix_dimension = n;
+		delete[] old;
+		if (posx >= n)
+			posx = n - 1;
+		if (posy >= n)
+			posy = n - 1;
+		BRect bounds = Bounds();
+		UpdateRanges(bounds.Width(), bounds.Height());
+		CheckBars();
+	}
+	std::copy(state.entries.begin(), state.entries.end(), float_matrix);
+	Koeffizient = state.coefficient;
+	ReloadBuffer();
+	Invalidate();
+}
+
+bool MatrixControl::Undo()
+{
+	MatrixState state = State();
+	if (!history->Undo(&state))
+		return false;
+	ApplyState(state);
+	return true;
+}
+
+bool MatrixControl::Redo()
+{
+	MatrixState state = State();
+	if (!history->Redo(&state))
+		return false;
+	ApplyState(state);
+	return true;
+}
+
+std::unique_ptr<MatrixHistory> MatrixControl::TakeHistory()
+{
+	std::unique_ptr<MatrixHistory> taken = std::move(history);
+	history = std::make_unique<MatrixHistory>();
+	return taken;
+}
+
+void MatrixControl::ContinueHistory(std::unique_ptr<MatrixHistory> earlier,
+                                    const MatrixState& before)
+{
+	if (!earlier)
+		return;
+	history = std::move(earlier);
+	history->Record(before, State());
+}
+
 void MatrixControl::SwitchRows(int source, int target)
 {
+	Change change(this);
 	AbandonCalculation();
 	int32 n = matrix_dimension;
 	for (int32 c = 0; c < n; c++)
@@ -39,6 +134,7 @@ void MatrixControl::SwitchRows(int source, int target)
 
 void MatrixControl::SwitchColumns(int source, int target)
 {
+	Change change(this);
 	AbandonCalculation();
 	int32 n = matrix_dimension;
 	for (int32 r = 0; r < n; r++)
@@ -78,6 +174,7 @@ void MatrixControl::Run(alNormalWindow* win)
 
 int MatrixControl::ReorderRowsByZeros()
 {
+	Change change(this);
 	std::vector<std::pair<int, int>> exchanges =
 	    RowExchangesByZeros(float_matrix, matrix_dimension);
 	for (auto [found, i] : exchanges)

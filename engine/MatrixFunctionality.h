@@ -13,6 +13,8 @@
 #include <SupportDefs.h>
 #include <alControl.h>
 
+#include "MatrixHistory.h"
+
 #include <memory>
 #include <mutex>
 
@@ -56,6 +58,24 @@ public:
 	// The edit buffer takes the stored text of the cursor cell or the coefficient again. Whatever
 	// changes them by other means than typing calls it, so that no stale text is shown or stored.
 	void ReloadBuffer();
+
+	// The one way to give the grid a whole new matrix of n × n entries (row by row), of this
+	// size or another (a paste, say): one step of the history, which Undo takes back.
+	void SetMatrix(int32 n, float coefficient, const float* entries);
+	MatrixState State() const;
+	// Every change of the matrix (a stored cell or coefficient, an exchange, a mirror, clearing,
+	// a new matrix, a calculation's reordering) is one step; false when there is none to take.
+	bool Undo();
+	bool Redo();
+	bool CanUndo() const { return history->CanUndo(); }
+	bool CanRedo() const { return history->CanRedo(); }
+	// Equal exactly when the grid holds the matrix it held at that revision, as far as its
+	// history tells: an undone change returns to the revision before it.
+	uint64 Revision() const { return history->Revision(); }
+	// A grid built in the place of another one continues that grid's history, with one step
+	// from the old matrix to its own.
+	std::unique_ptr<MatrixHistory> TakeHistory();
+	void ContinueHistory(std::unique_ptr<MatrixHistory> earlier, const MatrixState& before);
 
 	// The bars that move mode draws and drags, in content coordinates.
 	BRect ColumnBar(int column) const;
@@ -120,12 +140,33 @@ private:
 	BRect CursorArea();
 	void StartDrag(int32 what, const char* field, int index, BRect bar);
 	void PlaceCursor(BPoint content);
-	void StoreBuffer();
+	// False, with a box and nothing stored, for a number that a float cannot hold.
+	bool StoreBuffer();
+	// Arrows, Tab and Shift+Tab; false for any other key.
+	bool MoveCursor(char key);
+	void ScrollToCursor();
+	// Puts the matrix in place of the one held, resizing the grid when its dimension differs.
+	void ApplyState(const MatrixState& state);
 	void Drop(BMessage* message, const char* field, bool rows);
 	// Takes the new array of n × n elements and frees the old one.
 	void ReplaceMatrix(float* elements);
 
+	// Makes every change between its making and its end one step; inner ones join the outer.
+	class Change {
+	public:
+		explicit Change(MatrixControl* grid);
+		~Change();
+		Change(const Change&) = delete;
+		Change& operator=(const Change&) = delete;
+
+	private:
+		MatrixControl* grid;
+	};
+
 	std::shared_ptr<MatrixCalculation> calculation;
+	std::unique_ptr<MatrixHistory> history = std::make_unique<MatrixHistory>();
+	int changeDepth = 0;
+	MatrixState changeStart;
 	// The buffer holds typed text, not the stored value; and the decimals it was filled with.
 	bool bufferTyped = false;
 	int bufferAccuracy = 0;

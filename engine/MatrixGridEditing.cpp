@@ -7,8 +7,16 @@
 #include <Window.h>
 #include <zentil.h>
 
+#include <ScrollBar.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <string>
 
 namespace {
 
@@ -19,6 +27,37 @@ int CursorIndex(float coordinate, float size)
 	if (!(index >= -1 && index <= 1e6f))
 		return -1;
 	return static_cast<int>(index);
+}
+
+bool IsNumberCharacter(char k)
+{
+	return (k >= '0' && k <= '9') || k == '-' || k == '+' || k == '.' || k == 'e' || k == 'E';
+}
+
+// The longest leading number of the text, as atof reads it but in every locale; an empty
+// buffer, "-" or "." give 0. False, with a box, for a number beyond a float's range or one
+// that only a float of 0 would hold.
+bool ReadTypedNumber(const char* text, float* value)
+{
+	static locale_t plain = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+	errno = 0;
+	char* end = nullptr;
+	double read = strtod_l(text, &end, plain);
+	bool outOfRange = errno == ERANGE;
+	float stored = static_cast<float>(read);
+	const char* why = nullptr;
+	if (std::isinf(stored))
+		why = "is beyond the range of a matrix entry (about \u00b13.4e38)";
+	else if (stored == 0 && (read != 0 || outOfRange))
+		why = "is too close to 0 for a matrix entry (the smallest is about 1.4e-45)";
+	if (why != nullptr) {
+		std::string number(text, end != nullptr && end > text ? end : text + std::strlen(text));
+		std::string message = "The number " + number + " " + why + ": nothing was stored.";
+		zentil::ErrorBox(message.c_str());
+		return false;
+	}
+	*value = stored;
+	return true;
 }
 
 } // namespace
@@ -87,10 +126,14 @@ void MatrixControl::KeyDown(const char* what, int32 numKeys)
 				edit->Truncate(edit->Length() - 1);
 			bufferTyped = true;
 		} else if (k == B_ENTER) {
-			StoreBuffer();
-		} else if (k == '-' || k == '.' || (k >= '0' && k <= '9')) {
+			// The cell then shows what it holds, in the chosen decimals.
+			if (StoreBuffer())
+				ReloadBuffer();
+		} else if (IsNumberCharacter(k)) {
 			*edit += static_cast<char>(k);
 			bufferTyped = true;
+		} else if (MoveCursor(k)) {
+			return;
 		}
 	}
 	DrawfromPulse = true;
@@ -98,14 +141,107 @@ void MatrixControl::KeyDown(const char* what, int32 numKeys)
 	DrawfromPulse = false;
 }
 
-void MatrixControl::StoreBuffer()
+bool MatrixControl::StoreBuffer()
 {
+	float value = 0;
+	if (!ReadTypedNumber(edit->String(), &value))
+		return false;
+	Change change(this);
 	AbandonCalculation();
-	float value = static_cast<float>(std::atof(edit->String()));
 	if (CursorOnKoeff)
 		Koeffizient = value;
 	else
 		float_matrix[posx + posy * matrix_dimension] = value;
+	return true;
+}
+
+bool MatrixControl::MoveCursor(char key)
+{
+	bool backwards = false;
+	if (key == B_TAB && Window() != nullptr && Window()->CurrentMessage() != nullptr) {
+		int32 modifiers = 0;
+		Window()->CurrentMessage()->FindInt32("modifiers", &modifiers);
+		backwards = (modifiers & B_SHIFT_KEY) != 0;
+	}
+	int32 n = matrix_dimension;
+	// The coefficient comes before cell (0, 0), and Tab goes round from the last cell to it.
+	int32 place = CursorOnKoeff ? -1 : posx + posy * n;
+	int32 column = posx, row = posy;
+	bool onCoefficient = CursorOnKoeff;
+	switch (key) {
+	case B_TAB:
+		place = backwards ? (place == -1 ? n * n - 1 : place - 1)
+		                  : (place == n * n - 1 ? -1 : place + 1);
+		onCoefficient = place == -1;
+		if (!onCoefficient) {
+			column = place % n;
+			row = place / n;
+		}
+		break;
+	case B_LEFT_ARROW:
+		if (!onCoefficient && column > 0)
+			column--;
+		break;
+	case B_RIGHT_ARROW:
+		if (onCoefficient)
+			onCoefficient = false, row = 0;
+		else if (column < n - 1)
+			column++;
+		break;
+	case B_UP_ARROW:
+		if (!onCoefficient && row == 0)
+			onCoefficient = true;
+		else if (!onCoefficient)
+			row--;
+		break;
+	case B_DOWN_ARROW:
+		if (onCoefficient)
+			onCoefficient = false, row = 0;
+		else if (row < n - 1)
+			row++;
+		break;
+	default:
+		return false;
+	}
+	// What was typed is kept, as Enter keeps it, before the cursor leaves; a number no float
+	// holds keeps the cursor where it is.
+	if (bufferTyped && *edit != StoredText() && !StoreBuffer())
+		return true;
+	posx = column;
+	posy = row;
+	CursorOnKoeff = onCoefficient;
+	ReloadBuffer();
+	showcursor = true;
+	cursoron = true;
+	ScrollToCursor();
+	DrawfromPulse = false;
+	Invalidate();
+	return true;
+}
+
+void MatrixControl::ScrollToCursor()
+{
+	float s = static_cast<float>(square_size);
+	BRect cell = CursorOnKoeff ? BRect(0, 0, s, 40)
+	                           : BRect((posx + 1) * s - 10, posy * s + 10, (posx + 2) * s - 10,
+	                                   (posy + 1) * s + 10);
+	BRect bounds = Bounds();
+	auto follow = [](BScrollBar* bar, float start, float end, float length, float range) {
+		if (bar == nullptr)
+			return;
+		float value = bar->Value();
+		if (end > value + length)
+			value = end - length;
+		if (start < value)
+			value = start;
+		value = std::clamp(value, 0.0f, std::max(0.0f, range));
+		if (value != bar->Value())
+			bar->SetValue(value);
+	};
+	if (HasScroller) {
+		follow(ScrollBar(B_HORIZONTAL), cell.left, cell.right, bounds.Width(), x_maxRange);
+		follow(ScrollBar(B_VERTICAL), cell.top, cell.bottom, bounds.Height(), y_maxRange);
+	}
 }
 
 void MatrixControl::MessageReceived(BMessage* message)
@@ -167,6 +303,7 @@ void MatrixControl::ReplaceMatrix(float* elements)
 
 void MatrixControl::SpiegelnHaupt()
 {
+	Change change(this);
 	AbandonCalculation();
 	int32 n = matrix_dimension;
 	auto* mirrored = new float[n * n];
@@ -179,6 +316,7 @@ void MatrixControl::SpiegelnHaupt()
 
 void MatrixControl::SpiegelnNeben()
 {
+	Change change(this);
 	AbandonCalculation();
 	int32 count = matrix_dimension * matrix_dimension;
 	auto* reversed = new float[count];
@@ -190,6 +328,7 @@ void MatrixControl::SpiegelnNeben()
 
 void MatrixControl::ClearMatrix()
 {
+	Change change(this);
 	AbandonCalculation();
 	int32 count = matrix_dimension * matrix_dimension;
 	for (int32 i = 0; i < count; i++)

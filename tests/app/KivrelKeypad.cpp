@@ -256,8 +256,12 @@ TEST_F(KivrelKeypad, WhileTheKeypadIsOpenNoMainWindowTakesACloseGesture)
 	ASSERT_TRUE(Type(dialog, {"<-", "4", "OK"}));
 	ASSERT_TRUE(WaitUntilClosed());
 	EXPECT_EQ(window->mxCon->matrix_dimension, 4);
-	// Once it is closed, the windows close again.
+	// Once it is closed, the windows close again; the new size is a change, which the window
+	// asks about first.
 	ASSERT_TRUE(TestDriver::PressCloseBox(window));
+	BAlert* question = WaitForBox("Unsaved changes");
+	ASSERT_NE(question, nullptr);
+	ASSERT_TRUE(Answer(question, "Discard", "Unsaved changes"));
 	EXPECT_EQ(MainWindows().size(), 1u);
 }
 

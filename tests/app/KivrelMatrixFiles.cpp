@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ExfatMount.h"
 #include "KivrelTesting.h"
 
 using namespace kivrel_app_test;
@@ -79,49 +80,6 @@ protected:
 	}
 
 	Scratch scratch;
-};
-
-// An exFAT image on a loop device through FUSE: a medium without hard links, as on USB sticks.
-// Needs root, a loop device and the exFAT tools; empty `path` when any is missing.
-class ExfatMount {
-public:
-	ExfatMount()
-	{
-		if (geteuid() != 0 || std::system("command -v mkfs.exfat mount.exfat-fuse losetup "
-		                                  ">/dev/null 2>&1") != 0)
-			return;
-		std::string image = scratch / "image";
-		std::string folder = scratch / "medium";
-		std::filesystem::create_directory(folder);
-		std::string make =
-		    "truncate -s 8M '" + image + "' && mkfs.exfat '" + image + "' >/dev/null 2>&1";
-		if (std::system(make.c_str()) != 0)
-			return;
-		std::string attach = "losetup -f --show '" + image + "'";
-		FILE* out = popen(attach.c_str(), "r");
-		char line[64] = {};
-		if (out == nullptr)
-			return;
-		bool read = std::fgets(line, sizeof line, out) != nullptr;
-		if (pclose(out) != 0 || !read)
-			return;
-		device = std::string(line);
-		device.erase(device.find_last_not_of('\n') + 1);
-		std::string mount = "mount.exfat-fuse '" + device + "' '" + folder + "' >/dev/null 2>&1";
-		if (std::system(mount.c_str()) == 0)
-			path = folder;
-	}
-	~ExfatMount()
-	{
-		if (!path.empty())
-			std::system(("umount -l '" + path + "' >/dev/null 2>&1").c_str());
-		if (!device.empty())
-			std::system(("losetup -d '" + device + "' >/dev/null 2>&1").c_str());
-	}
-
-	Scratch scratch;
-	std::string device;
-	std::string path;
 };
 
 // Under the window's lock: the dispatcher renames it from the application's thread.
@@ -221,12 +179,54 @@ TEST_F(KivrelMatrixFiles, OpeningASavedFileGivesBackItsMatrixInANewWindow)
 	Screenshot(opened[0], "opened-one-to-nine");
 }
 
-TEST_F(KivrelMatrixFiles, ASaveNeverTouchesAnExistingFileAndReportsWhyItFailed)
+// The replace question's Cancel is its default: Enter and Esc keep the file as Cancel does.
+TEST_F(KivrelMatrixFiles, ASaveOntoAnExistingNameAsksAndOnlyReplaceTouchesTheFile)
 {
 	const std::string existing = "precious";
 	WriteFloats(scratch / existing, {7, 7, 7});
+	ASSERT_EQ(chmod((scratch / existing).c_str(), 0640), 0);
 	std::string bytes = ReadAll(scratch / existing);
-	for (const std::string& name : {existing, std::string("no/such/folder")}) {
+	FillOneToNine(Front()->mxCon);
+	const char enter[] = {B_ENTER, 0};
+	const char escape[] = {B_ESCAPE, 0};
+	for (const char* key : {enter, escape}) {
+		SaveAs(Front()->mxCon, existing);
+		BAlert* box = WaitForBox("Replace file");
+		ASSERT_NE(box, nullptr);
+		EXPECT_NE(BoxText(box).find("\"precious\""), std::string::npos) << BoxText(box);
+		ASSERT_TRUE(TestDriver::TypeKey(key));
+		ASSERT_TRUE(kivrel_test::WaitUntil(
+		    [] { return TestDriver::FindWindow("Replace file") == nullptr; }));
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		EXPECT_EQ(ReadAll(scratch / existing), bytes);
+		EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
+	}
+	SaveAs(Front()->mxCon, existing);
+	BAlert* box = WaitForBox("Replace file");
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(Answer(box, "Cancel", "Replace file"));
+	EXPECT_EQ(ReadAll(scratch / existing), bytes);
+
+	SaveAs(Front()->mxCon, existing);
+	box = WaitForBox("Replace file");
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(Answer(box, "Replace", "Replace file"));
+	EXPECT_EQ(ReadAll(scratch / existing), kOneToNine);
+	// The new file keeps the old one's permissions, and nothing else is left in the folder.
+	EXPECT_EQ(std::filesystem::status(scratch / existing).permissions(),
+	          std::filesystem::perms(0640));
+	EXPECT_EQ(scratch.Names(), std::vector<std::string>{existing});
+}
+
+TEST_F(KivrelMatrixFiles, ASaveThatCannotBeMadeReportsWhyAndLeavesNothingBehind)
+{
+	const std::string existing = "precious";
+	WriteFloats(scratch / existing, {7, 7, 7});
+	std::filesystem::create_directory(scratch / "folder");
+	std::filesystem::create_symlink("precious", scratch / "link");
+	std::string bytes = ReadAll(scratch / existing);
+	for (const std::string& name : {std::string("no/such/folder"), std::string("folder"),
+	                                std::string("link"), std::string("..")}) {
 		SCOPED_TRACE(name);
 		SaveAs(Front()->mxCon, name);
 		BAlert* box = WaitForBox("ErrorBox");
@@ -235,7 +235,8 @@ TEST_F(KivrelMatrixFiles, ASaveNeverTouchesAnExistingFileAndReportsWhyItFailed)
 		ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 		EXPECT_EQ(ReadAll(scratch / existing), bytes);
 		// Nothing is left behind: no temporary file and no half-written one.
-		EXPECT_EQ(scratch.Names(), std::vector<std::string>{existing});
+		EXPECT_EQ(NamesIn(scratch.path), (std::vector<std::string>{"folder", "link", existing}));
+		EXPECT_TRUE(std::filesystem::is_symlink(scratch / "link"));
 	}
 }
 
@@ -313,6 +314,20 @@ TEST_F(KivrelMatrixFiles, AFileTooLargeToBuildIsRefusedByNameAndTheOthersStillOp
 	EXPECT_EQ(values, (std::vector<float>{5, 6}));
 }
 
+// What a save killed on a medium without hard links may leave under the user's name: an empty
+// file, which opens nothing and says so by name.
+TEST_F(KivrelMatrixFiles, AnEmptyFileIsRefusedWithABoxThatNamesIt)
+{
+	WriteFloats(scratch / "reserved", {});
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({scratch / "reserved"});
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_NE(BoxText(box).find("\"reserved\""), std::string::npos) << BoxText(box);
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_TRUE(NewWindows(before).empty());
+}
+
 TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
 {
 	WriteFloats(scratch / "first", {1, 1, 5});
@@ -324,8 +339,7 @@ TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
 	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
 }
 
-TEST_F(KivrelMatrixFiles,
-       OnAMediumWithoutHardLinksTheSaveWritesTheFileItselfAndStillNeverOverwrites)
+TEST_F(KivrelMatrixFiles, OnAMediumWithoutHardLinksASaveTakesANewNameAndReplacesOnlyWhenAsked)
 {
 	ExfatMount medium;
 	if (medium.path.empty())
@@ -344,10 +358,19 @@ TEST_F(KivrelMatrixFiles,
 
 	window->mxCon->float_matrix[0] = 42;
 	SaveInto(medium.path, window->mxCon, "nine");
-	BAlert* box = WaitForBox("ErrorBox");
+	BAlert* box = WaitForBox("Replace file");
 	ASSERT_NE(box, nullptr);
-	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	ASSERT_TRUE(Answer(box, "Cancel", "Replace file"));
 	EXPECT_EQ(ReadAll(medium.path + "/nine"), kOneToNine);
+	EXPECT_EQ(NamesIn(medium.path), std::vector<std::string>{"nine"});
+
+	SaveInto(medium.path, window->mxCon, "nine");
+	box = WaitForBox("Replace file");
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(Answer(box, "Replace", "Replace file"));
+	std::string replaced = kOneToNine;
+	replaced.replace(8, 4, std::string("\x00\x00\x28\x42", 4));
+	EXPECT_EQ(ReadAll(medium.path + "/nine"), replaced);
 	EXPECT_EQ(NamesIn(medium.path), std::vector<std::string>{"nine"});
 }
 
@@ -367,8 +390,9 @@ TEST_F(KivrelMatrixFiles, NamesOfTheLongestLengthsTheFolderAllowsAreSaved)
 }
 
 // A save killed halfway leaves its hidden temporary; the next save into that folder removes the
-// temporaries of writers that are gone, and nothing else.
-TEST_F(KivrelMatrixFiles, TheNextSaveRemovesTemporariesThatAKilledSaveLeftBehind)
+// temporaries of writers that are gone, and nothing else: not a name that only looks like ours,
+// nor a file of another size, of another kind, or of another user.
+TEST_F(KivrelMatrixFiles, TheNextSaveRemovesOnlyTheTemporariesThatAKilledSaveLeftBehind)
 {
 	pid_t gone = fork();
 	ASSERT_GE(gone, 0);
@@ -378,17 +402,38 @@ TEST_F(KivrelMatrixFiles, TheNextSaveRemovesTemporariesThatAKilledSaveLeftBehind
 	std::string dead = std::to_string(gone);
 	std::string alive = std::to_string(getppid());
 	const std::vector<std::string> stale = {".kivrel-" + dead + "-0", ".kivrel-" + dead + "-7",
-	                                        ".nine.kivrel-" + dead + "-1"};
+	                                        ".kivrel-" + dead + "-99"};
 	const std::vector<std::string> kept = {".kivrel-" + alive + "-0", ".kivrel-notes",
-	                                       ".kivrel-" + dead + "-x", "kivrel-" + dead + "-0",
-	                                       ".nine.kivrel-" + dead};
+	                                       ".kivrel-" + dead + "-x",  "kivrel-" + dead + "-0",
+	                                       ".nine.kivrel-" + dead,    ".nine.kivrel-" + dead + "-1",
+	                                       ".kivrel-" + dead + "-07", ".kivrel-" + dead + "-100",
+	                                       ".kivrel-0" + dead + "-1", ".kivrel-2024-06",
+	                                       ".notes.kivrel-2025-1",    ".kivrel-" + dead + "-2",
+	                                       ".kivrel-" + dead + "-3",  ".kivrel-" + dead + "-4",
+	                                       ".kivrel-" + dead + "-5",  ".kivrel-" + dead + "-6"};
 	for (const std::string& name : stale)
 		WriteFloats(scratch / name, {3, 1, 1});
+	WriteFloats(scratch / stale[0], {});
+	WriteFloats(scratch / stale[2], std::vector<float>(11, 2));
 	for (const std::string& name : kept)
 		WriteFloats(scratch / name, {3, 1, 1});
+	// Of sizes no matrix file has: five floats, and two bytes.
+	WriteFloats(scratch / kept[11], {3, 1, 1, 1, 1});
+	std::filesystem::resize_file(scratch / kept[12], 2);
+	// Not regular files.
+	std::filesystem::remove(scratch / kept[13]);
+	std::filesystem::create_directory(scratch / kept[13]);
+	std::filesystem::remove(scratch / kept[14]);
+	std::filesystem::create_symlink(".kivrel-notes", scratch / kept[14]);
+	// Another user's.
+	bool otherUser = geteuid() == 0 && chown((scratch / kept[15]).c_str(), 65534, 65534) == 0;
+	if (!otherUser)
+		std::filesystem::remove(scratch / kept[15]);
 	SaveAs(Front()->mxCon, "nine");
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	std::vector<std::string> expected = kept;
+	if (!otherUser)
+		expected.pop_back();
 	expected.push_back("nine");
 	std::sort(expected.begin(), expected.end());
 	EXPECT_EQ(NamesIn(scratch.path), expected);
@@ -412,16 +457,16 @@ TEST_F(KivrelMatrixFiles, ASaveThatRunsOutOfSpaceReportsItAndLeavesNothingBehind
 }
 
 // Once a matrix was opened from a file or saved to one, its window's title names the file; a
-// new window, and a failed save, leave "Kivrel".
+// new window, and a save that did not happen, leave "Kivrel".
 TEST_F(KivrelMatrixFiles, TheTitleNamesTheFileTheMatrixWasOpenedFromOrSavedTo)
 {
 	KivrelWin* window = Front();
 	EXPECT_EQ(TitleOf(window), "Kivrel");
 	WriteFloats(scratch / "precious", {1, 1, 1});
 	SaveAs(window->mxCon, "precious");
-	BAlert* box = WaitForBox("ErrorBox");
+	BAlert* box = WaitForBox("Replace file");
 	ASSERT_NE(box, nullptr);
-	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	ASSERT_TRUE(Answer(box, "Cancel", "Replace file"));
 	EXPECT_EQ(TitleOf(window), "Kivrel");
 
 	SaveAs(window->mxCon, "dense4.mat");

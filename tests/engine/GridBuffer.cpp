@@ -116,8 +116,9 @@ TEST_F(GridBuffer, AMatrixWrittenIntoANewGridIsWhatItsCursorCellShowsAndEdits)
 	Locked(grid->Window(), [&] { EXPECT_TRUE(grid->IsFocus()); });
 	ASSERT_TRUE(TestDriver::TypeKey(kBackspace));
 	ASSERT_TRUE(TestDriver::TypeKey(kEnter));
+	// The file's 1 with a digit less is still 1, which the cell then shows in full.
 	Locked(grid->Window(), [&] {
-		EXPECT_STREQ(grid->edit->String(), "1.000");
+		EXPECT_STREQ(grid->edit->String(), "1.0000");
 		EXPECT_EQ(Rows(*grid), (Matrix{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
 	});
 }

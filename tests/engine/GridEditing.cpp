@@ -24,6 +24,19 @@ using Matrix = std::vector<std::vector<float>>;
 const char kBackspace[] = {B_BACKSPACE, 0};
 const char kEnter[] = {B_ENTER, 0};
 
+std::string ShownText(BWindow* alert)
+{
+	std::string text;
+	for (int32 i = 0; i < alert->CountChildren(); i++) {
+		if (auto* body = dynamic_cast<AlertView*>(alert->ChildAt(i))) {
+			for (const std::string& line : body->Lines())
+				text += (text.empty() ? "" : " ") + line;
+		}
+	}
+	return text;
+}
+
+// After Enter the cell shows what it holds, in the chosen decimals, whatever was typed.
 TEST_F(GridEditing, TypingEditsTheBufferAndEnterStoresIt)
 {
 	struct Case {
@@ -34,14 +47,23 @@ TEST_F(GridEditing, TypingEditsTheBufferAndEnterStoresIt)
 		const char* buffer;
 		bool coefficient;
 		float stored;
+		const char* shown;
 	};
 	const Case cases[] = {
-	    {"digits appended to the coefficient", BPoint(150, 30), 0, "2", "1.00002", true, 1.00002f},
-	    {"a new number for row 1, column 2", BPoint(350, 190), 6, "-2.5", "-2.5", false, -2.5f},
-	    {"backspace on an empty buffer", BPoint(150, 190), 9, "", "", false, 0},
-	    {"a lone minus", BPoint(150, 190), 6, "-", "-", false, 0},
-	    {"text after a complete number", BPoint(250, 90), 6, "1.50-2", "1.50-2", false, 1.5f},
-	    {"keys that are not part of a number", BPoint(250, 90), 6, "3a x", "3", false, 3},
+	    {"digits appended to the coefficient", BPoint(150, 30), 0, "2", "1.00002", true, 1.00002f,
+	     "1.0000"},
+	    {"a new number for row 1, column 2", BPoint(350, 190), 6, "-2.5", "-2.5", false, -2.5f,
+	     "-2.5000"},
+	    {"backspace on an empty buffer", BPoint(150, 190), 9, "", "", false, 0, "0.0000"},
+	    {"a lone minus", BPoint(150, 190), 6, "-", "-", false, 0, "0.0000"},
+	    {"text after a complete number", BPoint(250, 90), 6, "1.50-2", "1.50-2", false, 1.5f,
+	     "1.5000"},
+	    {"keys that are not part of a number", BPoint(250, 90), 6, "3a x", "3", false, 3, "3.0000"},
+	    {"a small exponent", BPoint(250, 90), 6, "1e-5", "1e-5", false, 1e-5f, "0.0000"},
+	    {"a capital exponent", BPoint(250, 90), 6, "-2.5E3", "-2.5E3", false, -2500, "-2500.0000"},
+	    {"an exponent with its sign", BPoint(150, 30), 6, "1.5e+2", "1.5e+2", true, 150,
+	     "150.0000"},
+	    {"an exponent without digits", BPoint(250, 90), 6, "7e", "7e", false, 7, "7.0000"},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -57,7 +79,7 @@ TEST_F(GridEditing, TypingEditsTheBufferAndEnterStoresIt)
 		});
 		ASSERT_TRUE(TestDriver::TypeKey(kEnter));
 		Locked(grid->Window(), [&] {
-			EXPECT_STREQ(grid->edit->String(), c.buffer);
+			EXPECT_STREQ(grid->edit->String(), c.shown);
 			Matrix expected = before;
 			if (c.coefficient) {
 				EXPECT_EQ(grid->Koeffizient, c.stored);
@@ -66,6 +88,38 @@ TEST_F(GridEditing, TypingEditsTheBufferAndEnterStoresIt)
 				expected[grid->posy][grid->posx] = c.stored;
 			}
 			EXPECT_EQ(Rows(*grid), expected);
+		});
+	}
+}
+
+// A number that no float holds is refused with a box that names it, and nothing changes: the
+// buffer keeps what was typed, to be mended.
+TEST_F(GridEditing, ANumberBeyondAFloatIsRefusedWithABoxAndNothingStored)
+{
+	for (const char* typed : {"1e39", "-4e38", "1e-50", "1e-400"}) {
+		SCOPED_TRACE(typed);
+		MatrixControl* grid = AddGrid(3, 100);
+		ASSERT_TRUE(TestDriver::Click(OnScreen(grid, BPoint(250, 90))));
+		for (int i = 0; i < 6; i++)
+			ASSERT_TRUE(TestDriver::TypeKey(kBackspace));
+		ASSERT_TRUE(TestDriver::TypeText(typed));
+		ASSERT_TRUE(TestDriver::TypeKey(kEnter));
+		BWindow* box = nullptr;
+		ASSERT_TRUE(kivrel_test::WaitUntil([&] {
+			box = TestDriver::FindWindow("ErrorBox");
+			return box != nullptr && box->IsActive();
+		}));
+		ASSERT_TRUE(box->Lock());
+		std::string text = ShownText(box);
+		box->Unlock();
+		EXPECT_NE(text.find(typed), std::string::npos) << text;
+		ASSERT_TRUE(TestDriver::TypeKey(kEnter));
+		ASSERT_TRUE(
+		    kivrel_test::WaitUntil([] { return TestDriver::FindWindow("ErrorBox") == nullptr; }));
+		Locked(grid->Window(), [&] {
+			EXPECT_STREQ(grid->edit->String(), typed);
+			EXPECT_EQ(Rows(*grid), (Matrix{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}));
+			EXPECT_FALSE(grid->CanUndo());
 		});
 	}
 }
@@ -188,18 +242,6 @@ TEST_F(GridEditing, TheWheelScrollsTheGridDownOrSidewaysWithShift)
 	GridPixels pixels(grid->Window(), grid);
 	EXPECT_TRUE(SameColor(pixels.At(Middle(row2)), kRowBar));
 	Locked(grid->Window(), [&] { delete pair; });
-}
-
-std::string ShownText(BWindow* alert)
-{
-	std::string text;
-	for (int32 i = 0; i < alert->CountChildren(); i++) {
-		if (auto* body = dynamic_cast<AlertView*>(alert->ChildAt(i))) {
-			for (const std::string& line : body->Lines())
-				text += (text.empty() ? "" : " ") + line;
-		}
-	}
-	return text;
 }
 
 TEST_F(GridEditing, ADropFromAnotherWindowsGridIsRefusedWithABox)

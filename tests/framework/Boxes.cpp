@@ -1,5 +1,6 @@
 // The six message boxes: their titles, texts and buttons in index order, the spacing, the button
-// that Enter presses, and the index of the pressed button as the answer; the file error box.
+// that Enter presses (and Esc, in the questions), and the index of the pressed button as the
+// answer; the file error box.
 #include <Alert.h>
 #include <AlertView.h>
 #include <Button.h>
@@ -185,6 +186,32 @@ TEST_F(Boxes, AClickAnswersWithTheIndexOfTheButtonPressed)
 			ASSERT_TRUE(kivrel_test::WaitUntil(
 			    [&] { return TestDriver::FindWindow(box.title) == nullptr; }));
 		}
+	}
+}
+
+// Esc answers a question "No" or "Cancel", and leaves the Enter key where it was.
+TEST_F(Boxes, EscAnswersTheQuestionsNoOrCancel)
+{
+	const char escape[] = {B_ESCAPE, 0};
+	struct Question {
+		const char* title;
+		int32 escapeAnswer;
+	};
+	for (const Question& question : {Question{"YesNoBox", 1}, Question{"YesNoCancelBox", 0}}) {
+		SCOPED_TRACE(question.title);
+		const BoxCase* box = nullptr;
+		for (const BoxCase& each : AllBoxes()) {
+			if (std::string(each.title) == question.title)
+				box = &each;
+		}
+		ASSERT_NE(box, nullptr);
+		OpenBox open(box->open, box->title);
+		ASSERT_NE(open.alert, nullptr);
+		EXPECT_EQ(open.alert->Shortcut(box->enterAnswer), B_ENTER);
+		ASSERT_TRUE(TestDriver::TypeKey(escape));
+		EXPECT_EQ(open.Answer(), question.escapeAnswer);
+		ASSERT_TRUE(
+		    kivrel_test::WaitUntil([&] { return TestDriver::FindWindow(box->title) == nullptr; }));
 	}
 }
 

@@ -12,13 +12,19 @@ const char* Option(const char* label)
 	return label != nullptr ? label : "";
 }
 
-// Every box is modal, uses the usual button width and binds Enter to one button.
+constexpr int32 kNoEscape = -1;
+
+// Every box is modal, uses the usual button width and binds Enter to one button; a question
+// binds Esc to its "No" or "Cancel".
 int32 RunBox(const char* title, const char* text, const char* button0, const char* button1,
-             const char* button2, button_spacing spacing, alert_type type, int32 enterOn)
+             const char* button2, button_spacing spacing, alert_type type, int32 enterOn,
+             int32 escapeOn = kNoEscape)
 {
 	auto* alert =
 	    new BAlert(title, text, button0, button1, button2, B_WIDTH_AS_USUAL, spacing, type);
 	alert->SetShortcut(enterOn, B_ENTER);
+	if (escapeOn != kNoEscape)
+		alert->SetShortcut(escapeOn, B_ESCAPE);
 	return alert->Go();
 }
 
@@ -31,13 +37,13 @@ int32 zentil::OKBox(const char* Output)
 
 int32 zentil::YesNoBox(const char* Output)
 {
-	return RunBox("YesNoBox", Output, "Yes", "No", nullptr, B_EVEN_SPACING, B_WARNING_ALERT, 0);
+	return RunBox("YesNoBox", Output, "Yes", "No", nullptr, B_EVEN_SPACING, B_WARNING_ALERT, 0, 1);
 }
 
 int32 zentil::YesNoCancelBox(const char* Output)
 {
 	return RunBox("YesNoCancelBox", Output, "Cancel", "No", "Yes", B_OFFSET_SPACING,
-	              B_WARNING_ALERT, 2);
+	              B_WARNING_ALERT, 2, 0);
 }
 
 int32 zentil::ErrorBox(const char* Output)

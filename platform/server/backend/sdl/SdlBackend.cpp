@@ -94,6 +94,9 @@ private:
 		BackendRect frame; // what we asked for, drawable area in screen coordinates
 		bool decorated = true;
 		bool shown = false;
+		bool everShown = false;
+		// Made as a pop-up (a menu, a tool tip): override-redirect on X11, never focused.
+		bool popup = false;
 		// Shown and not yet placed: the window manager's first placement of a framed window
 		// puts its frame where the content was asked to be, and is corrected once, however
 		// late it is reported.
@@ -214,6 +217,7 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 	window.native = native;
 	window.frame = frame;
 	window.decorated = settings.decorated;
+	window.popup = !settings.acceptsFocus;
 	Decorate(window, settings);
 }
 
@@ -298,6 +302,15 @@ void SdlBackend::SetWindowStyle(server_window_id id, const BackendWindow& style)
 	Window* window = Find(id);
 	if (window == nullptr)
 		return;
+	// Whether a window is a pop-up is fixed when the native window is made; a window that
+	// becomes one before it is first shown (a tool tip given its feel after it was made) is
+	// made anew, or the window manager would frame it and give it the focus.
+	if (!window->everShown && window->popup != !style.acceptsFocus) {
+		SDL_DestroyWindow(window->native);
+		fWindows.erase(id);
+		CreateWindow(id, style);
+		return;
+	}
 	window->decorated = style.decorated;
 	SDL_SetWindowBordered(window->native, style.decorated ? SDL_TRUE : SDL_FALSE);
 	SDL_SetWindowResizable(window->native,
@@ -312,6 +325,7 @@ void SdlBackend::ShowWindow(server_window_id id, bool show)
 	if (window == nullptr || window->shown == show)
 		return;
 	window->shown = show;
+	window->everShown = window->everShown || show;
 	if (show) {
 		// No position request now: SDL waits for a move that cannot come yet, and the window
 		// manager's own placement is corrected when it is reported.
