@@ -82,6 +82,9 @@ bool DisplayServer::Start(std::string* whatIsMissing)
 			}
 			if (!ok)
 				server->fBackend.reset();
+			if (!ok && i + 1 == paths.size() && paths[i].backend == "wayland")
+				missing = "no display: cannot open a window on the " + paths[i].display + " (" +
+				          missing + ")";
 		}
 		if (ok)
 			server->fScreenFrame = FromBackend(server->fBackend->ScreenFrame());
