@@ -1058,9 +1058,14 @@ void WaylandBackend::Submit(Window& window)
 {
 	if (!window.configured || !window.Mapped() || window.image.empty() || window.damage.Empty())
 		return;
+	// Pixels no larger than the logical size are a drawing at scale 1 (a server that does not
+	// scale yet): the compositor enlarges them rather than show the window at a fraction.
+	bool logicalPixels =
+	    window.imageWidth <= window.LogicalWidth() && window.imageHeight <= window.LogicalHeight();
+	int32 scale = logicalPixels ? 1 : fScale;
 	// A buffer's size is a multiple of its scale; the last odd row or column is cut.
-	int32 width = window.imageWidth - window.imageWidth % fScale;
-	int32 height = window.imageHeight - window.imageHeight % fScale;
+	int32 width = window.imageWidth - window.imageWidth % scale;
+	int32 height = window.imageHeight - window.imageHeight % scale;
 	if (width <= 0 || height <= 0)
 		return;
 	ShmBuffer* buffer = FreeBuffer(window, width, height);
@@ -1085,7 +1090,7 @@ void WaylandBackend::Submit(Window& window)
 			other->stale.Add(damage);
 	}
 	window.damage = PixelRect();
-	wl_surface_set_buffer_scale(window.surface, fScale);
+	wl_surface_set_buffer_scale(window.surface, scale);
 	wl_surface_attach(window.surface, buffer->buffer, 0, 0);
 	if (!damage.Empty()) {
 		wl_surface_damage_buffer(window.surface, damage.left, damage.top,
