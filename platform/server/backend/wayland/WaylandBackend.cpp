@@ -183,6 +183,7 @@ struct Output {
 
 class WaylandBackend : public ServerBackend {
 public:
+	explicit WaylandBackend(bool evenWithoutFrames) : fEvenWithoutFrames(evenWithoutFrames) {}
 	~WaylandBackend() override { Close(); }
 
 	bool Open(std::string* whatIsMissing) override;
@@ -311,6 +312,7 @@ private:
 	static const wl_data_device_listener kDeviceListener;
 	static const wl_data_source_listener kSourceListener;
 
+	bool fEvenWithoutFrames = false;
 	wl_display* fDisplay = nullptr;
 	wl_registry* fRegistry = nullptr;
 	wl_compositor* fCompositor = nullptr;
@@ -444,6 +446,11 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 	                                             : nullptr;
 	if (lacking != nullptr) {
 		*whatIsMissing = std::string("the compositor offers no ") + lacking;
+		Close();
+		return false;
+	}
+	if (fDecorationManager == nullptr && !fEvenWithoutFrames) {
+		*whatIsMissing = "the compositor draws no window frames (no xdg-decoration)";
 		Close();
 		return false;
 	}
@@ -1631,7 +1638,7 @@ bool WaylandBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 
 } // namespace
 
-std::unique_ptr<ServerBackend> CreateWaylandBackend()
+std::unique_ptr<ServerBackend> CreateWaylandBackend(bool evenWithoutFrames)
 {
-	return std::make_unique<WaylandBackend>();
+	return std::make_unique<WaylandBackend>(evenWithoutFrames);
 }
