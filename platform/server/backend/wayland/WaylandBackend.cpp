@@ -1121,25 +1121,13 @@ void WaylandBackend::ApplyCursor()
 	if (fPointer == nullptr || fPointerSerial == 0 || fCursorSurface == nullptr)
 		return;
 	if (fCursorShape.has_value()) {
-		// One bit per pixel, each a square of the scale's size: set colour and mask black,
-		// mask alone white, neither clear.
 		int32 side = 16 * fScale;
 		std::unique_ptr<ShmBuffer> buffer = CreateBuffer(fShm, side, side, WL_SHM_FORMAT_ARGB8888);
 		if (buffer == nullptr)
 			return;
 		const ServerCursor& shape = *fCursorShape;
-		for (int32 y = 0; y < side; y++) {
-			for (int32 x = 0; x < side; x++) {
-				int32 row = y / fScale;
-				int32 column = x / fScale;
-				uint8 bit = static_cast<uint8>(0x80 >> (column % 8));
-				int32 index = row * 2 + column / 8;
-				bool opaque = (shape.maskBits[index] & bit) != 0;
-				bool black = (shape.colorBits[index] & bit) != 0;
-				buffer->pixels[static_cast<size_t>(y) * side + x] =
-				    !opaque ? 0x00000000 : (black ? 0xff000000 : 0xffffffff);
-			}
-		}
+		std::vector<uint32> pixels = CursorPixels(shape, fScale);
+		std::copy(pixels.begin(), pixels.end(), buffer->pixels);
 		wl_surface_set_buffer_scale(fCursorSurface, fScale);
 		wl_surface_attach(fCursorSurface, buffer->buffer, 0, 0);
 		wl_surface_damage_buffer(fCursorSurface, 0, 0, side, side);
