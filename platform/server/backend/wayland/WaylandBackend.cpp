@@ -9,6 +9,7 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -205,7 +206,7 @@ public:
 	void ShowWindow(server_window_id id, bool show) override;
 	void MinimizeWindow(server_window_id id, bool minimize) override;
 	void Restack(const std::vector<server_window_id>&) override {}
-	void FocusWindow(server_window_id) override {}
+	void FocusWindow(server_window_id id) override;
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
 	             int32 pixelsPerRow, BackendRect dirty) override;
 	void SetCursor(const ServerCursor* cursor) override;
@@ -261,6 +262,7 @@ private:
 	static void PopupRepositioned(void*, xdg_popup*, uint32) {}
 	static void DecorationConfigure(void*, zxdg_toplevel_decoration_v1*, uint32) {}
 	static void BufferRelease(void* data, wl_buffer*);
+	static void ActivationDone(void* data, xdg_activation_token_v1* token, const char* name);
 	static void DecorError(libdecor*, libdecor_error, const char* message);
 	static void FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration,
 	                           void* data);
@@ -325,6 +327,7 @@ private:
 	static const wl_data_offer_listener kOfferListener;
 	static const wl_data_device_listener kDeviceListener;
 	static const wl_data_source_listener kSourceListener;
+	static const xdg_activation_token_v1_listener kActivationListener;
 	static libdecor_interface sDecorInterface;
 	static libdecor_frame_interface sFrameInterface;
 
@@ -336,6 +339,8 @@ private:
 	xdg_wm_base* fWmBase = nullptr;
 	zxdg_decoration_manager_v1* fDecorationManager = nullptr;
 	libdecor* fDecor = nullptr;
+	xdg_activation_v1* fActivation = nullptr;
+	std::map<xdg_activation_token_v1*, server_window_id> fActivating; // tokens on their way
 	wl_seat* fSeat = nullptr;
 	uint32 fSeatVersion = 0;
 	wl_pointer* fPointer = nullptr;
@@ -401,6 +406,7 @@ const xdg_popup_listener WaylandBackend::kPopupListener = {PopupConfigure, Popup
 const zxdg_toplevel_decoration_v1_listener WaylandBackend::kDecorationListener = {
     DecorationConfigure};
 const wl_buffer_listener WaylandBackend::kBufferListener = {BufferRelease};
+const xdg_activation_token_v1_listener WaylandBackend::kActivationListener = {ActivationDone};
 const wl_pointer_listener WaylandBackend::kPointerListener = {
     PointerEnter, PointerLeave,      PointerMotion,   PointerButton,       PointerAxis,
     PointerFrame, PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
@@ -579,6 +585,12 @@ void WaylandBackend::Close()
 		wl_data_device_manager_destroy(fDataDeviceManager);
 	if (fDecorationManager != nullptr)
 		zxdg_decoration_manager_v1_destroy(fDecorationManager);
+	for (auto& entry : fActivating)
+		xdg_activation_token_v1_destroy(entry.first);
+	fActivating.clear();
+	if (fActivation != nullptr)
+		xdg_activation_v1_destroy(fActivation);
+	fActivation = nullptr;
 	if (fWmBase != nullptr)
 		xdg_wm_base_destroy(fWmBase);
 	if (fShm != nullptr)
@@ -620,6 +632,8 @@ void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name, cons
 	} else if (which == zxdg_decoration_manager_v1_interface.name) {
 		self->fDecorationManager = static_cast<zxdg_decoration_manager_v1*>(
 		    bind(&zxdg_decoration_manager_v1_interface, 1));
+	} else if (which == xdg_activation_v1_interface.name) {
+		self->fActivation = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
 	} else if (which == wl_seat_interface.name && self->fSeat == nullptr) {
 		// Up to the version whose wheel steps come as axis_discrete.
 		self->fSeatVersion = std::min(version, 7u);
@@ -996,6 +1010,37 @@ void WaylandBackend::MinimizeWindow(server_window_id id, bool minimize)
 		else if (window->maximized)
 			xdg_toplevel_unset_maximized(window->toplevel);
 	}
+}
+
+// The display gives the focus to a window only at a request that names the user's latest input:
+// the window the server activates (a modal one over the window that was clicked) asks for it.
+void WaylandBackend::FocusWindow(server_window_id id)
+{
+	Window* window = Find(id);
+	if (fActivation == nullptr || fSeat == nullptr || fSerial == 0 || window == nullptr ||
+	    !window->IsToplevel() || !window->configured || fKeyboardWindow == id) {
+		return;
+	}
+	xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(fActivation);
+	xdg_activation_token_v1_add_listener(token, &kActivationListener, this);
+	xdg_activation_token_v1_set_serial(token, fSerial, fSeat);
+	if (Window* focused = Find(fKeyboardWindow); focused != nullptr && focused->Mapped())
+		xdg_activation_token_v1_set_surface(token, focused->surface);
+	xdg_activation_token_v1_commit(token);
+	fActivating[token] = id;
+}
+
+void WaylandBackend::ActivationDone(void* data, xdg_activation_token_v1* token, const char* name)
+{
+	auto* self = static_cast<WaylandBackend*>(data);
+	auto found = self->fActivating.find(token);
+	if (found != self->fActivating.end()) {
+		Window* window = self->Find(found->second);
+		if (window != nullptr && window->Mapped())
+			xdg_activation_v1_activate(self->fActivation, name, window->surface);
+		self->fActivating.erase(found);
+	}
+	xdg_activation_token_v1_destroy(token);
 }
 
 void WaylandBackend::SurfaceConfigure(void* data, xdg_surface* surface, uint32 serial)
