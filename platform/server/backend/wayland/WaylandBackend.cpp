@@ -190,7 +190,13 @@ struct Output {
 class WaylandBackend : public ServerBackend {
 public:
 	explicit WaylandBackend(bool evenWithoutFrames) : fEvenWithoutFrames(evenWithoutFrames) {}
-	~WaylandBackend() override { Close(); }
+	~WaylandBackend() override
+	{
+		Close();
+		// Only now: Wake may come from other threads until the backend is gone.
+		if (fWakeFd >= 0)
+			close(fWakeFd);
+	}
 
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
@@ -504,7 +510,8 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 	fScale = scale.scale;
 	PickScreen();
 
-	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (fWakeFd < 0)
+		fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	fXkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 	fCursorSurface = wl_compositor_create_surface(fCompositor);
 	const char* sizeText = std::getenv("XCURSOR_SIZE");
@@ -609,9 +616,6 @@ void WaylandBackend::Close()
 	wl_display_flush(fDisplay);
 	wl_display_disconnect(fDisplay);
 	fDisplay = nullptr;
-	if (fWakeFd >= 0)
-		close(fWakeFd);
-	fWakeFd = -1;
 }
 
 void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name, const char* interface,
