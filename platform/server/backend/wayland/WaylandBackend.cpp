@@ -466,12 +466,6 @@ std::unique_ptr<ShmBuffer> CreateBuffer(wl_shm* shm, int32 width, int32 height, 
 
 bool WaylandBackend::Open(std::string* whatIsMissing)
 {
-	// A clipboard reader that goes away must not end the process: its write fails instead.
-	sigset_t pipeSignal;
-	sigemptyset(&pipeSignal);
-	sigaddset(&pipeSignal, SIGPIPE);
-	pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-
 	fDisplay = wl_display_connect(nullptr);
 	if (fDisplay == nullptr) {
 		*whatIsMissing = std::string("cannot connect: ") + std::strerror(errno);
@@ -528,6 +522,11 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 		fDataDevice = wl_data_device_manager_get_data_device(fDataDeviceManager, fSeat);
 		wl_data_device_add_listener(fDataDevice, &kDeviceListener, this);
 	}
+	// A clipboard reader that goes away must not end the process: its write fails instead.
+	sigset_t pipeSignal;
+	sigemptyset(&pipeSignal);
+	sigaddset(&pipeSignal, SIGPIPE);
+	pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 	if (wl_display_flush(fDisplay) < 0 && errno != EAGAIN)
 		LoseConnection(fDisplay);
 	return true;
