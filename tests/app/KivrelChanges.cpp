@@ -159,7 +159,8 @@ TEST_F(KivrelChanges, SaveInTheCloseQuestionSavesFirstAndThenCloses)
 	ASSERT_TRUE(TestDriver::TypeKey(kEnter));
 	ASSERT_TRUE(SaveThroughThePanel("before closing.kivrel"));
 	EXPECT_TRUE(Gone(changed));
-	EXPECT_EQ(ReadAll(scratch / "before closing.kivrel"), FloatsOf({3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+	EXPECT_EQ(ReadAll(scratch / "before closing.kivrel"),
+	          FloatsOf({3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 	EXPECT_EQ(MainWindowRegistry::Count(), 1);
 }
 
