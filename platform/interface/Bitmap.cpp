@@ -103,3 +103,20 @@ bool BBitmap::IsLocked() const
 {
 	return fLockCount > 0;
 }
+
+void BBitmap::SetDetailedPicture(int32 scale, BBitmap* picture)
+{
+	std::unique_ptr<BBitmap> owned(picture);
+	if (scale < 2 || scale > 4)
+		return;
+	bool fits = owned != nullptr && owned->IsValid() && owned->Width() == fWidth * scale &&
+	            owned->Height() == fHeight * scale;
+	fDetailed[scale - 2] = fits ? std::move(owned) : nullptr;
+}
+
+const BBitmap* BBitmap::DetailedPicture(int32 scale) const
+{
+	if (scale < 2 || scale > 4)
+		return nullptr;
+	return fDetailed[scale - 2].get();
+}

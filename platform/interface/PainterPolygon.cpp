@@ -82,8 +82,10 @@ void FramebufferPainter::PolygonSpans(const BPoint* points, int32 count, bool cl
 		top = std::min(top, corner.y);
 		bottom = std::max(bottom, corner.y);
 	}
-	top = std::max<int64>(top, fClipFrame.top);
-	bottom = std::min<int64>(bottom, fClipFrame.bottom);
+	// Worked out in units; each unit of a run is a block of pixels at a scale.
+	const clipping_rect& clipFrame = fUnitClipFrame;
+	top = std::max<int64>(top, clipFrame.top);
+	bottom = std::min<int64>(bottom, clipFrame.bottom);
 	int32 edges = closed || count == 1 ? count : count - 1;
 	std::vector<double> crossings;
 	std::vector<Span> spans;
@@ -94,7 +96,7 @@ void FramebufferPainter::PolygonSpans(const BPoint* points, int32 count, bool cl
 			Corner a = corners[i];
 			Corner b = corners[(i + 1) % count];
 			Span run;
-			if (EdgeRunInRow(a, b, y, fClipFrame.left, fClipFrame.right, run))
+			if (EdgeRunInRow(a, b, y, clipFrame.left, clipFrame.right, run))
 				spans.push_back(run);
 			// Half-open in y, so that a corner shared by two edges counts once.
 			if (filled && a.y != b.y && y >= std::min(a.y, b.y) && y < std::max(a.y, b.y))
@@ -110,10 +112,13 @@ void FramebufferPainter::PolygonSpans(const BPoint* points, int32 count, bool cl
 			Span joined = spans[next++];
 			while (next < spans.size() && spans[next].left <= joined.right + 1)
 				joined.right = std::max(joined.right, spans[next++].right);
-			joined.left = std::max<int64>(joined.left, fClipFrame.left);
-			joined.right = std::min<int64>(joined.right, fClipFrame.right);
-			if (joined.left <= joined.right)
-				FillSpan(int32(y), int32(joined.left), int32(joined.right), fill);
+			joined.left = std::max<int64>(joined.left, clipFrame.left);
+			joined.right = std::min<int64>(joined.right, clipFrame.right);
+			if (joined.left <= joined.right) {
+				FillPixels(ToPixels(clipping_rect{int32(joined.left), int32(y), int32(joined.right),
+				                                  int32(y)}),
+				           fill);
+			}
 		}
 	}
 }

@@ -1,5 +1,6 @@
 #include "server/backend/sdl/SdlBackend.h"
 
+#include "server/backend/DisplayScale.h"
 #include "server/backend/sdl/SdlEventTranslation.h"
 #include "server/backend/sdl/X11Desktop.h"
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -63,11 +65,34 @@ int32 Pixel(float coordinate)
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
 }
 
+// The unit a device pixel lies in.
+float UnitOf(float pixel, int32 scale)
+{
+	return scale == 1 ? pixel : std::floor(pixel / scale);
+}
+
+// A 16 × 16 cursor's bits (two bytes a row) as a cursor `scale` times as large.
+std::vector<uint8> ScaledCursorBits(const uint8* bits, int32 scale)
+{
+	int32 side = 16 * scale;
+	int32 bytesPerRow = side / 8;
+	std::vector<uint8> scaled(static_cast<size_t>(bytesPerRow) * side, 0);
+	for (int32 y = 0; y < side; y++) {
+		for (int32 x = 0; x < side; x++) {
+			int32 fromX = x / scale, fromY = y / scale;
+			if ((bits[fromY * 2 + fromX / 8] >> (7 - fromX % 8)) & 1)
+				scaled[static_cast<size_t>(y) * bytesPerRow + x / 8] |= uint8(0x80 >> (x % 8));
+		}
+	}
+	return scaled;
+}
+
 class SdlBackend : public ServerBackend {
 public:
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
 	BackendRect ScreenFrame() const override { return fScreen; }
+	int32 Scale() const override { return fScale; }
 
 	void CreateWindow(server_window_id id, const BackendWindow& window) override;
 	void DestroyWindow(server_window_id id) override;
@@ -107,8 +132,15 @@ private:
 	void PlaceWindow(Window& window);
 	bool FollowWindowEvent(const BackendEvent& event);
 	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
+	void ToUnits(BackendEvent* event) const;
+	int32 Device(float units) const { return Pixel(units) * fScale; }
+	int32 DeviceSize(const BackendRect& frame, bool across) const
+	{
+		return ((across ? frame.IntegerWidth() : frame.IntegerHeight()) + 1) * fScale;
+	}
 
 	BackendRect fScreen;
+	int32 fScale = 1;
 	uint32 fWakeEvent = 0;
 	std::map<server_window_id, Window> fWindows;
 	server_window_id fFront = 0;
@@ -148,16 +180,21 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 		    "no display: cannot open a window on " + where + " (" + SDL_GetError() + ")";
 		return false;
 	}
-	SDL_Rect bounds;
-	if (SDL_GetDisplayBounds(0, &bounds) == 0)
-		fScreen = BackendRect{static_cast<float>(bounds.x), static_cast<float>(bounds.y),
-		                      static_cast<float>(bounds.x + bounds.w - 1),
-		                      static_cast<float>(bounds.y + bounds.h - 1)};
-	else
-		fScreen = BackendRect{0, 0, 1023, 767};
 	fWakeEvent = SDL_RegisterEvents(1);
 	fAnchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
 	fX11 = X11Desktop::Attach(fAnchor);
+	// Elsewhere SDL's surfaces are at the display's logical size and the compositor scales them;
+	// only the user's own choice applies there.
+	int32 chosen = display_scale::Override();
+	fScale = fX11 != nullptr ? display_scale::ForX11(fX11->Resources()) : (chosen ? chosen : 1);
+	SDL_Rect bounds;
+	if (SDL_GetDisplayBounds(0, &bounds) == 0) {
+		float left = UnitOf(static_cast<float>(bounds.x), fScale);
+		float top = UnitOf(static_cast<float>(bounds.y), fScale);
+		fScreen = BackendRect{left, top, left + bounds.w / fScale - 1, top + bounds.h / fScale - 1};
+	} else {
+		fScreen = BackendRect{0, 0, 1023, 767};
+	}
 	SDL_StartTextInput();
 	return true;
 }
@@ -204,8 +241,8 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 		flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
 	BackendRect frame = settings.frame;
 	SDL_Window* native =
-	    SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Pixel(frame.left), Pixel(frame.top),
-	                     frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
+	    SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Device(frame.left), Device(frame.top),
+	                     DeviceSize(frame, true), DeviceSize(frame, false), flags);
 	if (native == nullptr)
 		return;
 	PutUtf8Title(native, settings.title);
@@ -266,7 +303,7 @@ void SdlBackend::DestroyWindow(server_window_id id)
 
 void SdlBackend::PlaceWindow(Window& window)
 {
-	SDL_SetWindowPosition(window.native, Pixel(window.frame.left), Pixel(window.frame.top));
+	SDL_SetWindowPosition(window.native, Device(window.frame.left), Device(window.frame.top));
 }
 
 void SdlBackend::SetWindowFrame(server_window_id id, BackendRect frame)
@@ -279,7 +316,7 @@ void SdlBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 	bool moved = frame.LeftTop() != window->frame.LeftTop();
 	window->frame = frame;
 	if (resized)
-		SDL_SetWindowSize(window->native, frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+		SDL_SetWindowSize(window->native, DeviceSize(frame, true), DeviceSize(frame, false));
 	if (moved)
 		PlaceWindow(*window);
 }
@@ -406,8 +443,12 @@ void SdlBackend::SetCursor(const ServerCursor* cursor)
 	SDL_Cursor* created = nullptr;
 	if (cursor != nullptr) {
 		// SDL's convention matches the platform's: data and mask set is black, mask alone white.
-		created = SDL_CreateCursor(cursor->colorBits, cursor->maskBits, 16, 16, cursor->hotColumn,
-		                           cursor->hotRow);
+		std::vector<uint8> color = ScaledCursorBits(cursor->colorBits, fScale);
+		std::vector<uint8> mask = ScaledCursorBits(cursor->maskBits, fScale);
+		int32 half = fScale / 2;
+		created =
+		    SDL_CreateCursor(color.data(), mask.data(), 16 * fScale, 16 * fScale,
+		                     cursor->hotColumn * fScale + half, cursor->hotRow * fScale + half);
 		fCursorShape = *cursor;
 		fHasCursorShape = created != nullptr;
 	} else {
@@ -481,12 +522,27 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 	context.heldButtons = fButtons;
 	context.keyModifiers = static_cast<uint16>(SDL_GetModState());
 	bool translated = TranslateSdlEvent(sdl, context, event);
+	ToUnits(event);
 	// Held buttons follow every press and release, in our windows or not.
 	if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)
 		fButtons = event->input.buttons;
 	if (!translated)
 		return false;
 	return sdl.type != SDL_WINDOWEVENT || FollowWindowEvent(*event);
+}
+
+// SDL speaks device pixels; the server units. A point lies in the unit that holds its pixel,
+// and a size in pixels covers the units it reaches into.
+void SdlBackend::ToUnits(BackendEvent* event) const
+{
+	if (fScale == 1)
+		return;
+	event->input.point.x = UnitOf(event->input.point.x, fScale);
+	event->input.point.y = UnitOf(event->input.point.y, fScale);
+	event->position.x = UnitOf(event->position.x, fScale);
+	event->position.y = UnitOf(event->position.y, fScale);
+	event->width = (event->width + fScale - 1) / fScale;
+	event->height = (event->height + fScale - 1) / fScale;
 }
 
 void SdlBackend::Wake()
