@@ -35,6 +35,10 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool) : fAcceptsViews
 	Allocate(source->Bounds(), source->ColorSpace());
 	if (IsValid())
 		std::memcpy(fBits.get(), source->fBits.get(), fBitsLength);
+	for (size_t i = 0; i < fDetailed.size(); i++) {
+		if (source->fDetailed[i] != nullptr)
+			fDetailed[i] = std::make_unique<BBitmap>(source->fDetailed[i].get());
+	}
 }
 
 BBitmap::~BBitmap() = default;

@@ -338,7 +338,7 @@ void FramebufferPainter::StrokeLine(BPoint start, BPoint end, const pattern& str
 // Steps along the longer axis, one pixel (or one pen-wide run across) per step, with the other
 // coordinate rounded exactly; only the steps inside the clipping are visited, so far-off end
 // points cost nothing. The end points are units: at a scale the line runs between the centres
-// of their pixel blocks, as wide as the pen's units, and covers both blocks whole.
+// of their pixel blocks, as wide as the pen's units, out to the blocks' outer edges.
 void FramebufferPainter::StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1,
                                           const pattern& stroke)
 {

@@ -12,8 +12,8 @@ namespace {
 // Sets or clears the variables for one case and puts back what was there.
 class Environment {
 public:
-	Environment(const char* kivrel, const char* gdk) : fKivrel(Saved("KIVREL_SCALE")),
-	                                                   fGdk(Saved("GDK_SCALE"))
+	Environment(const char* kivrel, const char* gdk)
+	    : fKivrel(Saved("KIVREL_SCALE")), fGdk(Saved("GDK_SCALE"))
 	{
 		Put("KIVREL_SCALE", kivrel);
 		Put("GDK_SCALE", gdk);
@@ -57,13 +57,13 @@ TEST(DisplayScale, OnX11TheOverrideWinsThenGdkScaleThenXftDpi)
 	const Case cases[] = {
 	    {nullptr, nullptr, "", 1},
 	    {nullptr, nullptr, "Xft.dpi:\t192\nXft.antialias:\t1\n", 2},
-	    {nullptr, nullptr, "Xft.antialias: 1\nXft.dpi: 144\n", 2},  // 1.5 rounds up
-	    {nullptr, nullptr, "Xft.dpi: 120\n", 1},                    // 1.25 rounds down
+	    {nullptr, nullptr, "Xft.antialias: 1\nXft.dpi: 144\n", 2}, // 1.5 rounds up
+	    {nullptr, nullptr, "Xft.dpi: 120\n", 1},                   // 1.25 rounds down
 	    {nullptr, nullptr, "Xft.dpi: 288\n", 3},
-	    {nullptr, nullptr, "Xft.dpi: 1000\n", 4},                   // held to the largest
-	    {nullptr, nullptr, "Xft.dpi: 48\n", 1},                     // never below 1
+	    {nullptr, nullptr, "Xft.dpi: 1000\n", 4}, // held to the largest
+	    {nullptr, nullptr, "Xft.dpi: 48\n", 1},   // never below 1
 	    {nullptr, nullptr, "Xft.dpi: lots\n", 1},
-	    {nullptr, nullptr, "Xft.dpi: 96\nXft.dpi: 192\n", 2},       // the last entry counts
+	    {nullptr, nullptr, "Xft.dpi: 96\nXft.dpi: 192\n", 2}, // the last entry counts
 	    {nullptr, nullptr, "Xft.dpiX: 192\n!Xft.dpi 192\n", 1},
 	    {nullptr, "2", "", 2},
 	    {nullptr, "2", "Xft.dpi: 96\n", 2},

@@ -75,8 +75,7 @@ TEST(PainterScale, ShapesCoverExactlyTheScaledPixelsOfTheirUnits)
 	const ShapeCase cases[] = {
 	    {"fill rect", [](FramebufferPainter& p) { p.FillRect(BRect(10, 10, 19, 14)); }},
 	    {"fractional rect", [](FramebufferPainter& p) { p.FillRect(BRect(3.4f, 2.6f, 7.5f, 9)); }},
-	    {"stroke rect",
-	     [](FramebufferPainter& p) { p.StrokeRect(BRect(4, 4, 50, 30)); }},
+	    {"stroke rect", [](FramebufferPainter& p) { p.StrokeRect(BRect(4, 4, 50, 30)); }},
 	    {"wide stroke rect",
 	     [](FramebufferPainter& p) {
 		     p.SetPenSize(3);
@@ -96,8 +95,7 @@ TEST(PainterScale, ShapesCoverExactlyTheScaledPixelsOfTheirUnits)
 		     region.Include(BRect(15, 6, 30, 25));
 		     p.FillRegion(&region);
 	     }},
-	    {"pattern",
-	     [](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 40, 30), B_MIXED_COLORS); }},
+	    {"pattern", [](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 40, 30), B_MIXED_COLORS); }},
 	    {"inverted", [](FramebufferPainter& p) { p.InvertRect(BRect(8, 8, 30, 20)); }},
 	    {"polygon", [&](FramebufferPainter& p) { p.FillPolygon(triangle, 3); }},
 	    {"polygon outline", [&](FramebufferPainter& p) { p.StrokePolygon(triangle, 3); }},
@@ -262,7 +260,7 @@ TEST(PainterScale, ABitmapIsDrawnFromItsDetailedPictureAtItsScale)
 		twice.painter.DrawBitmap(&bitmap, BPoint(5, 6));
 		for (int32 y = 0; y < 8; y++) {
 			for (int32 x = 0; x < 8; x++) {
-				uint32 expected = !detailed ? 0xff0000ff
+				uint32 expected = !detailed          ? 0xff0000ff
 				                  : (x + y) % 2 == 0 ? 0xffff0000
 				                                     : 0xff00ff00;
 				ASSERT_EQ(twice.canvas.At(10 + x, 12 + y), expected) << x << "," << y;

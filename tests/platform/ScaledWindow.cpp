@@ -99,8 +99,8 @@ TEST_F(ScaledWindow, AClickLandsOnTheViewDrawnUnderItInTheViewsUnits)
 		bool onView;
 	};
 	const Case cases[] = {
-	    {BPoint(50, 40), true},   {BPoint(149, 139), true}, {BPoint(100, 90), true},
-	    {BPoint(49, 40), false},  {BPoint(150, 100), false}, {BPoint(100, 140), false},
+	    {BPoint(50, 40), true},  {BPoint(149, 139), true},  {BPoint(100, 90), true},
+	    {BPoint(49, 40), false}, {BPoint(150, 100), false}, {BPoint(100, 140), false},
 	};
 	for (const Case& c : cases) {
 		bool drawn = SameColor(TestDriver::PixelAt(window, c.windowPoint), kBlue);
