@@ -581,7 +581,9 @@ bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* p
 uint32 DisplayServer::ReadScreenPixel(BPoint screenPoint)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	ServerWindow* window = fStack.WindowAt(screenPoint);
+	// The pixel whose square holds the point: at a scale a unit holds several.
+	BPoint unit(std::floor(screenPoint.x), std::floor(screenPoint.y));
+	ServerWindow* window = fStack.WindowAt(unit);
 	if (window == nullptr || window->composed.empty())
 		return kDesktopColor;
 	BRect outer = window->OuterFrame();

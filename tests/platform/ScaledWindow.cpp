@@ -1,6 +1,10 @@
 // A window on a display of two device pixels per unit: its pixels are twice its size each way,
 // what its views draw covers the scaled pixels, and the program's coordinates, the screen's and
 // the mouse's stay in units, so that a click lands on what is drawn under it.
+#include <ControlLook.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Screen.h>
 
 #include "WindowTesting.h"
@@ -113,4 +117,40 @@ TEST_F(ScaledWindow, AClickLandsOnTheViewDrawnUnderItInTheViewsUnits)
 			EXPECT_EQ(downs.back(), c.windowPoint - BPoint(50, 40));
 		}
 	}
+}
+
+TEST_F(ScaledWindow, AnOpenMenuIsDrawnAtTheScaleToo)
+{
+	auto* window = new BWindow(BRect(100, 100, 399, 299), "menus", B_TITLED_WINDOW, 0);
+	auto* bar = new BMenuBar(BRect(0, 0, 100, 30), "bar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+	                         B_ITEMS_IN_ROW, true);
+	auto* menu = new BMenu("Matrix");
+	menu->AddItem(new BMenuItem("New", nullptr));
+	menu->AddItem(new BMenuItem("Mirror along major axis", nullptr));
+	bar->AddItem(menu);
+	window->AddChild(bar);
+	ShowAndSettle(window);
+	BRect title;
+	ASSERT_TRUE(window->Lock());
+	title = bar->ItemFrame(0);
+	window->Unlock();
+	ASSERT_TRUE(
+	    TestDriver::Click(TestDriver::OnScreen(bar, BPoint(title.left + 4, title.top + 4))));
+	BRect open;
+	ASSERT_TRUE(window->Lock());
+	open = menu->OpenFrame();
+	window->Unlock();
+	ASSERT_TRUE(open.IsValid());
+	TestDriver::SaveScreenPNG(ArtifactPath("scaled-menu.png"));
+	// Both device pixels of the outline's last unit, on the right and at the bottom, and none
+	// of the unit inside it.
+	float middleY = std::floor((open.top + open.bottom) / 2);
+	float middleX = std::floor((open.left + open.right) / 2);
+	for (BPoint point : {BPoint(open.right, middleY), BPoint(open.right + 0.5f, middleY),
+	                     BPoint(middleX, open.bottom), BPoint(middleX, open.bottom + 0.5f)}) {
+		EXPECT_TRUE(SameColor(TestDriver::ScreenPixelAt(point), ControlLook::kOutline))
+		    << point.x << "," << point.y;
+	}
+	EXPECT_TRUE(SameColor(TestDriver::ScreenPixelAt(BPoint(open.right - 0.5f, middleY)),
+	                      ControlLook::kFace));
 }
