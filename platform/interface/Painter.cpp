@@ -203,8 +203,9 @@ void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_re
 	int32 scale = fTarget.scale;
 	for (int32 y = area.top; y <= area.bottom; y++) {
 		uint32* row = Row(y);
+		int32 patternRow = y / scale;
 		for (int32 x = area.left; x <= area.right; x++) {
-			bool high = HighAt(fill, x / scale, y / scale);
+			bool high = HighAt(fill, scale == 1 ? x : x / scale, patternRow);
 			if (!fOperation.LeavesAlone(high))
 				row[x] = fOperation.Apply(row[x], high) | fForcedAlpha;
 		}
@@ -231,7 +232,8 @@ void FramebufferPainter::PutPixel(int32 x, int32 y, const pattern& fill)
 	if (x < fClipFrame.left || x > fClipFrame.right || y < fClipFrame.top ||
 	    y > fClipFrame.bottom || !fClipping.Contains(x, y))
 		return;
-	bool high = HighAt(fill, x / fTarget.scale, y / fTarget.scale);
+	int32 scale = fTarget.scale;
+	bool high = scale == 1 ? HighAt(fill, x, y) : HighAt(fill, x / scale, y / scale);
 	if (fOperation.LeavesAlone(high))
 		return;
 	uint32* pixel = Row(y) + x;
