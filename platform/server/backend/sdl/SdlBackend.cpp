@@ -71,22 +71,6 @@ float UnitOf(float pixel, int32 scale)
 	return scale == 1 ? pixel : std::floor(pixel / scale);
 }
 
-// A 16 × 16 cursor's bits (two bytes a row) as a cursor `scale` times as large.
-std::vector<uint8> ScaledCursorBits(const uint8* bits, int32 scale)
-{
-	int32 side = 16 * scale;
-	int32 bytesPerRow = side / 8;
-	std::vector<uint8> scaled(static_cast<size_t>(bytesPerRow) * side, 0);
-	for (int32 y = 0; y < side; y++) {
-		for (int32 x = 0; x < side; x++) {
-			int32 fromX = x / scale, fromY = y / scale;
-			if ((bits[fromY * 2 + fromX / 8] >> (7 - fromX % 8)) & 1)
-				scaled[static_cast<size_t>(y) * bytesPerRow + x / 8] |= uint8(0x80 >> (x % 8));
-		}
-	}
-	return scaled;
-}
-
 class SdlBackend : public ServerBackend {
 public:
 	bool Open(std::string* whatIsMissing) override;
