@@ -130,7 +130,7 @@ void FramebufferPainter::SetClipping(const BRegion* clipping)
 	fClipFrame = fClipping.FrameInt();
 	int32 scale = fTarget.scale;
 	fUnitClipFrame =
-	    IsEmpty(fClipFrame)
+	    IsEmpty(fClipFrame) || scale == 1
 	        ? fClipFrame
 	        : clipping_rect{UnitOf(fClipFrame.left, scale), UnitOf(fClipFrame.top, scale),
 	                        UnitOf(fClipFrame.right, scale), UnitOf(fClipFrame.bottom, scale)};

@@ -63,7 +63,8 @@ public:
 	float PenSize() const { return fPenSize; }
 	void SetFont(const BFont& font)
 	{
-		if (!(font == fFont))
+		// Only a scale above 1 keeps a strike of its own; a new target forgets it anyway.
+		if (fTarget.scale > 1 && !(font == fFont))
 			fScaledStrike = nullptr;
 		fFont = font;
 	}

@@ -117,11 +117,11 @@ BPoint FramebufferPainter::DrawString(const char* text, int32 length, BPoint poi
 		return BPoint(0, 0);
 	// The glyphs come from the strike at the scaled size; the pen advances as the font at its
 	// own size says, so that text covers the units that its measured width gives.
+	int32 scale = fTarget.scale;
 	const FontStrike* layout = fFont.Strike();
-	const FontStrike* strike = StrikeForScale();
+	const FontStrike* strike = scale == 1 ? layout : StrikeForScale();
 	if (strike == nullptr || layout == nullptr)
 		return BPoint(0, 0);
-	int32 scale = fTarget.scale;
 	const char* end = font_utf8::EndOf(text, length);
 	int32 baseline = 0;
 	painter_pixels::RoundToPixel(point.y, baseline);
@@ -133,10 +133,24 @@ BPoint FramebufferPainter::DrawString(const char* text, int32 length, BPoint poi
 	invisible = invisible || baseline + strike->MostRowsBelow() < fClipFrame.top ||
 	            baseline - strike->MostRowsAbove() > fClipFrame.bottom;
 	double advance = 0;
+	if (scale == 1) {
+		while (text < end) {
+			uint32 codePoint = font_utf8::Next(text, end);
+			const FontGlyph* glyph = strike->Glyph(codePoint);
+			if (glyph == nullptr)
+				continue;
+			int32 x = 0;
+			if (!invisible && glyph->coverage &&
+			    painter_pixels::RoundToPixel(static_cast<float>(point.x + advance), x))
+				DrawGlyph(*glyph, x, baseline);
+			advance += glyph->advance + DeltaFor(codePoint, delta);
+		}
+		return BPoint(static_cast<float>(advance), 0);
+	}
 	while (text < end) {
 		uint32 codePoint = font_utf8::Next(text, end);
 		const FontGlyph* step = layout->Glyph(codePoint);
-		const FontGlyph* glyph = scale == 1 ? step : strike->Glyph(codePoint);
+		const FontGlyph* glyph = strike->Glyph(codePoint);
 		if (glyph == nullptr || step == nullptr)
 			continue;
 		int32 x = 0;
