@@ -3,6 +3,7 @@
 // drawing enlarged), a click lands where the drawing is, and KIVREL_SCALE wins over both.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -202,4 +203,93 @@ TEST(ScaleUnderX, OnAHighDensityScreenTheWindowDoublesAndItsTextIsDrawnAtTwiceTh
 	EXPECT_EQ(chosen.content.height, 80);
 	dense.End(chosen.program);
 	ordinary.End(single.program);
+}
+
+namespace {
+
+// Where `picture` appears pixel for pixel in `screen` within the box, or (-1, -1); its last
+// `hidden` rows and columns are left out of the comparison.
+std::pair<int, int> Find(const ScreenPixels& screen, const ScreenPixels& picture, int left, int top,
+                         int right, int bottom, int hidden)
+{
+	for (int y = top; y + picture.Height() <= bottom; y++) {
+		for (int x = left; x + picture.Width() <= right; x++) {
+			bool same = true;
+			for (int py = 0; py < picture.Height() - hidden && same; py++) {
+				for (int px = 0; px < picture.Width() - hidden && same; px++)
+					same = screen.At(x + px, y + py) == picture.At(px, py);
+			}
+			if (same)
+				return {x, y};
+		}
+	}
+	return {-1, -1};
+}
+
+std::string KivrelMainWindow(XSession& session)
+{
+	std::string main;
+	XSession::Poll([&] {
+		main = FirstLineOf(session.Output("xdotool search --onlyvisible --name '^Kivrel$'"));
+		return !main.empty() &&
+		       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
+	});
+	return main;
+}
+
+} // namespace
+
+TEST(ScaleUnderX, KivrelDoublesOnAHighDensityScreenWithItsToolbarPicturesDrawnForIt)
+{
+	ASSERT_TRUE(std::filesystem::exists(KivrelProgramPath())) << KivrelProgramPath();
+	std::string reason;
+	XSession ordinary;
+	ASSERT_TRUE(ordinary.Start(&reason)) << reason;
+	std::string singleOutput = ArtifactPath("e2e-scale-kivrel-1x-output.txt");
+	pid_t single = ordinary.Launch(KivrelProgramPath(), singleOutput);
+	std::string singleWindow = KivrelMainWindow(ordinary);
+	ASSERT_FALSE(singleWindow.empty()) << FileContents(singleOutput);
+	Geometry singleSize = GeometryOf(ordinary, singleWindow, 1);
+
+	XSession dense;
+	ASSERT_TRUE(dense.Start(&reason, "2560x1600x24")) << reason;
+	std::string resources = ArtifactPath("e2e-scale-resources.txt");
+	std::ofstream(resources) << "Xft.dpi: 192\n";
+	ASSERT_EQ(dense.Run("xrdb -merge " + resources), 0);
+	std::string output = ArtifactPath("e2e-scale-kivrel-2x-output.txt");
+	pid_t kivrel = dense.Launch(KivrelProgramPath(), output);
+	std::string main = KivrelMainWindow(dense);
+	ASSERT_FALSE(main.empty()) << FileContents(output);
+	Geometry size = GeometryOf(dense, main, 2);
+	EXPECT_EQ(size.width, 2 * singleSize.width);
+	EXPECT_EQ(size.height, 2 * singleSize.height);
+
+	// The toolbar shows the quit picture drawn at 80 × 80, as the build drew it, not the 40 × 40
+	// one enlarged (which differs from it in most pixels).
+	ScreenPixels detailed(std::string(KIVREL_BINARY_DIR) + "/resources/quit@2x.png");
+	ASSERT_TRUE(detailed.Valid());
+	std::string screenshot = ArtifactPath("e2e-scale-kivrel-2x.png");
+	std::pair<int, int> found{-1, -1};
+	XSession::Poll([&] {
+		if (!dense.Screenshot(screenshot))
+			return false;
+		ScreenPixels screen(screenshot);
+		// The button's outline covers the picture's last unit of rows and columns.
+		found = Find(screen, detailed, 0, 0, screen.Width(), screen.Height(), 2);
+		return found.first >= 0;
+	});
+	EXPECT_GE(found.first, 0) << "the quit picture for scale 2 is not on the screen";
+
+	// The exec button, the sixth of the toolbar, answers a click at its device pixels.
+	ASSERT_EQ(dense.Run("xdotool mousemove --window " + main + " 534 104 click 1"), 0);
+	EXPECT_TRUE(XSession::Poll(
+	    [&] {
+		    return !dense.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null")
+		                .empty();
+	    },
+	    std::chrono::seconds(20)))
+	    << FileContents(output);
+	dense.Screenshot(ArtifactPath("e2e-scale-kivrel-2x-result.png"));
+	dense.End(kivrel);
+	ordinary.End(single);
 }
