@@ -68,12 +68,6 @@ int32 HeldUnit(int32 unit)
 	return std::clamp(unit, -painter_pixels::kCoordinateLimit, painter_pixels::kCoordinateLimit);
 }
 
-// The first unit whose pixels reach pixel `pixel` (pixels are never negative here).
-int32 UnitOf(int32 pixel, int32 scale)
-{
-	return pixel >= 0 ? pixel / scale : -((-pixel + scale - 1) / scale);
-}
-
 } // namespace
 
 PainterFramebuffer PainterFramebuffer::Of(BBitmap* bitmap)
@@ -128,12 +122,6 @@ void FramebufferPainter::SetClipping(const BRegion* clipping)
 		fClipping.IntersectWith(&pixels);
 	}
 	fClipFrame = fClipping.FrameInt();
-	int32 scale = fTarget.scale;
-	fUnitClipFrame =
-	    IsEmpty(fClipFrame) || scale == 1
-	        ? fClipFrame
-	        : clipping_rect{UnitOf(fClipFrame.left, scale), UnitOf(fClipFrame.top, scale),
-	                        UnitOf(fClipFrame.right, scale), UnitOf(fClipFrame.bottom, scale)};
 }
 
 clipping_rect FramebufferPainter::ToPixels(const clipping_rect& units) const

@@ -139,8 +139,7 @@ private:
 
 	PainterFramebuffer fTarget;
 	BRegion fClipping;
-	clipping_rect fClipFrame = {0, 0, -1, -1};     // pixels
-	clipping_rect fUnitClipFrame = {0, 0, -1, -1}; // the units that reach into fClipFrame
+	clipping_rect fClipFrame = {0, 0, -1, -1};
 	rgb_color fHighColor = {0, 0, 0, 255};
 	rgb_color fLowColor = {255, 255, 255, 255};
 	painter_blending::PixelOperation fOperation;

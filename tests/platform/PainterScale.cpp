@@ -71,7 +71,8 @@ void Both(const Drawing& draw, Scaled& single, Scaled& twice)
 
 TEST(PainterScale, ShapesCoverExactlyTheScaledPixelsOfTheirUnits)
 {
-	const BPoint triangle[] = {BPoint(5, 5), BPoint(40, 12), BPoint(12, 35)};
+	const BPoint upright[] = {BPoint(5, 5),   BPoint(40, 5),  BPoint(40, 20),
+	                          BPoint(20, 20), BPoint(20, 35), BPoint(5, 35)};
 	const ShapeCase cases[] = {
 	    {"fill rect", [](FramebufferPainter& p) { p.FillRect(BRect(10, 10, 19, 14)); }},
 	    {"fractional rect", [](FramebufferPainter& p) { p.FillRect(BRect(3.4f, 2.6f, 7.5f, 9)); }},
@@ -97,8 +98,8 @@ TEST(PainterScale, ShapesCoverExactlyTheScaledPixelsOfTheirUnits)
 	     }},
 	    {"pattern", [](FramebufferPainter& p) { p.FillRect(BRect(0, 0, 40, 30), B_MIXED_COLORS); }},
 	    {"inverted", [](FramebufferPainter& p) { p.InvertRect(BRect(8, 8, 30, 20)); }},
-	    {"polygon", [&](FramebufferPainter& p) { p.FillPolygon(triangle, 3); }},
-	    {"polygon outline", [&](FramebufferPainter& p) { p.StrokePolygon(triangle, 3); }},
+	    {"upright polygon", [&](FramebufferPainter& p) { p.FillPolygon(upright, 6); }},
+	    {"upright polygon outline", [&](FramebufferPainter& p) { p.StrokePolygon(upright, 6); }},
 	    {"clipped",
 	     [](FramebufferPainter& p) {
 		     BRegion clipping(BRect(10, 5, 25, 15));
@@ -144,6 +145,49 @@ TEST(PainterScale, ADiagonalLineRunsAtTheDevicePixelsAsWideAsItsPen)
 	}
 	EXPECT_GT(oddSteps, 3);
 	canvas.Save("painter-scale-diagonal");
+}
+
+TEST(PainterScale, SlantedPolygonEdgesStepByPixelsWithinTheScaledShape)
+{
+	const BPoint triangle[] = {BPoint(5, 5), BPoint(40, 12), BPoint(12, 35)};
+	for (bool filled : {true, false}) {
+		Scaled single(1), twice(2);
+		Both(
+		    [&](FramebufferPainter& p) {
+			    if (filled)
+				    p.FillPolygon(triangle, 3);
+			    else
+				    p.StrokePolygon(triangle, 3);
+		    },
+		    single, twice);
+		Canvas enlarged = Enlarged(single.canvas, 2);
+		int32 outside = 0;
+		for (int32 y = 0; y < twice.canvas.height; y++) {
+			for (int32 x = 0; x < twice.canvas.width; x++) {
+				if (twice.canvas.At(x, y) != kBlack)
+					continue;
+				// Every pixel lies within a pixel of the 1× shape enlarged.
+				bool near = false;
+				for (int32 dy = -1; dy <= 1 && !near; dy++) {
+					for (int32 dx = -1; dx <= 1 && !near; dx++) {
+						int32 nx = std::clamp(x + dx, 0, enlarged.width - 1);
+						int32 ny = std::clamp(y + dy, 0, enlarged.height - 1);
+						near = enlarged.At(nx, ny) == kBlack;
+					}
+				}
+				outside += !near;
+			}
+		}
+		EXPECT_EQ(outside, 0) << (filled ? "filled" : "outline");
+		EXPECT_GT(Differences(twice.canvas, enlarged), 0) << "not the 1× shape enlarged";
+		double ratio = double(twice.canvas.CountNot(kWhite)) / enlarged.CountNot(kWhite);
+		EXPECT_GT(ratio, filled ? 0.95 : 0.8);
+		EXPECT_LT(ratio, filled ? 1.05 : 1.2);
+		// The corners' units are covered.
+		for (const BPoint& corner : triangle)
+			EXPECT_EQ(twice.canvas.At(int32(corner.x) * 2, int32(corner.y) * 2), kBlack);
+		twice.canvas.Save(filled ? "painter-scale-triangle" : "painter-scale-triangle-outline");
+	}
 }
 
 TEST(PainterScale, EllipsesAreTracedAtTheDevicePixelsInsideTheScaledBox)
