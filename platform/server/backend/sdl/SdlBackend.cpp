@@ -164,6 +164,13 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 		    "no display: cannot open a window on " + where + " (" + SDL_GetError() + ")";
 		return false;
 	}
+	SDL_Rect bounds;
+	if (SDL_GetDisplayBounds(0, &bounds) == 0)
+		fScreen = BackendRect{static_cast<float>(bounds.x), static_cast<float>(bounds.y),
+		                      static_cast<float>(bounds.x + bounds.w - 1),
+		                      static_cast<float>(bounds.y + bounds.h - 1)};
+	else
+		fScreen = BackendRect{0, 0, 1023, 767};
 	fWakeEvent = SDL_RegisterEvents(1);
 	fAnchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
 	fX11 = X11Desktop::Attach(fAnchor);
@@ -171,14 +178,10 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	// only the user's own choice applies there.
 	int32 chosen = display_scale::Override();
 	fScale = fX11 != nullptr ? display_scale::ForX11(fX11->Resources()) : (chosen ? chosen : 1);
-	SDL_Rect bounds;
-	if (SDL_GetDisplayBounds(0, &bounds) == 0) {
-		float left = UnitOf(static_cast<float>(bounds.x), fScale);
-		float top = UnitOf(static_cast<float>(bounds.y), fScale);
-		fScreen = BackendRect{left, top, left + bounds.w / fScale - 1, top + bounds.h / fScale - 1};
-	} else {
-		fScreen = BackendRect{0, 0, 1023, 767};
-	}
+	// The screen in units: the pixels that make up whole units.
+	float left = UnitOf(fScreen.left, fScale), top = UnitOf(fScreen.top, fScale);
+	fScreen = BackendRect{left, top, left + (fScreen.IntegerWidth() + 1) / fScale - 1,
+	                      top + (fScreen.IntegerHeight() + 1) / fScale - 1};
 	SDL_StartTextInput();
 	return true;
 }
