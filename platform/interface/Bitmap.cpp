@@ -35,6 +35,10 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool) : fAcceptsViews
 	Allocate(source->Bounds(), source->ColorSpace());
 	if (IsValid())
 		std::memcpy(fBits.get(), source->fBits.get(), fBitsLength);
+	for (size_t i = 0; i < fDetailed.size(); i++) {
+		if (source->fDetailed[i] != nullptr)
+			fDetailed[i] = std::make_unique<BBitmap>(source->fDetailed[i].get());
+	}
 }
 
 BBitmap::~BBitmap() = default;
@@ -102,4 +106,21 @@ void BBitmap::Unlock()
 bool BBitmap::IsLocked() const
 {
 	return fLockCount > 0;
+}
+
+void BBitmap::SetDetailedPicture(int32 scale, BBitmap* picture)
+{
+	std::unique_ptr<BBitmap> owned(picture);
+	if (scale < 2 || scale > 4)
+		return;
+	bool fits = owned != nullptr && owned->IsValid() && owned->Width() == fWidth * scale &&
+	            owned->Height() == fHeight * scale;
+	fDetailed[scale - 2] = fits ? std::move(owned) : nullptr;
+}
+
+const BBitmap* BBitmap::DetailedPicture(int32 scale) const
+{
+	if (scale < 2 || scale > 4)
+		return nullptr;
+	return fDetailed[scale - 2].get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,12 @@ public:
 	// bitmap's own colour space, or B_RGB32 into B_RGBA32 and back, is taken.
 	void SetBits(const void* data, int32 length, int32 offset, color_space space);
 
+	// The same image drawn for a high-density screen, `scale` (2 … 4) times as wide and tall;
+	// drawing the bitmap at that scale takes its pixels. The bitmap owns it; a picture of any
+	// other size or a null one removes the one held.
+	void SetDetailedPicture(int32 scale, BBitmap* picture);
+	const BBitmap* DetailedPicture(int32 scale) const;
+
 	bool Lock();
 	void Unlock();
 	bool IsLocked() const;
@@ -55,6 +62,7 @@ private:
 	int32 fBitsLength = 0;
 	std::unique_ptr<uint8[]> fBits;
 	bool fAcceptsViews = false;
+	std::array<std::unique_ptr<BBitmap>, 3> fDetailed; // for the scales 2, 3 and 4
 	std::recursive_mutex fLock;
 	std::atomic<int32> fLockCount = 0;
 };

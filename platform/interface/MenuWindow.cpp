@@ -43,14 +43,8 @@ MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenge
 	fFrame = PlacedOnScreen(screenLeftTop, width, height, avoid);
 	fWidth = static_cast<int32>(width) + 1;
 	fHeight = static_cast<int32>(height) + 1;
-	fPixels.assign(static_cast<size_t>(fWidth) * fHeight, 0);
-	PainterFramebuffer target;
-	target.pixels = fPixels.data();
-	target.width = fWidth;
-	target.height = fHeight;
-	target.bytesPerRow = fWidth * 4;
-	fPainter.SetTarget(target);
-	fPainter.SetFont(*be_plain_font);
+	fSurface.Resize(fWidth, fHeight, 0);
+	fSurface.Painter().SetFont(*be_plain_font);
 	Paint();
 	fMenu->SetOpenWindow(this);
 	ServerWindowSettings settings;
@@ -60,8 +54,8 @@ MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenge
 	settings.feel = B_FLOATING_ALL_WINDOW_FEEL;
 	settings.flags = B_AVOID_FOCUS | B_NOT_MOVABLE | B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK;
 	fId = ServerConnection::AddWindow(this, settings);
-	ServerConnection::Present(fId, fPixels.data(), fWidth, fHeight, fWidth,
-	                          BRect(0, 0, fWidth - 1, fHeight - 1));
+	fSurface.Drew(BRect(0, 0, fWidth - 1, fHeight - 1));
+	fSurface.Present(fId);
 	ServerConnection::ShowWindow(fId, true);
 	if (grabKeys)
 		ServerConnection::SetKeyboardGrab(fId, true);
@@ -96,17 +90,18 @@ void MenuWindow::SetHighlight(int32 index)
 
 void MenuWindow::Paint()
 {
-	fPainter.SetClipping(static_cast<const BRegion*>(nullptr));
-	fPainter.SetDrawingMode(B_OP_COPY);
-	fPainter.SetHighColor(ControlLook::kFace);
+	fSurface.Painter().SetClipping(static_cast<const BRegion*>(nullptr));
+	fSurface.Painter().SetDrawingMode(B_OP_COPY);
+	fSurface.Painter().SetHighColor(ControlLook::kFace);
 	BRect all(0, 0, fWidth - 1, fHeight - 1);
-	fPainter.FillRect(all);
+	fSurface.Painter().FillRect(all);
 	for (int32 i = 0; i < fMenu->CountItems(); i++)
 		PaintItem(i);
-	fPainter.SetHighColor(ControlLook::kOutline);
-	fPainter.StrokeRect(all);
+	fSurface.Painter().SetHighColor(ControlLook::kOutline);
+	fSurface.Painter().StrokeRect(all);
+	fSurface.Drew(all);
 	if (fId != 0)
-		ServerConnection::Present(fId, fPixels.data(), fWidth, fHeight, fWidth, all);
+		fSurface.Present(fId);
 }
 
 void MenuWindow::PaintItem(int32 index)
@@ -115,18 +110,19 @@ void MenuWindow::PaintItem(int32 index)
 	BRect frame = fMenu->ItemFrame(index);
 	if (item->IsSeparator()) {
 		float middle = std::floor((frame.top + frame.bottom) / 2);
-		fPainter.SetHighColor(ControlLook::kShade);
-		fPainter.StrokeLine(BPoint(frame.left + 4, middle), BPoint(frame.right - 4, middle));
-		fPainter.SetHighColor(ControlLook::kShine);
-		fPainter.StrokeLine(BPoint(frame.left + 4, middle + 1),
-		                    BPoint(frame.right - 4, middle + 1));
+		fSurface.Painter().SetHighColor(ControlLook::kShade);
+		fSurface.Painter().StrokeLine(BPoint(frame.left + 4, middle),
+		                              BPoint(frame.right - 4, middle));
+		fSurface.Painter().SetHighColor(ControlLook::kShine);
+		fSurface.Painter().StrokeLine(BPoint(frame.left + 4, middle + 1),
+		                              BPoint(frame.right - 4, middle + 1));
 		return;
 	}
 	bool enabled = item->IsEnabled();
 	bool highlighted = index == fHighlight && enabled;
 	if (highlighted) {
-		fPainter.SetHighColor(ControlLook::kHighlight);
-		fPainter.FillRect(frame);
+		fSurface.Painter().SetHighColor(ControlLook::kHighlight);
+		fSurface.Painter().FillRect(frame);
 	}
 	rgb_color text = highlighted ? ControlLook::kHighlightText
 	                             : (enabled ? ControlLook::kText : ControlLook::kTextDisabled);
@@ -134,32 +130,33 @@ void MenuWindow::PaintItem(int32 index)
 	be_plain_font->GetHeight(&height);
 	float baseline =
 	    std::floor((frame.top + frame.bottom + 1) / 2 + (height.ascent - height.descent) / 2);
-	fPainter.SetHighColor(text);
-	fPainter.SetLowColor(highlighted ? ControlLook::kHighlight : ControlLook::kFace);
-	fPainter.SetDrawingMode(B_OP_OVER);
-	fPainter.DrawString(item->Label(), static_cast<int32>(std::strlen(item->Label())),
-	                    BPoint(frame.left + BMenu::kColumnTextLeft - 1, baseline));
+	fSurface.Painter().SetHighColor(text);
+	fSurface.Painter().SetLowColor(highlighted ? ControlLook::kHighlight : ControlLook::kFace);
+	fSurface.Painter().SetDrawingMode(B_OP_OVER);
+	fSurface.Painter().DrawString(item->Label(), static_cast<int32>(std::strlen(item->Label())),
+	                              BPoint(frame.left + BMenu::kColumnTextLeft - 1, baseline));
 	std::string shortcut = item->ShortcutLabel();
 	if (!shortcut.empty()) {
 		float width = be_plain_font->StringWidth(shortcut.c_str());
 		float right = frame.right - BMenu::kColumnTextRight + 4 -
 		              (item->Submenu() != nullptr ? BMenu::kSubmenuMark : 0);
-		fPainter.DrawString(shortcut.c_str(), static_cast<int32>(shortcut.size()),
-		                    BPoint(right - width, baseline));
+		fSurface.Painter().DrawString(shortcut.c_str(), static_cast<int32>(shortcut.size()),
+		                              BPoint(right - width, baseline));
 	}
-	fPainter.SetDrawingMode(B_OP_COPY);
+	fSurface.Painter().SetDrawingMode(B_OP_COPY);
 	float middle = std::floor((frame.top + frame.bottom) / 2);
 	if (item->IsMarked()) {
 		BPoint a(frame.left + 5, middle), b(frame.left + 8, middle + 3),
 		    c(frame.left + 13, middle - 3);
-		fPainter.StrokeLine(a, b);
-		fPainter.StrokeLine(b, c);
-		fPainter.StrokeLine(a + BPoint(0, 1), b + BPoint(0, 1));
-		fPainter.StrokeLine(b + BPoint(0, 1), c + BPoint(0, 1));
+		fSurface.Painter().StrokeLine(a, b);
+		fSurface.Painter().StrokeLine(b, c);
+		fSurface.Painter().StrokeLine(a + BPoint(0, 1), b + BPoint(0, 1));
+		fSurface.Painter().StrokeLine(b + BPoint(0, 1), c + BPoint(0, 1));
 	}
 	if (item->Submenu() != nullptr) {
 		float x = frame.right - 9;
-		fPainter.FillTriangle(BPoint(x, middle - 4), BPoint(x + 4, middle), BPoint(x, middle + 4));
+		fSurface.Painter().FillTriangle(BPoint(x, middle - 4), BPoint(x + 4, middle),
+		                                BPoint(x, middle + 4));
 	}
 }
 

@@ -5,12 +5,10 @@
 // framebuffer of its own, and hands the input the server gives it, as messages, to the menu bar
 // that opened it, so that all menu work happens on that bar's window thread.
 
-#include <vector>
-
 #include <Messenger.h>
-#include <Painter.h>
 #include <Rect.h>
 
+#include "WindowSurface.h"
 #include "server/ServerConnection.h"
 
 class BMenu;
@@ -48,9 +46,9 @@ private:
 	BRect fFrame;
 	BMessenger fListener;
 	server_window_id fId = 0;
-	std::vector<uint32> fPixels;
+	// At the display's scale, as every window's.
+	WindowSurface fSurface;
 	int32 fWidth = 0;
 	int32 fHeight = 0;
-	FramebufferPainter fPainter;
 	int32 fHighlight = -1;
 };

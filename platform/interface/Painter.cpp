@@ -60,6 +60,14 @@ inline bool HighAt(const pattern& fill, int32 x, int32 y)
 	return (fill.data[y & 7] >> (7 - (x & 7))) & 1;
 }
 
+constexpr int32 kMaximumScale = 4;
+
+// Units far off the framebuffer are held where their pixels still fit int32.
+int32 HeldUnit(int32 unit)
+{
+	return std::clamp(unit, -painter_pixels::kCoordinateLimit, painter_pixels::kCoordinateLimit);
+}
+
 } // namespace
 
 PainterFramebuffer PainterFramebuffer::Of(BBitmap* bitmap)
@@ -94,6 +102,8 @@ void FramebufferPainter::SetTarget(const PainterFramebuffer& target)
 	              target.bytesPerRow >= target.width * 4;
 	if (!usable)
 		fTarget = PainterFramebuffer();
+	fTarget.scale = std::clamp(target.scale, 1, kMaximumScale);
+	fScaledStrike = nullptr;
 	fForcedAlpha = fTarget.opaque ? 0xff000000 : 0;
 	SetClipping(static_cast<const BRegion*>(nullptr));
 }
@@ -103,9 +113,25 @@ void FramebufferPainter::SetClipping(const BRegion* clipping)
 	fClipping.MakeEmpty();
 	if (fTarget.pixels != nullptr)
 		fClipping.Include(clipping_rect{0, 0, fTarget.width - 1, fTarget.height - 1});
-	if (clipping != nullptr)
+	if (clipping != nullptr && fTarget.scale == 1) {
 		fClipping.IntersectWith(clipping);
+	} else if (clipping != nullptr) {
+		BRegion pixels;
+		for (const clipping_rect& rect : clipping->Rects())
+			pixels.Include(ToPixels(rect));
+		fClipping.IntersectWith(&pixels);
+	}
 	fClipFrame = fClipping.FrameInt();
+}
+
+clipping_rect FramebufferPainter::ToPixels(const clipping_rect& units) const
+{
+	int32 scale = fTarget.scale;
+	if (scale == 1)
+		return units;
+	return clipping_rect{HeldUnit(units.left) * scale, HeldUnit(units.top) * scale,
+	                     HeldUnit(units.right) * scale + scale - 1,
+	                     HeldUnit(units.bottom) * scale + scale - 1};
 }
 
 void FramebufferPainter::SetClipping(BRect clipping)
@@ -161,10 +187,13 @@ void FramebufferPainter::FillRowsOf(const clipping_rect& clip, const clipping_re
 		}
 		return;
 	}
+	// Patterns keep their size in units, as every other shape does.
+	int32 scale = fTarget.scale;
 	for (int32 y = area.top; y <= area.bottom; y++) {
 		uint32* row = Row(y);
+		int32 patternRow = y / scale;
 		for (int32 x = area.left; x <= area.right; x++) {
-			bool high = HighAt(fill, x, y);
+			bool high = HighAt(fill, scale == 1 ? x : x / scale, patternRow);
 			if (!fOperation.LeavesAlone(high))
 				row[x] = fOperation.Apply(row[x], high) | fForcedAlpha;
 		}
@@ -191,7 +220,8 @@ void FramebufferPainter::PutPixel(int32 x, int32 y, const pattern& fill)
 	if (x < fClipFrame.left || x > fClipFrame.right || y < fClipFrame.top ||
 	    y > fClipFrame.bottom || !fClipping.Contains(x, y))
 		return;
-	bool high = HighAt(fill, x, y);
+	int32 scale = fTarget.scale;
+	bool high = scale == 1 ? HighAt(fill, x, y) : HighAt(fill, x / scale, y / scale);
 	if (fOperation.LeavesAlone(high))
 		return;
 	uint32* pixel = Row(y) + x;
@@ -200,9 +230,9 @@ void FramebufferPainter::PutPixel(int32 x, int32 y, const pattern& fill)
 
 void FramebufferPainter::FillRect(BRect rect, const pattern& fill)
 {
-	clipping_rect pixels;
-	if (PixelRectOf(rect, pixels))
-		FillPixels(pixels, fill);
+	clipping_rect units;
+	if (PixelRectOf(rect, units))
+		FillPixels(ToPixels(units), fill);
 }
 
 void FramebufferPainter::FillRegion(const BRegion* region, const pattern& fill)
@@ -210,7 +240,7 @@ void FramebufferPainter::FillRegion(const BRegion* region, const pattern& fill)
 	if (region == nullptr)
 		return;
 	for (const clipping_rect& rect : region->Rects())
-		FillPixels(rect, fill);
+		FillPixels(ToPixels(rect), fill);
 }
 
 void FramebufferPainter::FillRoundRect(BRect rect, float xRadius, float yRadius,
@@ -219,8 +249,9 @@ void FramebufferPainter::FillRoundRect(BRect rect, float xRadius, float yRadius,
 	clipping_rect box;
 	if (!PixelRectOf(rect, box))
 		return;
-	int32 radiusX = CornerRadius(xRadius, box.right - box.left + 1);
-	int32 radiusY = CornerRadius(yRadius, box.bottom - box.top + 1);
+	int32 radiusX = CornerRadius(xRadius, box.right - box.left + 1) * fTarget.scale;
+	int32 radiusY = CornerRadius(yRadius, box.bottom - box.top + 1) * fTarget.scale;
+	box = ToPixels(box);
 	int32 top = max_c(box.top, fClipFrame.top);
 	int32 bottom = min_c(box.bottom, fClipFrame.bottom);
 	for (int32 y = top; y <= bottom; y++) {
@@ -237,9 +268,10 @@ void FramebufferPainter::StrokeRoundRect(BRect rect, float xRadius, float yRadiu
 	clipping_rect box;
 	if (!PixelRectOf(rect, box))
 		return;
-	int32 width = PenWidth();
-	int32 radiusX = CornerRadius(xRadius, box.right - box.left + 1);
-	int32 radiusY = CornerRadius(yRadius, box.bottom - box.top + 1);
+	int32 width = PenWidth() * fTarget.scale;
+	int32 radiusX = CornerRadius(xRadius, box.right - box.left + 1) * fTarget.scale;
+	int32 radiusY = CornerRadius(yRadius, box.bottom - box.top + 1) * fTarget.scale;
+	box = ToPixels(box);
 	clipping_rect inner = {box.left + width, box.top + width, box.right - width,
 	                       box.bottom - width};
 	int32 innerRadiusX = max_c(0, radiusX - width);
@@ -274,12 +306,14 @@ void FramebufferPainter::StrokeRect(BRect rect, const pattern& stroke)
 	clipping_rect pixels;
 	if (!PixelRectOf(rect, pixels))
 		return;
-	int32 width = PenWidth();
+	pixels = ToPixels(pixels);
+	int32 width = PenWidth() * fTarget.scale;
 	BRegion band;
 	band.Include(pixels);
 	band.Exclude(clipping_rect{pixels.left + width, pixels.top + width, pixels.right - width,
 	                           pixels.bottom - width});
-	FillRegion(&band, stroke);
+	for (const clipping_rect& part : band.Rects())
+		FillPixels(part, stroke);
 }
 
 void FramebufferPainter::StrokeLine(BPoint start, BPoint end, const pattern& stroke)
@@ -293,13 +327,16 @@ void FramebufferPainter::StrokeLine(BPoint start, BPoint end, const pattern& str
 
 // Steps along the longer axis, one pixel (or one pen-wide run across) per step, with the other
 // coordinate rounded exactly; only the steps inside the clipping are visited, so far-off end
-// points cost nothing.
+// points cost nothing. The end points are units: at a scale the line runs between the centres
+// of their pixel blocks, as wide as the pen's units, out to the blocks' outer edges.
 void FramebufferPainter::StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1,
                                           const pattern& stroke)
 {
-	int32 width = PenWidth();
-	int32 before = (width - 1) / 2;
-	int32 after = width / 2;
+	int64 scale = fTarget.scale;
+	int64 width = PenWidth();
+	int64 before = scale * ((width - 1) / 2);
+	int64 after = scale * (width / 2) + scale - 1;
+	int64 half = (scale - 1) / 2;
 	bool alongX = std::abs(int64(x1) - x0) >= std::abs(int64(y1) - y0);
 	if (!alongX) {
 		std::swap(x0, y0);
@@ -309,21 +346,24 @@ void FramebufferPainter::StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1
 		std::swap(x0, x1);
 		std::swap(y0, y1);
 	}
-	int32 majorLow = alongX ? fClipFrame.left : fClipFrame.top;
-	int32 majorHigh = alongX ? fClipFrame.right : fClipFrame.bottom;
-	int32 minorLow = alongX ? fClipFrame.top : fClipFrame.left;
-	int32 minorHigh = alongX ? fClipFrame.bottom : fClipFrame.right;
-	int32 first = max_c(x0, majorLow);
-	int32 last = min_c(x1, majorHigh);
-	for (int32 major = first; major <= last; major++) {
-		int64 minor = painter_pixels::LineMinorAt(major, x0, y0, x1, y1);
+	int64 center0 = x0 * scale + half, center1 = x1 * scale + half;
+	int64 minor0 = y0 * scale + half, minor1 = y1 * scale + half;
+	int64 majorLow = alongX ? fClipFrame.left : fClipFrame.top;
+	int64 majorHigh = alongX ? fClipFrame.right : fClipFrame.bottom;
+	int64 minorLow = alongX ? fClipFrame.top : fClipFrame.left;
+	int64 minorHigh = alongX ? fClipFrame.bottom : fClipFrame.right;
+	int64 first = std::max(x0 * scale, majorLow);
+	int64 last = std::min(x1 * scale + scale - 1, majorHigh);
+	for (int64 major = first; major <= last; major++) {
+		int64 along = std::clamp(major, center0, center1);
+		int64 minor = painter_pixels::LineMinorAt(along, center0, minor0, center1, minor1) - half;
 		if (minor + after < minorLow || minor - before > minorHigh)
 			continue;
 		for (int64 across = minor - before; across <= minor + after; across++) {
 			if (alongX)
-				PutPixel(major, int32(across), stroke);
+				PutPixel(int32(major), int32(across), stroke);
 			else
-				PutPixel(int32(across), major, stroke);
+				PutPixel(int32(across), int32(major), stroke);
 		}
 	}
 }
@@ -332,14 +372,14 @@ void FramebufferPainter::FillEllipse(BRect rect, const pattern& fill)
 {
 	clipping_rect box;
 	if (PixelRectOf(rect, box))
-		EllipseSpans(box, 0, fill);
+		EllipseSpans(ToPixels(box), 0, fill);
 }
 
 void FramebufferPainter::StrokeEllipse(BRect rect, const pattern& stroke)
 {
 	clipping_rect box;
 	if (PixelRectOf(rect, box))
-		EllipseSpans(box, PenWidth(), stroke);
+		EllipseSpans(ToPixels(box), PenWidth() * fTarget.scale, stroke);
 }
 
 // Row by row, the pixels whose centres lie inside the ellipse through the box's outer pixel edges;

@@ -8,6 +8,7 @@
 #include "PainterBlending.h"
 
 class BBitmap;
+class FontStrike;
 struct FontGlyph;
 
 // A block of 32-bit pixels, 0xAARRGGBB in native (little-endian) order: the bytes of each pixel
@@ -20,15 +21,21 @@ struct PainterFramebuffer {
 	int32 height = 0;
 	int32 bytesPerRow = 0;
 	bool opaque = true;
+	// Pixels per coordinate unit: a window on a high-density screen is drawn at its device
+	// pixels while its views keep their logical coordinates.
+	int32 scale = 1;
 
 	// The pixels of a B_RGB32 or B_RGBA32 bitmap; an empty framebuffer for any other.
 	static PainterFramebuffer Of(BBitmap* bitmap);
 };
 
-// The rasteriser behind every view drawing call. It works in framebuffer pixel coordinates: the
-// caller has already added the view's offset and origin. A rectangle covers the pixels its edges
-// round to, edges inclusive; nothing is ever written outside the framebuffer or the clipping,
-// whatever the coordinates.
+// The rasteriser behind every view drawing call. It works in framebuffer coordinates: the caller
+// has already added the view's offset and origin. A rectangle covers the pixels its edges round
+// to, edges inclusive; nothing is ever written outside the framebuffer or the clipping, whatever
+// the coordinates. At a scale above 1 each coordinate unit is scale × scale pixels: shapes cover
+// the scaled pixels of their rounded units, outlines and pens are scale times as wide, ellipses
+// and rounded corners are traced at the pixels themselves, text comes from the font at its size
+// times the scale, and a bitmap with a picture made for the scale is drawn from that picture.
 class FramebufferPainter {
 public:
 	FramebufferPainter();
@@ -38,9 +45,11 @@ public:
 	void SetTarget(const PainterFramebuffer& target);
 	const PainterFramebuffer& Target() const { return fTarget; }
 
+	int32 Scale() const { return fTarget.scale; }
 	// Drawing stays inside `clipping` ∩ the framebuffer; null means the whole framebuffer.
 	void SetClipping(const BRegion* clipping);
 	void SetClipping(BRect clipping);
+	// In pixels.
 	const BRegion& Clipping() const { return fClipping; }
 
 	void SetHighColor(rgb_color color);
@@ -52,7 +61,13 @@ public:
 	void SetBlendingMode(source_alpha alphaSource, alpha_function alphaFunction);
 	void SetPenSize(float size);
 	float PenSize() const { return fPenSize; }
-	void SetFont(const BFont& font) { fFont = font; }
+	void SetFont(const BFont& font)
+	{
+		// Only a scale above 1 keeps a strike of its own; a new target forgets it anyway.
+		if (fTarget.scale > 1 && !(font == fFont))
+			fScaledStrike = nullptr;
+		fFont = font;
+	}
 	const BFont& Font() const { return fFont; }
 
 	void FillRect(BRect rect, const pattern& fill = B_SOLID_HIGH);
@@ -89,7 +104,8 @@ public:
 	BPoint DrawString(const char* text, int32 length, BPoint point,
 	                  const escapement_delta* delta = nullptr);
 
-	// Scales `source` (bitmap pixels) onto `destination` (framebuffer pixels), nearest neighbour.
+	// Scales `source` (bitmap pixels) onto `destination` (framebuffer coordinates), nearest
+	// neighbour; at a scale from the bitmap's detailed picture for it where it has one.
 	// B_OP_COPY copies the pixels, with alpha 255 from a B_RGB32 bitmap; B_OP_OVER skips the
 	// transparent ones (B_TRANSPARENT_32_BIT, and in B_RGBA32 alpha 0 too); B_OP_ALPHA blends by
 	// the pixels' alpha.
@@ -103,14 +119,18 @@ private:
 		                                 static_cast<int64>(y) * fTarget.bytesPerRow);
 	}
 	int32 PenWidth() const;
+	// The pixels of a rectangle of whole units.
+	clipping_rect ToPixels(const clipping_rect& units) const;
 	void FillPixels(const clipping_rect& rect, const pattern& fill);
 	void FillSpan(int32 y, int32 left, int32 right, const pattern& fill);
 	void FillRowsOf(const clipping_rect& clip, const clipping_rect& rect, const pattern& fill);
 	void PutPixel(int32 x, int32 y, const pattern& fill);
 	void StrokeLinePixels(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& fill);
+	void StrokeScaledLine(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& fill);
 	void EllipseSpans(const clipping_rect& box, int32 thickness, const pattern& fill);
 	void PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
 	                  const pattern& fill);
+	const FontStrike* StrikeForScale();
 	void DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseline);
 	template <typename RowBlend>
 	void DrawGlyphWith(const FontGlyph& glyph, int32 x, int32 baseline, RowBlend blendRow);
@@ -125,6 +145,7 @@ private:
 	painter_blending::PixelOperation fOperation;
 	float fPenSize = 1.0f;
 	BFont fFont;
+	const FontStrike* fScaledStrike = nullptr; // fFont at its size times the scale
 	bool fBitmapAlphaCopied = false; // for the bitmap being drawn: B_OP_COPY keeps its alpha
 	uint32 fForcedAlpha = 0;         // ORed into every pixel written
 };

@@ -133,9 +133,18 @@ void FramebufferPainter::DrawBitmap(const BBitmap* bitmap, BRect source, BRect d
 {
 	if (bitmap == nullptr || !bitmap->IsValid())
 		return;
-	BitmapReader reader(*bitmap);
 	clipping_rect from, to;
-	if (!reader.CanRead() || !PixelRectOf(source, from) || !PixelRectOf(destination, to))
+	if (!PixelRectOf(source, from) || !PixelRectOf(destination, to))
+		return;
+	to = ToPixels(to);
+	int32 scale = fTarget.scale;
+	if (const BBitmap* detailed = scale > 1 ? bitmap->DetailedPicture(scale) : nullptr) {
+		bitmap = detailed;
+		from = clipping_rect{from.left * scale, from.top * scale, from.right * scale + scale - 1,
+		                     from.bottom * scale + scale - 1};
+	}
+	BitmapReader reader(*bitmap);
+	if (!reader.CanRead())
 		return;
 	int64 toWidth = int64(to.right) - to.left + 1;
 	int64 toHeight = int64(to.bottom) - to.top + 1;

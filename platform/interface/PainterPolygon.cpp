@@ -64,45 +64,59 @@ bool EdgeRunInRow(Corner a, Corner b, int64 y, int64 low, int64 high, Span& run)
 } // namespace
 
 // Each row is worked out whole — the inside between edge crossings at the pixel centres, plus
-// every edge's own pixels — and the runs are joined, so that no pixel is drawn twice.
+// every edge's own pixels — and the runs are joined, so that no pixel is drawn twice. At a scale
+// the corners go to their units' first pixels, and each pixel of the thin shape so found grows to
+// a block of the scale: outlines are a unit wide, a shape with only upright and level edges covers
+// exactly its units' pixels, and slanted edges step by single pixels.
 void FramebufferPainter::PolygonSpans(const BPoint* points, int32 count, bool closed, bool filled,
                                       const pattern& fill)
 {
 	if (points == nullptr || count <= 0 || count > kMaximumCorners)
 		return;
+	int64 scale = fTarget.scale;
 	std::vector<Corner> corners(count);
 	for (int32 i = 0; i < count; i++) {
 		int32 x, y;
 		if (!RoundToPixel(points[i].x, x) || !RoundToPixel(points[i].y, y))
 			return;
-		corners[i] = {x, y};
+		corners[i] = {x * scale, y * scale};
 	}
 	int64 top = corners[0].y, bottom = corners[0].y;
 	for (const Corner& corner : corners) {
 		top = std::min(top, corner.y);
 		bottom = std::max(bottom, corner.y);
 	}
+	int64 grow = scale - 1;
 	top = std::max<int64>(top, fClipFrame.top);
-	bottom = std::min<int64>(bottom, fClipFrame.bottom);
+	bottom = std::min<int64>(bottom + grow, fClipFrame.bottom);
 	int32 edges = closed || count == 1 ? count : count - 1;
 	std::vector<double> crossings;
 	std::vector<Span> spans;
+	// An empty run is kept at scale 1, as it always was; grown, it would cover a pixel.
+	auto addGrown = [&spans, grow](int64 left, int64 right) {
+		if (grow == 0 || left <= right)
+			spans.push_back({left, right + grow});
+	};
 	for (int64 y = top; y <= bottom; y++) {
 		spans.clear();
-		crossings.clear();
-		for (int32 i = 0; i < edges; i++) {
-			Corner a = corners[i];
-			Corner b = corners[(i + 1) % count];
-			Span run;
-			if (EdgeRunInRow(a, b, y, fClipFrame.left, fClipFrame.right, run))
-				spans.push_back(run);
-			// Half-open in y, so that a corner shared by two edges counts once.
-			if (filled && a.y != b.y && y >= std::min(a.y, b.y) && y < std::max(a.y, b.y))
-				crossings.push_back(a.x + double(y - a.y) * double(b.x - a.x) / double(b.y - a.y));
+		for (int64 row = y - grow; row <= y; row++) {
+			crossings.clear();
+			for (int32 i = 0; i < edges; i++) {
+				Corner a = corners[i];
+				Corner b = corners[(i + 1) % count];
+				Span run;
+				if (EdgeRunInRow(a, b, row, fClipFrame.left - grow, fClipFrame.right, run))
+					addGrown(run.left, run.right);
+				// Half-open in y, so that a corner shared by two edges counts once.
+				if (filled && a.y != b.y && row >= std::min(a.y, b.y) && row < std::max(a.y, b.y)) {
+					crossings.push_back(a.x +
+					                    double(row - a.y) * double(b.x - a.x) / double(b.y - a.y));
+				}
+			}
+			std::sort(crossings.begin(), crossings.end());
+			for (size_t i = 0; i + 1 < crossings.size(); i += 2)
+				addGrown(int64(std::ceil(crossings[i])), int64(std::floor(crossings[i + 1])));
 		}
-		std::sort(crossings.begin(), crossings.end());
-		for (size_t i = 0; i + 1 < crossings.size(); i += 2)
-			spans.push_back({int64(std::ceil(crossings[i])), int64(std::floor(crossings[i + 1]))});
 		std::sort(spans.begin(), spans.end(),
 		          [](const Span& a, const Span& b) { return a.left < b.left; });
 		size_t next = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FontLibrary.h"
 #include "FontStrike.h"
 #include "FontUtf8.h"
 #include "PainterPixels.h"
@@ -94,17 +95,37 @@ void FramebufferPainter::DrawGlyph(const FontGlyph& glyph, int32 x, int32 baseli
 	}
 }
 
+// The font at its size times the scale, looked up once per font set.
+const FontStrike* FramebufferPainter::StrikeForScale()
+{
+	if (fTarget.scale == 1)
+		return fFont.Strike();
+	if (fScaledStrike == nullptr) {
+		font_family family;
+		font_style style;
+		fFont.GetFamilyAndStyle(&family, &style);
+		fScaledStrike =
+		    FontLibrary::Default().StrikeFor(family, style, fFont.Size() * fTarget.scale);
+	}
+	return fScaledStrike;
+}
+
 BPoint FramebufferPainter::DrawString(const char* text, int32 length, BPoint point,
                                       const escapement_delta* delta)
 {
 	if (text == nullptr || length <= 0 || !std::isfinite(point.x) || !std::isfinite(point.y))
 		return BPoint(0, 0);
-	const FontStrike* strike = fFont.Strike();
-	if (strike == nullptr)
+	// The glyphs come from the strike at the scaled size; the pen advances as the font at its
+	// own size says, so that text covers the units that its measured width gives.
+	int32 scale = fTarget.scale;
+	const FontStrike* layout = fFont.Strike();
+	const FontStrike* strike = scale == 1 ? layout : StrikeForScale();
+	if (strike == nullptr || layout == nullptr)
 		return BPoint(0, 0);
 	const char* end = font_utf8::EndOf(text, length);
 	int32 baseline = 0;
 	painter_pixels::RoundToPixel(point.y, baseline);
+	baseline *= scale;
 	bool invisible = fOperation.mode == B_OP_OVER &&
 	                 (fOperation.high & painter_blending::kColorBits) ==
 	                     (Pack(B_TRANSPARENT_32_BIT) & painter_blending::kColorBits);
@@ -112,16 +133,31 @@ BPoint FramebufferPainter::DrawString(const char* text, int32 length, BPoint poi
 	invisible = invisible || baseline + strike->MostRowsBelow() < fClipFrame.top ||
 	            baseline - strike->MostRowsAbove() > fClipFrame.bottom;
 	double advance = 0;
+	if (scale == 1) {
+		while (text < end) {
+			uint32 codePoint = font_utf8::Next(text, end);
+			const FontGlyph* glyph = strike->Glyph(codePoint);
+			if (glyph == nullptr)
+				continue;
+			int32 x = 0;
+			if (!invisible && glyph->coverage &&
+			    painter_pixels::RoundToPixel(static_cast<float>(point.x + advance), x))
+				DrawGlyph(*glyph, x, baseline);
+			advance += glyph->advance + DeltaFor(codePoint, delta);
+		}
+		return BPoint(static_cast<float>(advance), 0);
+	}
 	while (text < end) {
 		uint32 codePoint = font_utf8::Next(text, end);
+		const FontGlyph* step = layout->Glyph(codePoint);
 		const FontGlyph* glyph = strike->Glyph(codePoint);
-		if (glyph == nullptr)
+		if (glyph == nullptr || step == nullptr)
 			continue;
 		int32 x = 0;
 		if (!invisible && glyph->coverage &&
-		    painter_pixels::RoundToPixel(static_cast<float>(point.x + advance), x))
+		    painter_pixels::RoundToPixel(static_cast<float>(point.x + advance) * scale, x))
 			DrawGlyph(*glyph, x, baseline);
-		advance += glyph->advance + DeltaFor(codePoint, delta);
+		advance += step->advance + DeltaFor(codePoint, delta);
 	}
 	return BPoint(static_cast<float>(advance), 0);
 }

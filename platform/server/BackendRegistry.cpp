@@ -80,3 +80,8 @@ BackendRect BackendRegistry::HeadlessScreenFrame()
 {
 	return MemoryBackend().ScreenFrame();
 }
+
+void BackendRegistry::ChooseHeadlessScale(int32 scale)
+{
+	MemoryBackend::ChooseScale(scale);
+}

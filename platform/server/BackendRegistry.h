@@ -27,4 +27,7 @@ public:
 	static std::unique_ptr<ServerBackend> CreateFor(const DisplayPath& path);
 	// The headless screen: what sizes are planned for while no server runs.
 	static BackendRect HeadlessScreenFrame();
+	// The headless display's scale for the servers started from now on (1 … 4); 0 leaves it to
+	// KIVREL_SCALE.
+	static void ChooseHeadlessScale(int32 scale);
 };

@@ -86,8 +86,10 @@ bool DisplayServer::Start(std::string* whatIsMissing)
 				missing = "no display: cannot open a window on the " + paths[i].display + " (" +
 				          missing + ")";
 		}
-		if (ok)
+		if (ok) {
 			server->fScreenFrame = FromBackend(server->fBackend->ScreenFrame());
+			server->fScale = std::clamp(server->fBackend->Scale(), 1, 4);
+		}
 		opened.set_value(ok);
 		if (ok)
 			server->Run();
@@ -206,7 +208,7 @@ server_window_id DisplayServer::AddWindow(ServerWindowClient* client,
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	server_window_id id = fNextId++;
-	auto window = std::make_unique<ServerWindow>(id, client, settings);
+	auto window = std::make_unique<ServerWindow>(id, client, settings, fScale);
 	BackendWindow native = NativeWindowFor(*window);
 	fStack.Add(window.get());
 	fWindows[id] = std::move(window);
@@ -598,7 +600,7 @@ bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* p
 	ServerWindow* window = Find(id);
 	if (window == nullptr || window->composed.empty())
 		return false;
-	int32 border = window->BorderWidth();
+	int32 border = window->BorderWidth() * window->Scale();
 	*width = window->composedWidth - 2 * border;
 	*height = window->composedHeight - 2 * border;
 	pixels->resize(static_cast<size_t>(*width) * *height);
@@ -613,12 +615,14 @@ bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* p
 uint32 DisplayServer::ReadScreenPixel(BPoint screenPoint)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	ServerWindow* window = fStack.WindowAt(screenPoint);
+	// The pixel whose square holds the point: at a scale a unit holds several.
+	BPoint unit(std::floor(screenPoint.x), std::floor(screenPoint.y));
+	ServerWindow* window = fStack.WindowAt(unit);
 	if (window == nullptr || window->composed.empty())
 		return kDesktopColor;
 	BRect outer = window->OuterFrame();
-	int32 x = static_cast<int32>(std::floor(screenPoint.x - outer.left));
-	int32 y = static_cast<int32>(std::floor(screenPoint.y - outer.top));
+	int32 x = static_cast<int32>(std::floor((screenPoint.x - outer.left) * window->Scale()));
+	int32 y = static_cast<int32>(std::floor((screenPoint.y - outer.top) * window->Scale()));
 	if (x < 0 || y < 0 || x >= window->composedWidth || y >= window->composedHeight)
 		return kDesktopColor;
 	return window->composed[static_cast<size_t>(y) * window->composedWidth + x];
@@ -627,8 +631,8 @@ uint32 DisplayServer::ReadScreenPixel(BPoint screenPoint)
 void DisplayServer::ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	*width = fScreenFrame.IntegerWidth() + 1;
-	*height = fScreenFrame.IntegerHeight() + 1;
+	*width = (fScreenFrame.IntegerWidth() + 1) * fScale;
+	*height = (fScreenFrame.IntegerHeight() + 1) * fScale;
 	pixels->assign(static_cast<size_t>(*width) * *height, kDesktopColor);
 	std::vector<ServerWindow*> order = fStack.FrontToBack();
 	for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -636,8 +640,8 @@ void DisplayServer::ReadScreen(std::vector<uint32>* pixels, int32* width, int32*
 		if (!window->Visible() || window->composed.empty())
 			continue;
 		BRect outer = window->OuterFrame();
-		int32 left = static_cast<int32>(std::round(outer.left));
-		int32 top = static_cast<int32>(std::round(outer.top));
+		int32 left = static_cast<int32>(std::round(outer.left)) * fScale;
+		int32 top = static_cast<int32>(std::round(outer.top)) * fScale;
 		for (int32 y = 0; y < window->composedHeight; y++) {
 			int32 sy = top + y;
 			if (sy < 0 || sy >= *height)

@@ -70,6 +70,8 @@ public:
 	BRect Frame(server_window_id id);
 	std::vector<server_window_id> FrontToBack();
 	BRect ScreenFrame();
+	// The backend's device pixels per unit, fixed while the server runs.
+	int32 Scale() const { return fScale; }
 	BPoint PointerPosition();
 	uint32 PointerButtons();
 	// No queued work and no event being handled.
@@ -121,6 +123,7 @@ private:
 
 	std::unique_ptr<ServerBackend> fBackend;
 	BRect fScreenFrame;
+	int32 fScale = 1;
 	std::thread fThread;
 	std::atomic<bool> fQuitting{false};
 

@@ -181,6 +181,12 @@ BRect ServerConnection::ScreenFrame()
 	return FromBackend(BackendRegistry::HeadlessScreenFrame());
 }
 
+int32 ServerConnection::Scale()
+{
+	DisplayServer* server = DisplayServer::Get();
+	return server != nullptr ? server->Scale() : 1;
+}
+
 BPoint ServerConnection::PointerPosition()
 {
 	DisplayServer* server = DisplayServer::Get();

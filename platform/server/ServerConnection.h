@@ -53,6 +53,8 @@ public:
 	static std::vector<server_window_id> FrontToBack();
 	// Without a server: the headless screen's size.
 	static BRect ScreenFrame();
+	// Device pixels per unit of the display: 1 while no server runs.
+	static int32 Scale();
 	static BPoint PointerPosition();
 	static uint32 PointerButtons();
 };

@@ -22,12 +22,13 @@ public:
 	// that work went by between its looks.
 	virtual uint64 FinishedWork() const = 0;
 	virtual bool IsDragging() = 0;
-	// What the window shows on screen (its content with the drag outline over it).
+	// What the window shows on screen (its content with the drag outline over it), in device
+	// pixels: the content's size times the backend's scale.
 	virtual bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
 	                              int32* height) = 0;
 	// One pixel of the screen, 0xAARRGGBB; the desktop's colour where no window is.
 	virtual uint32 ReadScreenPixel(BPoint screenPoint) = 0;
-	// The whole screen as the windows cover it.
+	// The whole screen as the windows cover it, in device pixels.
 	virtual void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height) = 0;
 	// The backend the server runs on, for a test that knows which one it chose.
 	virtual ServerBackend* Backend() = 0;

@@ -21,8 +21,8 @@ int32 Pixel(float coordinate)
 } // namespace
 
 ServerWindow::ServerWindow(server_window_id id, ServerWindowClient* client,
-                           const ServerWindowSettings& windowSettings)
-    : settings(windowSettings), fId(id), fClient(client)
+                           const ServerWindowSettings& windowSettings, int32 scale)
+    : settings(windowSettings), fId(id), fClient(client), fScale(std::clamp(scale, 1, 4))
 {
 	ResizeContent();
 }
@@ -76,8 +76,8 @@ int32 ServerWindow::ContentHeight() const
 
 void ServerWindow::ResizeContent()
 {
-	int32 width = ContentWidth();
-	int32 height = ContentHeight();
+	int32 width = ContentWidth() * fScale;
+	int32 height = ContentHeight() * fScale;
 	if (width == fContentWidth && height == fContentHeight)
 		return;
 	std::vector<uint32> content(static_cast<size_t>(width) * height, kBlankColor);
@@ -90,7 +90,8 @@ void ServerWindow::ResizeContent()
 	fContent.swap(content);
 	fContentWidth = width;
 	fContentHeight = height;
-	MarkDirty(BRect(0, 0, width + 2 * BorderWidth() - 1, height + 2 * BorderWidth() - 1));
+	int32 border = BorderWidth() * fScale;
+	MarkDirtyPixels(BRect(0, 0, width + 2 * border - 1, height + 2 * border - 1));
 }
 
 void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height, int32 pixelsPerRow,
@@ -108,19 +109,30 @@ void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height, 
 		            pixels + static_cast<size_t>(row) * pixelsPerRow + left,
 		            (right - left + 1) * sizeof(uint32));
 	}
-	float border = BorderWidth();
-	MarkDirty(BRect(left + border, top + border, right + border, bottom + border));
+	float border = BorderWidth() * fScale;
+	MarkDirtyPixels(BRect(left + border, top + border, right + border, bottom + border));
 }
 
 void ServerWindow::MarkDirty(BRect nativeRect)
 {
-	fDirty = fDirty.IsValid() ? (fDirty | nativeRect) : nativeRect;
+	if (fScale > 1 && nativeRect.IsValid()) {
+		nativeRect =
+		    BRect(std::floor(nativeRect.left) * fScale, std::floor(nativeRect.top) * fScale,
+		          (std::ceil(nativeRect.right) + 1) * fScale - 1,
+		          (std::ceil(nativeRect.bottom) + 1) * fScale - 1);
+	}
+	MarkDirtyPixels(nativeRect);
+}
+
+void ServerWindow::MarkDirtyPixels(BRect pixels)
+{
+	fDirty = fDirty.IsValid() ? (fDirty | pixels) : pixels;
 }
 
 BRect ServerWindow::Compose(BRect dragOutline)
 {
 	ResizeContent();
-	int32 border = BorderWidth();
+	int32 border = BorderWidth() * fScale;
 	int32 width = fContentWidth + 2 * border;
 	int32 height = fContentHeight + 2 * border;
 	if (width != composedWidth || height != composedHeight) {
@@ -161,19 +173,25 @@ BRect ServerWindow::Compose(BRect dragOutline)
 		int32 oTop = Pixel(dragOutline.top - outer.top);
 		int32 oRight = Pixel(dragOutline.right - outer.left);
 		int32 oBottom = Pixel(dragOutline.bottom - outer.top);
+		// The outline is a unit wide, its dashes two units long, in pixels of the scale.
+		int32 scale = fScale;
 		auto plot = [&](int32 x, int32 y) {
 			if (x < left || x > right || y < top || y > bottom)
 				return;
 			composed[static_cast<size_t>(y) * width + x] =
-			    ((x + y) / 2) % 2 == 0 ? kOutlineDark : kOutlineLight;
+			    ((x / scale + y / scale) / 2) % 2 == 0 ? kOutlineDark : kOutlineLight;
 		};
-		for (int32 x = std::max(oLeft, left); x <= std::min(oRight, right); x++) {
-			plot(x, oTop);
-			plot(x, oBottom);
-		}
-		for (int32 y = std::max(oTop, top); y <= std::min(oBottom, bottom); y++) {
-			plot(oLeft, y);
-			plot(oRight, y);
+		int32 firstX = oLeft * scale, lastX = oRight * scale + scale - 1;
+		int32 firstY = oTop * scale, lastY = oBottom * scale + scale - 1;
+		for (int32 across = 0; across < scale; across++) {
+			for (int32 x = std::max(firstX, left); x <= std::min(lastX, right); x++) {
+				plot(x, oTop * scale + across);
+				plot(x, oBottom * scale + across);
+			}
+			for (int32 y = std::max(firstY, top); y <= std::min(lastY, bottom); y++) {
+				plot(oLeft * scale + across, y);
+				plot(oRight * scale + across, y);
+			}
 		}
 	}
 	return BRect(left, top, right, bottom);

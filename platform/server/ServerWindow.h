@@ -12,8 +12,9 @@
 
 class ServerWindow {
 public:
+	// `scale`: device pixels per unit of the display, for the pixels the window keeps.
 	ServerWindow(server_window_id id, ServerWindowClient* client,
-	             const ServerWindowSettings& settings);
+	             const ServerWindowSettings& settings, int32 scale = 1);
 
 	server_window_id Id() const { return fId; }
 	ServerWindowClient* Client() const { return fClient; }
@@ -41,29 +42,34 @@ public:
 	BRect OuterFrame() const;
 	int32 ContentWidth() const;
 	int32 ContentHeight() const;
+	int32 Scale() const { return fScale; }
 
-	// Takes the given part (content coordinates) of a window's framebuffer.
+	// Takes the given part (content pixels) of a window's framebuffer, which is the content's
+	// size times the scale.
 	void StorePixels(const uint32* pixels, int32 width, int32 height, int32 pixelsPerRow,
 	                 BRect dirty);
-	// Marks a part of the native window (its own coordinates) for the next composition.
+	// Marks a part of the native window (its own coordinates, in units) for the next composition.
 	void MarkDirty(BRect nativeRect);
 	// Brings `composed` up to date: content, border, and the drag outline (screen coordinates,
-	// invalid for none). Returns the part that changed, in native coordinates.
+	// invalid for none). Returns the part that changed, in the native window's pixels.
 	BRect Compose(BRect dragOutline);
 	bool HasDirty() const { return fDirty.IsValid(); }
 	bool presentQueued = false;
 
+	// The native window's pixels: its units times the scale.
 	std::vector<uint32> composed;
 	int32 composedWidth = 0;
 	int32 composedHeight = 0;
 
 private:
 	void ResizeContent();
+	void MarkDirtyPixels(BRect pixels);
 
 	server_window_id fId;
 	ServerWindowClient* fClient;
+	int32 fScale = 1;
 	std::vector<uint32> fContent;
 	int32 fContentWidth = 0;
 	int32 fContentHeight = 0;
-	BRect fDirty; // native coordinates
+	BRect fDirty; // native pixels
 };

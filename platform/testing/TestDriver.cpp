@@ -65,6 +65,24 @@ bool SavePixels(std::vector<uint32>& pixels, int32 width, int32 height, const st
 
 } // namespace
 
+void TestDriver::UseDisplayScale(int32 scale)
+{
+	BackendRegistry::ChooseHeadlessScale(scale);
+}
+
+int32 TestDriver::DisplayScale()
+{
+	return ServerConnection::Scale();
+}
+
+bool TestDriver::ReadWindowPixels(BWindow* window, std::vector<uint32>* pixels, int32* width,
+                                  int32* height)
+{
+	ServerProbe* server = Server();
+	return server != nullptr && window != nullptr && pixels != nullptr && width != nullptr &&
+	       height != nullptr && server->ReadWindowPixels(window->ServerId(), pixels, width, height);
+}
+
 void TestDriver::UseHeadlessDisplay()
 {
 	BackendRegistry::Select("memory");
@@ -226,7 +244,9 @@ rgb_color TestDriver::PixelAt(BWindow* window, BPoint windowPoint)
 	    !server->ReadWindowPixels(window->ServerId(), &pixels, &width, &height)) {
 		return make_color(0, 0, 0, 0);
 	}
-	int32 x = static_cast<int32>(windowPoint.x), y = static_cast<int32>(windowPoint.y);
+	int32 scale = ServerConnection::Scale();
+	int32 x = static_cast<int32>(windowPoint.x * scale);
+	int32 y = static_cast<int32>(windowPoint.y * scale);
 	if (x < 0 || y < 0 || x >= width || y >= height)
 		return make_color(0, 0, 0, 0);
 	return ColorOf(pixels[static_cast<size_t>(y) * width + x]);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
@@ -19,6 +20,11 @@ class TestDriver {
 public:
 	// Chooses the headless display; call before the application is constructed.
 	static void UseHeadlessDisplay();
+	// The headless display's device pixels per unit (1 … 4) for the servers started from now
+	// on; 0 leaves it to KIVREL_SCALE. Call before the application is constructed.
+	static void UseDisplayScale(int32 scale);
+	// The running display's scale; 1 when none runs.
+	static int32 DisplayScale();
 
 	// Each input waits until everything has settled again; false when that took too long.
 	static bool MoveMouse(BPoint screenPoint, uint32 buttons = 0);
@@ -50,9 +56,14 @@ public:
 	// quitting, and the server idle too, seen twice in a row; false when the time ran out.
 	static bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
-	// What the screen shows at a point of the window's content.
+	// What the screen shows at a point of the window's content (the first device pixel of the
+	// point's unit at a scale above 1).
 	static rgb_color PixelAt(BWindow* window, BPoint windowPoint);
 	static rgb_color ScreenPixelAt(BPoint screenPoint);
+	// The window's content as the screen shows it, in device pixels (0xAARRGGBB).
+	static bool ReadWindowPixels(BWindow* window, std::vector<uint32>* pixels, int32* width,
+	                             int32* height);
+	// Screenshots are in device pixels.
 	static bool SaveWindowPNG(BWindow* window, const std::string& path);
 	static bool SaveScreenPNG(const std::string& path);
 };

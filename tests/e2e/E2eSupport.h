@@ -114,6 +114,8 @@ public:
 		SDL_FreeSurface(surface);
 	}
 	bool Valid() const { return !fPixels.empty(); }
+	int Width() const { return fWidth; }
+	int Height() const { return fHeight; }
 	Uint32 At(int x, int y) const
 	{
 		if (x < 0 || y < 0 || x >= fWidth || y >= fHeight)

@@ -36,8 +36,9 @@ public:
 			End(*pid);
 	}
 
-	// Starts Xvfb and openbox and waits until both answer; false with a reason otherwise.
-	bool Start(std::string* reason)
+	// Starts Xvfb (with a screen of `screen`, width × height × depth) and openbox and waits until
+	// both answer; false with a reason otherwise.
+	bool Start(std::string* reason, const std::string& screen = "1024x768x24")
 	{
 		int pipeEnds[2];
 		if (pipe(pipeEnds) != 0)
@@ -47,9 +48,9 @@ public:
 		posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
 		posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
 		posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-		pid_t server = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten",
-		                      "tcp", "-noreset"},
-		                     &actions, false);
+		pid_t server = Spawn(
+		    {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+		    &actions, false);
 		posix_spawn_file_actions_destroy(&actions);
 		close(pipeEnds[1]);
 		if (server < 0) {
@@ -118,15 +119,17 @@ public:
 		return Launch(command, outputPath);
 	}
 
-	// Starts a program with arguments (the first is the program) on this display.
-	pid_t Launch(const std::vector<std::string>& command, const std::string& outputPath)
+	// Starts a program with arguments (the first is the program) on this display, with
+	// `environment` ("NAME=value") added to the test's own.
+	pid_t Launch(const std::vector<std::string>& command, const std::string& outputPath,
+	             const std::vector<std::string>& environment = {})
 	{
 		posix_spawn_file_actions_t actions;
 		posix_spawn_file_actions_init(&actions);
 		posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(),
 		                                 O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		posix_spawn_file_actions_adddup2(&actions, 1, 2);
-		pid_t pid = Spawn(command, &actions, true);
+		pid_t pid = Spawn(command, &actions, true, environment);
 		posix_spawn_file_actions_destroy(&actions);
 		return pid;
 	}
@@ -208,14 +211,21 @@ private:
 	}
 
 	pid_t Spawn(const std::vector<std::string>& arguments, posix_spawn_file_actions_t* actions,
-	            bool onDisplay)
+	            bool onDisplay, const std::vector<std::string>& added = {})
 	{
+		auto isAdded = [&added](const char* entry) {
+			return std::any_of(added.begin(), added.end(), [entry](const std::string& variable) {
+				size_t name = variable.find('=') + 1;
+				return std::strncmp(entry, variable.c_str(), name) == 0;
+			});
+		};
 		std::vector<std::string> environment;
 		for (char** entry = environ; *entry != nullptr; entry++) {
 			if (std::strncmp(*entry, "DISPLAY=", 8) != 0 &&
-			    std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0)
+			    std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0 && !isAdded(*entry))
 				environment.push_back(*entry);
 		}
+		environment.insert(environment.end(), added.begin(), added.end());
 		if (onDisplay && !fDisplay.empty())
 			environment.push_back("DISPLAY=" + fDisplay);
 		std::vector<char*> argv, envp;

@@ -35,9 +35,11 @@ SurfacePointer MakeArgbSurface(int width, int height, std::string& error)
 }
 
 std::unique_ptr<PictureCanvas> PictureCanvas::Create(int width, int height, int supersampling,
-                                                     std::string& error)
+                                                     std::string& error, int scale)
 {
-	SurfacePointer surface = MakeArgbSurface(width * supersampling, height * supersampling, error);
+	scale = std::max(1, scale);
+	SurfacePointer surface =
+	    MakeArgbSurface(width * supersampling * scale, height * supersampling * scale, error);
 	if (!surface)
 		return nullptr;
 	SDL_FillRect(surface.get(), nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 0));
@@ -48,13 +50,13 @@ std::unique_ptr<PictureCanvas> PictureCanvas::Create(int width, int height, int 
 	}
 	SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 	return std::unique_ptr<PictureCanvas>(
-	    new PictureCanvas(width, height, supersampling, std::move(surface), renderer));
+	    new PictureCanvas(width, height, supersampling, scale, std::move(surface), renderer));
 }
 
-PictureCanvas::PictureCanvas(int width, int height, int supersampling, SurfacePointer surface,
-                             SDL_Renderer* renderer)
-    : width_(width), height_(height), supersampling_(supersampling), surface_(std::move(surface)),
-      renderer_(renderer)
+PictureCanvas::PictureCanvas(int width, int height, int supersampling, int scale,
+                             SurfacePointer surface, SDL_Renderer* renderer)
+    : width_(width), height_(height), supersampling_(supersampling), scale_(scale),
+      unit_(supersampling * scale), surface_(std::move(surface)), renderer_(renderer)
 {
 }
 
@@ -65,16 +67,17 @@ PictureCanvas::~PictureCanvas()
 
 SDL_FPoint PictureCanvas::Scaled(SDL_FPoint point) const
 {
-	return {point.x * supersampling_, point.y * supersampling_};
+	return {point.x * unit_, point.y * unit_};
 }
 
 void PictureCanvas::HorizontalGradient(SDL_Color left, SDL_Color right)
 {
-	for (int column = 0; column < width_; column++) {
-		float amount = width_ > 1 ? float(column) / float(width_ - 1) : 0.0f;
+	int columns = width_ * scale_;
+	for (int column = 0; column < columns; column++) {
+		float amount = columns > 1 ? float(column) / float(columns - 1) : 0.0f;
 		SDL_Color color{Mix(left.r, right.r, amount), Mix(left.g, right.g, amount),
 		                Mix(left.b, right.b, amount), Mix(left.a, right.a, amount)};
-		FillRect(float(column), 0, 1, float(height_), color);
+		FillRect(float(column) / scale_, 0, 1.0f / scale_, float(height_), color);
 	}
 }
 
@@ -115,7 +118,7 @@ void PictureCanvas::FillConvexPolygon(std::span<const SDL_FPoint> corners, SDL_C
 
 void PictureCanvas::FillEllipse(SDL_FPoint centre, float radiusX, float radiusY, SDL_Color color)
 {
-	int segments = CircleSegments(std::max(radiusX, radiusY) * supersampling_);
+	int segments = CircleSegments(std::max(radiusX, radiusY) * unit_);
 	std::vector<SDL_FPoint> corners;
 	for (int segment = 0; segment < segments; segment++) {
 		double angle = 2 * std::numbers::pi * segment / segments;
@@ -213,8 +216,7 @@ void PictureCanvas::BlendPixel(int x, int y, SDL_Color color, int coverage)
 bool PictureCanvas::DrawText(const GlyphFont& font, const std::string& text, float pixelSize,
                              SDL_FPoint centre, SDL_Color color, std::string& error)
 {
-	TextMask mask =
-	    font.Render(text, static_cast<int>(std::lround(pixelSize * supersampling_)), error);
+	TextMask mask = font.Render(text, static_cast<int>(std::lround(pixelSize * unit_)), error);
 	if (!error.empty())
 		return false;
 	// Pending shapes must reach the surface before its pixels are touched directly.
@@ -233,14 +235,15 @@ bool PictureCanvas::DrawText(const GlyphFont& font, const std::string& text, flo
 SurfacePointer PictureCanvas::Finish(std::string& error)
 {
 	SDL_RenderFlush(renderer_);
-	SurfacePointer picture = MakeArgbSurface(width_, height_, error);
+	int width = width_ * scale_, height = height_ * scale_;
+	SurfacePointer picture = MakeArgbSurface(width, height, error);
 	if (!picture)
 		return picture;
 	int samples = supersampling_ * supersampling_;
-	for (int y = 0; y < height_; y++) {
+	for (int y = 0; y < height; y++) {
 		auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) +
 		                                      static_cast<ptrdiff_t>(y) * picture->pitch);
-		for (int x = 0; x < width_; x++) {
+		for (int x = 0; x < width; x++) {
 			// Colours are weighted by their alpha, so transparent samples lend no colour.
 			long red = 0, green = 0, blue = 0, alpha = 0;
 			for (int sampleY = 0; sampleY < supersampling_; sampleY++) {

@@ -18,11 +18,12 @@ SurfacePointer MakeArgbSurface(int width, int height, std::string& error);
 
 // A small picture drawn on an SDL surface. Everything is drawn at `supersampling` times the
 // picture's size and averaged down at the end, which gives smooth edges at toolbar size.
-// Coordinates are in the final picture's pixels; (0, 0) is the top-left corner of the first pixel.
+// Coordinates are in the picture's units; (0, 0) is the top-left corner of the first one. At a
+// scale each unit is scale × scale pixels of the finished picture, for high-density screens.
 class PictureCanvas {
 public:
 	static std::unique_ptr<PictureCanvas> Create(int width, int height, int supersampling,
-	                                             std::string& error);
+	                                             std::string& error, int scale = 1);
 	~PictureCanvas();
 	PictureCanvas(const PictureCanvas&) = delete;
 	PictureCanvas& operator=(const PictureCanvas&) = delete;
@@ -30,7 +31,8 @@ public:
 	int Width() const { return width_; }
 	int Height() const { return height_; }
 
-	// Each pixel column gets one colour, from `left` in the first column to `right` in the last.
+	// Each pixel column of the finished picture gets one colour, from `left` in the first column to
+	// `right` in the last.
 	void HorizontalGradient(SDL_Color left, SDL_Color right);
 	void FillRect(float x, float y, float width, float height, SDL_Color color);
 	void FrameRect(float x, float y, float width, float height, float thickness, SDL_Color color);
@@ -49,11 +51,12 @@ public:
 	bool DrawText(const GlyphFont& font, const std::string& text, float pixelSize,
 	              SDL_FPoint centre, SDL_Color color, std::string& error);
 
-	// The picture at its own size, every pixel the average of its supersampled block.
+	// The picture at its size times the scale, every pixel the average of its supersampled
+	// block.
 	SurfacePointer Finish(std::string& error);
 
 private:
-	PictureCanvas(int width, int height, int supersampling, SurfacePointer surface,
+	PictureCanvas(int width, int height, int supersampling, int scale, SurfacePointer surface,
 	              SDL_Renderer* renderer);
 	SDL_FPoint Scaled(SDL_FPoint point) const;
 	void BlendPixel(int x, int y, SDL_Color color, int coverage);
@@ -61,6 +64,8 @@ private:
 	int width_;
 	int height_;
 	int supersampling_;
+	int scale_;
+	int unit_; // surface pixels per unit
 	SurfacePointer surface_;
 	SDL_Renderer* renderer_;
 };

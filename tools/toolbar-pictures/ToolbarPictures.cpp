@@ -53,7 +53,7 @@ void DarkOpening(PictureCanvas& canvas, SDL_FPoint centre, float radiusX, float 
 
 } // namespace
 
-SurfacePointer ToolbarPictures::Draw(const std::string& name, std::string& error) const
+SurfacePointer ToolbarPictures::Draw(const std::string& name, std::string& error, int scale) const
 {
 	auto named = std::find(kNames.begin(), kNames.end(), name);
 	if (named == kNames.end()) {
@@ -61,7 +61,7 @@ SurfacePointer ToolbarPictures::Draw(const std::string& name, std::string& error
 		return nullptr;
 	}
 	constexpr int kSupersampling = 8;
-	auto canvas = PictureCanvas::Create(kSize, kSize, kSupersampling, error);
+	auto canvas = PictureCanvas::Create(kSize, kSize, kSupersampling, error, scale);
 	if (!canvas)
 		return nullptr;
 	canvas->HorizontalGradient(kOlive, kBlack);

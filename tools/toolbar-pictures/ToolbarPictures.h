@@ -16,8 +16,9 @@ public:
 
 	explicit ToolbarPictures(const GlyphFont& font) : font_(font) {}
 
-	// The picture of the given name, or null with `error` set.
-	SurfacePointer Draw(const std::string& name, std::string& error) const;
+	// The picture of the given name, `scale` times kSize pixels wide and high, or null with
+	// `error` set.
+	SurfacePointer Draw(const std::string& name, std::string& error, int scale = 1) const;
 
 private:
 	bool DrawQuit(PictureCanvas& canvas, std::string& error) const;

@@ -1,7 +1,9 @@
 // Draws the toolbar pictures and the matrix file icons at build time:
 //   kivrel_toolbar_pictures <resource folder> <preview folder>
-// The resource folder receives quit.bmp … type.bmp (40 × 40, 32 bits per pixel), icon32.raw and
-// icon16.raw (one ColorMap8 index per pixel); the preview folder PNG sheets for looking at them.
+// The resource folder receives quit.bmp … type.bmp (40 × 40, 32 bits per pixel), the same
+// pictures for high-density screens as quit@2x.png … type@4x.png (80 × 80 to 160 × 160),
+// icon32.raw and icon16.raw (one ColorMap8 index per pixel); the preview folder PNG sheets for
+// looking at them.
 //   kivrel_toolbar_pictures --application-icons <folder> <size>...
 // draws the application's icon at each size as <folder>/<size>.png, and as <folder>/scalable.svg,
 // for the desktop's icon theme.
@@ -25,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPreviewMagnification = 4;
+constexpr int kLargestScale = 4;
 
 bool Fail(const std::string& message)
 {
@@ -55,6 +58,14 @@ bool WriteToolbarPictures(const fs::path& resources, const fs::path& previews)
 		if (SDL_SaveBMP(picture.get(), file.c_str()) != 0)
 			return Fail("cannot write " + file.string() + ": " + SDL_GetError());
 		pictures.push_back(std::move(picture));
+		for (int scale = 2; scale <= kLargestScale; scale++) {
+			SurfacePointer detailed = drawer.Draw(name, error, scale);
+			if (!detailed)
+				return Fail(std::string(name) + ": " + error);
+			std::string leaf = std::string(name) + "@" + std::to_string(scale) + "x.png";
+			if (!SavePng(detailed.get(), resources / leaf))
+				return false;
+		}
 	}
 	std::vector<SDL_Surface*> sheetPictures;
 	for (const SurfacePointer& picture : pictures)

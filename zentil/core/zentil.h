@@ -28,6 +28,8 @@ public:
 	static BString FileErrorText(status_t result);
 
 	// Bitmaps from the application's resources or from an image file; null when there is none.
+	// A resource picture carries the pictures for high-density screens found beside it: the
+	// resources of its type with its id plus 1000 times the scale (2 … 4).
 	static BBitmap* GetResourceBitmap(const char* file, int32 type, int32 ID);
 	static BBitmap* FetchBitmap(const char* filename);
 };

@@ -1,9 +1,26 @@
 #include "server/backend/memory/MemoryBackend.h"
 
+#include <atomic>
 #include <chrono>
+
+#include "server/backend/DisplayScale.h"
+
+namespace {
+
+std::atomic<int32> sChosenScale{0};
+
+} // namespace
+
+void MemoryBackend::ChooseScale(int32 scale)
+{
+	sChosenScale = scale >= 1 && scale <= display_scale::kLargest ? scale : 0;
+}
 
 bool MemoryBackend::Open(std::string*)
 {
+	int32 chosen = sChosenScale;
+	int32 requested = display_scale::Override();
+	fScale = chosen != 0 ? chosen : (requested != 0 ? requested : 1);
 	return true;
 }
 

@@ -3,6 +3,7 @@
 // The headless display: a 1024 × 768 virtual screen whose windows are plain records. It produces
 // no input of its own; tests inject input through the server, exactly where a real backend's
 // events enter. Its Wake() and WaitEvent() make the server thread sleep until there is work.
+// Its scale is the one a test chose, else KIVREL_SCALE, else 1.
 
 #include <condition_variable>
 #include <deque>
@@ -19,6 +20,10 @@ public:
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
 	BackendRect ScreenFrame() const override;
+	int32 Scale() const override { return fScale; }
+	// Any thread, before the server starts: the scale of the displays opened from then on
+	// (1 … 4); 0 leaves it to KIVREL_SCALE again.
+	static void ChooseScale(int32 scale);
 
 	void CreateWindow(server_window_id id, const BackendWindow& window) override;
 	void DestroyWindow(server_window_id id) override;
@@ -48,6 +53,7 @@ private:
 		bool minimized = false;
 	};
 
+	int32 fScale = 1;
 	std::mutex fLock;
 	std::condition_variable fWakeUp;
 	std::deque<BackendEvent> fEvents;

@@ -1,5 +1,6 @@
 #include "server/backend/sdl/SdlBackend.h"
 
+#include "server/backend/DisplayScale.h"
 #include "server/backend/sdl/SdlEventTranslation.h"
 #include "server/backend/sdl/X11Desktop.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,12 @@ int32 Pixel(float coordinate)
 	return static_cast<int32>(std::floor(coordinate + 0.5f));
 }
 
+// The unit a device pixel lies in.
+float UnitOf(float pixel, int32 scale)
+{
+	return scale == 1 ? pixel : std::floor(pixel / scale);
+}
+
 class SdlBackend : public ServerBackend {
 public:
 	explicit SdlBackend(std::string videoDriver) : fVideoDriver(std::move(videoDriver)) {}
@@ -71,6 +79,7 @@ public:
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
 	BackendRect ScreenFrame() const override { return fScreen; }
+	int32 Scale() const override { return fScale; }
 
 	void CreateWindow(server_window_id id, const BackendWindow& window) override;
 	void DestroyWindow(server_window_id id) override;
@@ -113,9 +122,16 @@ private:
 	void PlaceWindow(Window& window);
 	bool FollowWindowEvent(const BackendEvent& event);
 	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
+	void ToUnits(BackendEvent* event) const;
+	int32 Device(float units) const { return Pixel(units) * fScale; }
+	int32 DeviceSize(const BackendRect& frame, bool across) const
+	{
+		return ((across ? frame.IntegerWidth() : frame.IntegerHeight()) + 1) * fScale;
+	}
 
 	std::string fVideoDriver;
 	BackendRect fScreen;
+	int32 fScale = 1;
 	uint32 fWakeEvent = 0;
 	std::map<server_window_id, Window> fWindows;
 	server_window_id fFront = 0;
@@ -169,6 +185,14 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	fWakeEvent = SDL_RegisterEvents(1);
 	fAnchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
 	fX11 = X11Desktop::Attach(fAnchor);
+	// Elsewhere SDL's surfaces are at the display's logical size and the compositor scales them;
+	// only the user's own choice applies there.
+	int32 chosen = display_scale::Override();
+	fScale = fX11 != nullptr ? display_scale::ForX11(fX11->Resources()) : (chosen ? chosen : 1);
+	// The screen in units: the pixels that make up whole units.
+	float left = UnitOf(fScreen.left, fScale), top = UnitOf(fScreen.top, fScale);
+	fScreen = BackendRect{left, top, left + (fScreen.IntegerWidth() + 1) / fScale - 1,
+	                      top + (fScreen.IntegerHeight() + 1) / fScale - 1};
 	SDL_StartTextInput();
 	return true;
 }
@@ -215,8 +239,8 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 		flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
 	BackendRect frame = settings.frame;
 	SDL_Window* native =
-	    SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Pixel(frame.left), Pixel(frame.top),
-	                     frame.IntegerWidth() + 1, frame.IntegerHeight() + 1, flags);
+	    SDL_CreateWindow(TitleForSdl(settings.title).c_str(), Device(frame.left), Device(frame.top),
+	                     DeviceSize(frame, true), DeviceSize(frame, false), flags);
 	if (native == nullptr)
 		return;
 	PutUtf8Title(native, settings.title);
@@ -278,7 +302,7 @@ void SdlBackend::DestroyWindow(server_window_id id)
 
 void SdlBackend::PlaceWindow(Window& window)
 {
-	SDL_SetWindowPosition(window.native, Pixel(window.frame.left), Pixel(window.frame.top));
+	SDL_SetWindowPosition(window.native, Device(window.frame.left), Device(window.frame.top));
 }
 
 void SdlBackend::SetWindowFrame(server_window_id id, BackendRect frame)
@@ -291,7 +315,7 @@ void SdlBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 	bool moved = frame.LeftTop() != window->frame.LeftTop();
 	window->frame = frame;
 	if (resized)
-		SDL_SetWindowSize(window->native, frame.IntegerWidth() + 1, frame.IntegerHeight() + 1);
+		SDL_SetWindowSize(window->native, DeviceSize(frame, true), DeviceSize(frame, false));
 	if (moved)
 		PlaceWindow(*window);
 }
@@ -428,8 +452,12 @@ void SdlBackend::SetCursor(const ServerCursor* cursor)
 	SDL_Cursor* created = nullptr;
 	if (cursor != nullptr) {
 		// SDL's convention matches the platform's: data and mask set is black, mask alone white.
-		created = SDL_CreateCursor(cursor->colorBits, cursor->maskBits, 16, 16, cursor->hotColumn,
-		                           cursor->hotRow);
+		std::vector<uint8> color = ScaledCursorBits(cursor->colorBits, fScale);
+		std::vector<uint8> mask = ScaledCursorBits(cursor->maskBits, fScale);
+		int32 half = fScale / 2;
+		created =
+		    SDL_CreateCursor(color.data(), mask.data(), 16 * fScale, 16 * fScale,
+		                     cursor->hotColumn * fScale + half, cursor->hotRow * fScale + half);
 		fCursorShape = *cursor;
 		fHasCursorShape = created != nullptr;
 	} else {
@@ -508,12 +536,27 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 	else if (sdl.type == SDL_TEXTINPUT)
 		fAfterKeypadDecimal = false;
 	bool translated = TranslateSdlEvent(sdl, context, event);
+	ToUnits(event);
 	// Held buttons follow every press and release, in our windows or not.
 	if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)
 		fButtons = event->input.buttons;
 	if (!translated)
 		return false;
 	return sdl.type != SDL_WINDOWEVENT || FollowWindowEvent(*event);
+}
+
+// SDL speaks device pixels; the server units. A point lies in the unit that holds its pixel,
+// and a size in pixels covers the units it reaches into.
+void SdlBackend::ToUnits(BackendEvent* event) const
+{
+	if (fScale == 1)
+		return;
+	event->input.point.x = UnitOf(event->input.point.x, fScale);
+	event->input.point.y = UnitOf(event->input.point.y, fScale);
+	event->position.x = UnitOf(event->position.x, fScale);
+	event->position.y = UnitOf(event->position.y, fScale);
+	event->width = (event->width + fScale - 1) / fScale;
+	event->height = (event->height + fScale - 1) / fScale;
 }
 
 void SdlBackend::Wake()

@@ -252,3 +252,18 @@ bool TranslateSdlEvent(const SDL_Event& sdl, const SdlEventContext& context, Bac
 		return false;
 	}
 }
+
+std::vector<uint8> ScaledCursorBits(const uint8* bits, int32 scale)
+{
+	int32 side = 16 * scale;
+	int32 bytesPerRow = side / 8;
+	std::vector<uint8> scaled(static_cast<size_t>(bytesPerRow) * side, 0);
+	for (int32 y = 0; y < side; y++) {
+		for (int32 x = 0; x < side; x++) {
+			int32 fromX = x / scale, fromY = y / scale;
+			if ((bits[fromY * 2 + fromX / 8] >> (7 - fromX % 8)) & 1)
+				scaled[static_cast<size_t>(y) * bytesPerRow + x / 8] |= uint8(0x80 >> (x % 8));
+		}
+	}
+	return scaled;
+}

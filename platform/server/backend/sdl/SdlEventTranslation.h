@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "server/ServerBackend.h"
 
 struct SdlEventContext {
@@ -27,3 +29,6 @@ uint32 ModifiersFromSdl(uint16 keyModifiers);
 // False when the event means nothing to the server: plain text keys (they come as text input),
 // buttons and windows the platform does not know, a wheel that did not turn.
 bool TranslateSdlEvent(const SDL_Event& sdl, const SdlEventContext& context, BackendEvent* event);
+// A 16 × 16 cursor's bits (two bytes a row, the first pixel in the high bit) for a cursor
+// `scale` times as large, as SDL_CreateCursor takes them: each bit a block of bits.
+std::vector<uint8> ScaledCursorBits(const uint8* bits, int32 scale);

@@ -167,3 +167,9 @@ void X11Desktop::Activate(SDL_Window* window)
 	XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 	XFlush(display);
 }
+
+std::string X11Desktop::Resources() const
+{
+	const char* resources = XResourceManagerString(DisplayOf(fDisplay));
+	return resources != nullptr ? resources : "";
+}

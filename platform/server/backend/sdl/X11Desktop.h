@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 class X11Desktop {
 public:
@@ -32,6 +33,9 @@ public:
 	void SetDecorations(SDL_Window* window, const Decorations& decorations);
 	// Asks the window manager to raise and focus the window, as a pager would.
 	void Activate(SDL_Window* window);
+	// The root window's resource database (RESOURCE_MANAGER, where Xft.dpi lives) as it was when
+	// the connection was opened; empty when there is none.
+	std::string Resources() const;
 
 private:
 	X11Desktop() = default;
