@@ -155,11 +155,15 @@ void KivrelWin::ResizeMatrix(int n, int cellSize)
 void KivrelWin::ForgetFileName()
 {
 	SetTitle("Kivrel");
+	fileFolder.clear();
+	fileName.clear();
 }
 
 void KivrelWin::MatrixStored(const char* name, uint64 revision)
 {
 	ShowFileName(name);
+	if (name != nullptr && name[0] != '\0')
+		fileName = name;
 	storedRevision = revision;
 	NoteChanges();
 }

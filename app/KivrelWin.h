@@ -3,6 +3,8 @@
 // The main window: menus, a toolbar of six buttons and a mode switch, the slider "Field size",
 // and the grid with its scroll bars. Every message it receives goes to the dispatcher.
 
+#include <string>
+
 #include "alQAWin.h"
 
 class BMenu;
@@ -33,6 +35,11 @@ public:
 	// Back to "Kivrel", for a matrix that no longer comes from any file. Called with the window
 	// locked.
 	void ForgetFileName();
+	// The folder and the name of the file the title names, empty without one: the file panels
+	// start there.
+	void SetFileFolder(const char* folder) { fileFolder = folder != nullptr ? folder : ""; }
+	const std::string& FileFolder() const { return fileFolder; }
+	const std::string& FileName() const { return fileName; }
 	// The grid's matrix at `revision` is what the file `name` holds, opened or saved: the title
 	// names the file (null keeps the title), and the window has no changes until the grid
 	// leaves that revision.
@@ -64,6 +71,8 @@ private:
 	void NoteChanges();
 
 	uint64 storedRevision = 0;
+	std::string fileFolder;
+	std::string fileName;
 
 	void BuildMenus();
 	void BuildToolbar();

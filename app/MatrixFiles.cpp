@@ -9,6 +9,7 @@
 #include <Looper.h>
 #include <Message.h>
 #include <NodeInfo.h>
+#include <Path.h>
 #include <String.h>
 
 #include <KivrelDefs.h>
@@ -130,6 +131,7 @@ void OpenOneFile(const entry_ref& ref)
 	auto* win = new KivrelWin();
 	win->ReplaceGrid(contents.dimension, 70, FillFromContents, &contents);
 	win->MatrixStored(ref.name(), win->mxCon->Revision());
+	win->SetFileFolder(ref.directory());
 	win->Show();
 }
 
@@ -178,8 +180,10 @@ void SaveMatrixToFile(BMessage* message)
 	if (matrix.window.LockTargetWithTimeout(kTitlePatience) == B_OK) {
 		BLooper* looper = nullptr;
 		matrix.window.Target(&looper);
-		if (auto* window = dynamic_cast<KivrelWin*>(looper))
+		if (auto* window = dynamic_cast<KivrelWin*>(looper)) {
 			window->MatrixStored(name, matrix.revision);
+			window->SetFileFolder(BPath(&folderRef).Path());
+		}
 		looper->Unlock();
 	}
 	// A close or a quit that waited for this save goes on.

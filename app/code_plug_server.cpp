@@ -44,6 +44,12 @@ constexpr uint32 kShowOpenPanel = 'KOpn';
 constexpr uint32 kShowSavePanel = 'KSav';
 constexpr int kResizedCellSize = 70;
 
+// The folder and file name a panel request starts with.
+constexpr const char* kFolderField = "folder";
+constexpr const char* kNameField = "name";
+// The last folder a matrix was opened from or saved to; the application's thread only.
+std::string LastFolder;
+
 // Marks a save whose name the user typed into the panel.
 constexpr const char* kTypedNameField = "typed_in_panel";
 constexpr const char* kMatrixExtension = "kivrel";
@@ -292,7 +298,21 @@ void AskForSave(KivrelWin* win)
 void AskForOpen(KivrelWin* win)
 {
 	Release(win->TCBb4);
-	prog->PostMessage(kShowOpenPanel);
+	BMessage request(kShowOpenPanel);
+	request.AddString(kFolderField, win->FileFolder().c_str());
+	prog->PostMessage(&request);
+}
+
+// A panel starts in the folder of its window's file, else in the last folder a matrix was
+// opened from or saved to, else where it was.
+void StartPanelIn(BFilePanel* panel, const BMessage* request)
+{
+	const char* folder = nullptr;
+	if (request == nullptr || request->FindString(kFolderField, &folder) != B_OK ||
+	    folder == nullptr || folder[0] == '\0')
+		folder = LastFolder.c_str();
+	if (folder[0] != '\0')
+		panel->SetPanelDirectory(folder);
 }
 
 void ShowSavePanel(BMessage* request)
@@ -307,13 +327,29 @@ void ShowSavePanel(BMessage* request)
 	if (request->FindMessage(kThenField, &then) == B_OK)
 		save.AddMessage(kThenField, &then);
 	SavePanel->SetMessage(&save);
+	StartPanelIn(SavePanel, request);
+	const char* name = nullptr;
+	if (request->FindString(kNameField, &name) == B_OK && name != nullptr && name[0] != '\0')
+		SavePanel->SetSaveText(name);
 	SavePanel->Show();
 }
 
-void ShowOpenPanel()
+void ShowOpenPanel(BMessage* request)
 {
-	if (OpenPanel != nullptr)
-		OpenPanel->Show();
+	if (OpenPanel == nullptr)
+		return;
+	StartPanelIn(OpenPanel, request);
+	OpenPanel->Show();
+}
+
+// The folder of a matrix opened or saved, for the next panel of a window without a file.
+void RememberFolder(BMessage* message)
+{
+	entry_ref ref;
+	if (message->FindRef("refs", &ref) == B_OK && ref.directory() != nullptr)
+		LastFolder = ref.directory();
+	else if (message->FindRef("directory", &ref) == B_OK)
+		LastFolder = BPath(&ref).Path() != nullptr ? BPath(&ref).Path() : "";
 }
 
 void ResizeCells(KivrelWin* win)
@@ -400,16 +436,20 @@ constexpr KivrelCommand kCommands[] = {
     {kSaveMessage, Menu::None, nullptr, Scope::Application,
      [](const CommandContext& c) {
 	     AddMatrixExtension(c.message);
+	     RememberFolder(c.message);
 	     SaveMatrixToFile(c.message);
      }},
     {kGoOnQuitting, Menu::None, nullptr, Scope::Application,
      [](const CommandContext&) { GoOnQuitting(); }},
     {kShowOpenPanel, Menu::None, nullptr, Scope::Application,
-     [](const CommandContext&) { ShowOpenPanel(); }},
+     [](const CommandContext& c) { ShowOpenPanel(c.message); }},
     {kShowSavePanel, Menu::None, nullptr, Scope::Application,
      [](const CommandContext& c) { ShowSavePanel(c.message); }},
     {B_REFS_RECEIVED, Menu::None, nullptr, Scope::Application,
-     [](const CommandContext& c) { ReceiveRefs(c.message); }},
+     [](const CommandContext& c) {
+	     RememberFolder(c.message);
+	     ReceiveRefs(c.message);
+     }},
 };
 
 } // namespace
@@ -418,6 +458,9 @@ void code_plug_server::SaveWindow(KivrelWin* win, const BMessage* then)
 {
 	BMessage request(kShowSavePanel);
 	request.AddPointer("MatrixControl", win->mxCon);
+	request.AddString(kFolderField, win->FileFolder().c_str());
+	// The file's own name is proposed, so that a save goes back to the file it came from.
+	request.AddString(kNameField, win->FileName().c_str());
 	if (then != nullptr)
 		request.AddMessage(kThenField, then);
 	prog->PostMessage(&request);

@@ -3,6 +3,7 @@
 #include <Directory.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <TextControl.h>
 
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -518,6 +519,50 @@ TEST_F(KivrelMatrixFiles, ANameTypedWithoutAnExtensionGetsTheMatrixFilesOwn)
 		EXPECT_EQ(scratch.Names(), std::vector<std::string>{c.saved});
 		std::filesystem::remove(scratch / c.saved);
 	}
+}
+
+// The panels start where the user works: in the folder of the window's file with its name
+// proposed, and for a window without a file in the last folder a matrix came from.
+TEST_F(KivrelMatrixFiles, ThePanelsStartInTheFolderOfTheWindowsFile)
+{
+	std::string elsewhere = scratch / "elsewhere";
+	std::filesystem::create_directory(elsewhere);
+	WriteFloats(elsewhere + "/kept.kivrel", {2, 1, 1, 2, 3, 4});
+	std::vector<KivrelWin*> before = MainWindows();
+	Open({elsewhere + "/kept.kivrel"});
+	std::vector<KivrelWin*> opened = NewWindows(before);
+	ASSERT_EQ(opened.size(), 1u);
+	auto panelFolder = [](BFilePanel* panel) {
+		entry_ref ref;
+		panel->GetPanelDirectory(&ref);
+		return ref.path();
+	};
+	auto proposedName = [] {
+		std::string name;
+		BWindow* window = SavePanel->Window();
+		if (window->Lock()) {
+			name = dynamic_cast<BTextControl*>(TestDriver::FindView(window, "name"))->Text();
+			window->Unlock();
+		}
+		return name;
+	};
+
+	opened[0]->PostMessage(CONST_SaveMatrixToFile);
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return SavePanel->IsShowing(); }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(panelFolder(SavePanel), elsewhere);
+	EXPECT_EQ(proposedName(), "kept.kivrel");
+	SavePanel->Hide();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+
+	// The start window has no file: its panel opens where the last matrix came from.
+	SavePanel->SetPanelDirectory(scratch.path.c_str());
+	before[0]->PostMessage(CONST_OpenMatrixFiles);
+	ASSERT_TRUE(kivrel_test::WaitUntil([] { return OpenPanel->IsShowing(); }));
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	EXPECT_EQ(panelFolder(OpenPanel), elsewhere);
+	OpenPanel->Hide();
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 }
 
 } // namespace
