@@ -4,6 +4,7 @@
 
 #include "server/backend/memory/MemoryBackend.h"
 #include "server/backend/sdl/SdlBackend.h"
+#include "server/backend/wayland/WaylandBackend.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ const std::vector<Entry>& Entries()
 {
 	static const std::vector<Entry> entries = {
 	    {"sdl", [] { return CreateSdlBackend(); }},
+	    {"wayland", [] { return CreateWaylandBackend(); }},
 	    {"memory",
 	     []() -> std::unique_ptr<ServerBackend> { return std::make_unique<MemoryBackend>(); }},
 	};
@@ -63,6 +65,13 @@ std::unique_ptr<ServerBackend> BackendRegistry::Create(const std::string& name)
 {
 	const Entry* entry = Find(name);
 	return entry != nullptr ? entry->create() : nullptr;
+}
+
+std::unique_ptr<ServerBackend> BackendRegistry::CreateFor(const DisplayPath& path)
+{
+	if (path.backend == "sdl")
+		return CreateSdlBackend(path.sdlDriver);
+	return Create(path.backend);
 }
 
 BackendRect BackendRegistry::HeadlessScreenFrame()

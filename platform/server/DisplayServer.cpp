@@ -3,7 +3,10 @@
 #include <InterfaceDefs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 
@@ -40,18 +43,49 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 
 } // namespace
 
+std::vector<DisplayPath> DisplayServer::PathsToTry()
+{
+	std::string selected = BackendRegistry::Selected();
+	if (selected != "sdl")
+		return {DisplayPath{selected, "", selected}};
+	DisplayPathChoice choice =
+	    ChooseDisplayPaths([](const char* name) { return std::getenv(name); });
+	if (!choice.warning.empty())
+		std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, choice.warning.c_str());
+	// No display named at all: SDL's X11 path says so in its own words.
+	if (choice.paths.empty())
+		choice.paths.push_back(DisplayPath{"sdl", "x11", "X11"});
+	return choice.paths;
+}
+
 bool DisplayServer::Start(std::string* whatIsMissing)
 {
 	std::lock_guard<std::mutex> guard(sInstanceLock);
 	if (sInstance != nullptr)
 		return true;
-	std::unique_ptr<ServerBackend> backend = BackendRegistry::Create(BackendRegistry::Selected());
-	auto* server = new DisplayServer(std::move(backend));
-	// The backend is opened on the server thread, which owns it from then on.
+	std::vector<DisplayPath> paths = PathsToTry();
+	auto* server = new DisplayServer(nullptr);
+	// The backend is opened on the server thread, which owns it from then on. A path that
+	// fails says so in one line and the next is tried.
 	std::promise<bool> opened;
 	std::string missing;
-	server->fThread = std::thread([server, &opened, &missing] {
-		bool ok = server->fBackend->Open(&missing);
+	server->fThread = std::thread([server, &opened, &missing, &paths] {
+		bool ok = false;
+		for (size_t i = 0; i < paths.size() && !ok; i++) {
+			server->fBackend = BackendRegistry::CreateFor(paths[i]);
+			missing.clear();
+			ok = server->fBackend != nullptr && server->fBackend->Open(&missing);
+			if (!ok && i + 1 < paths.size()) {
+				std::fprintf(stderr, "%s: cannot use the %s (%s); trying %s\n",
+				             program_invocation_short_name, paths[i].display.c_str(),
+				             missing.c_str(), paths[i + 1].display.c_str());
+			}
+			if (!ok)
+				server->fBackend.reset();
+			if (!ok && i + 1 == paths.size() && paths[i].backend == "wayland")
+				missing = "no display: cannot open a window on the " + paths[i].display + " (" +
+				          missing + ")";
+		}
 		if (ok)
 			server->fScreenFrame = FromBackend(server->fBackend->ScreenFrame());
 		opened.set_value(ok);

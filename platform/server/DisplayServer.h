@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/DisplayPath.h"
 #include "server/InputRouter.h"
 #include "server/ServerBackend.h"
 #include "server/ServerProbe.h"
@@ -75,6 +76,9 @@ public:
 	bool IsIdle() override;
 
 private:
+	// The backends to try in turn: the one a test selected, or the paths the environment gives.
+	static std::vector<DisplayPath> PathsToTry();
+
 	// The test hooks: reached only through ServerProbe.
 	void Inject(const BackendEvent& event) override;
 	uint64 FinishedWork() const override { return fFinishedWork; }

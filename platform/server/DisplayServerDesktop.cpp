@@ -49,6 +49,10 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		fRouter.Route(event.input);
 		return;
 	}
+	if (event.kind == BackendEvent::ClipboardChanged) {
+		fBackend->GetClipboardText(&fClipboard);
+		return;
+	}
 	ServerWindow* window = Find(event.window);
 	if (window == nullptr)
 		return;

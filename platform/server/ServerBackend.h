@@ -36,6 +36,7 @@ struct BackendEvent {
 		Resized, // the drawable area is now width × height pixels
 		FocusGained,
 		Exposed,
+		ClipboardChanged, // another program put a text on the desktop's clipboard
 	};
 	Kind kind = None;
 	server_window_id window = 0;

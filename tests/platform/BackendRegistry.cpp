@@ -10,7 +10,7 @@ namespace {
 TEST(BackendRegistry, TheRealDisplayIsChosenUnlessATestAsksForTheHeadlessOne)
 {
 	EXPECT_EQ(BackendRegistry::Selected(), "sdl");
-	EXPECT_EQ(BackendRegistry::Names(), (std::vector<std::string>{"sdl", "memory"}));
+	EXPECT_EQ(BackendRegistry::Names(), (std::vector<std::string>{"sdl", "wayland", "memory"}));
 }
 
 TEST(BackendRegistry, AnUnknownNameIsRefusedAndKeepsTheChoice)

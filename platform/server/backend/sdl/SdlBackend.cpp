@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,8 @@ int32 Pixel(float coordinate)
 
 class SdlBackend : public ServerBackend {
 public:
+	explicit SdlBackend(std::string videoDriver) : fVideoDriver(std::move(videoDriver)) {}
+
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
 	BackendRect ScreenFrame() const override { return fScreen; }
@@ -108,6 +111,7 @@ private:
 	bool FollowWindowEvent(const BackendEvent& event);
 	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
 
+	std::string fVideoDriver;
 	BackendRect fScreen;
 	uint32 fWakeEvent = 0;
 	std::map<server_window_id, Window> fWindows;
@@ -129,21 +133,24 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	const char* wayland = std::getenv("WAYLAND_DISPLAY");
 	bool hasX11 = x11 != nullptr && *x11 != '\0';
 	bool hasWayland = wayland != nullptr && *wayland != '\0';
-	if (!hasX11 && !hasWayland) {
-		*whatIsMissing = "no display: cannot open a window (X11 or Wayland) — is DISPLAY or "
-		                 "WAYLAND_DISPLAY set?";
+	if (fVideoDriver == "x11" && !hasX11) {
+		*whatIsMissing = hasWayland ? "no X11 display: DISPLAY is not set"
+		                            : "no display: cannot open a window (X11 or Wayland) — is "
+		                              "DISPLAY or WAYLAND_DISPLAY set?";
 		return false;
 	}
-	SDL_SetHint(SDL_HINT_VIDEODRIVER, hasWayland ? (hasX11 ? "wayland,x11" : "wayland") : "x11");
-	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+	// Over SDL_VIDEODRIVER too: the path was chosen from it already.
+	if (!fVideoDriver.empty())
+		SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, fVideoDriver.c_str(), SDL_HINT_OVERRIDE);
+	if (fVideoDriver != "wayland")
+		SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 	SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
 	SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 	SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-		std::string where = hasX11 ? std::string("X11 display ") + x11 : "";
-		if (hasWayland)
-			where += std::string(hasX11 ? " or " : "") + "Wayland display " + wayland;
+		std::string where = fVideoDriver == "x11" ? std::string("X11 display ") + x11
+		                                          : "SDL's video driver " + fVideoDriver;
 		*whatIsMissing =
 		    "no display: cannot open a window on " + where + " (" + SDL_GetError() + ")";
 		return false;
@@ -502,7 +509,7 @@ void SdlBackend::Wake()
 
 } // namespace
 
-std::unique_ptr<ServerBackend> CreateSdlBackend()
+std::unique_ptr<ServerBackend> CreateSdlBackend(const std::string& videoDriver)
 {
-	return std::make_unique<SdlBackend>();
+	return std::make_unique<SdlBackend>(videoDriver);
 }

@@ -1,0 +1,65 @@
+#include "server/backend/wayland/WaylandGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int32 Whole(float coordinate)
+{
+	return static_cast<int32>(std::floor(coordinate + 0.5f));
+}
+
+} // namespace
+
+int32 LogicalExtent(float inclusiveSpan)
+{
+	return std::max(1, static_cast<int32>(std::ceil(inclusiveSpan)) + 1);
+}
+
+PopupPlacement PlacePopup(BackendRect popupFrame, BackendPoint parentOrigin)
+{
+	PopupPlacement placement;
+	placement.x = Whole(popupFrame.left - parentOrigin.x);
+	placement.y = Whole(popupFrame.top - parentOrigin.y);
+	placement.width = LogicalExtent(popupFrame.Width());
+	placement.height = LogicalExtent(popupFrame.Height());
+	return placement;
+}
+
+BackendRect PlacedPopupFrame(BackendRect popupFrame, BackendPoint parentOrigin, int32 x, int32 y)
+{
+	BackendRect placed = popupFrame;
+	placed.OffsetTo(
+	    {parentOrigin.x + static_cast<float>(x), parentOrigin.y + static_cast<float>(y)});
+	return placed;
+}
+
+int32 ClickCounter::Press(uint32 button, BackendPoint point, uint32 timeMs)
+{
+	bool again = fClicks > 0 && button == fButton && timeMs - fTimeMs <= kIntervalMs &&
+	             std::fabs(point.x - fPoint.x) <= kRadius &&
+	             std::fabs(point.y - fPoint.y) <= kRadius;
+	fClicks = again ? fClicks + 1 : 1;
+	fButton = button;
+	fPoint = point;
+	fTimeMs = timeMs;
+	return fClicks;
+}
+
+ScaleChoice ChooseScale(const char* override, int32 largestOutputScale)
+{
+	ScaleChoice choice;
+	choice.scale = std::clamp(largestOutputScale, 1, 4);
+	if (override == nullptr || *override == '\0')
+		return choice;
+	std::string text = override;
+	if (text.size() == 1 && text[0] >= '1' && text[0] <= '4') {
+		choice.scale = text[0] - '0';
+		return choice;
+	}
+	choice.warning = "KIVREL_SCALE=" + text +
+	                 " is not a whole number from 1 to 4; drawing at scale " +
+	                 std::to_string(choice.scale);
+	return choice;
+}

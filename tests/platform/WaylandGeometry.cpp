@@ -1,0 +1,74 @@
+// The Wayland backend's arithmetic: a pop-up's place on its parent, double clicks, the scale.
+#include <gtest/gtest.h>
+
+#include "server/backend/wayland/WaylandGeometry.h"
+
+namespace {
+
+TEST(WaylandGeometry, APopupOpensAtItsOffsetFromItsParentsNotionalOrigin)
+{
+	struct Case {
+		const char* what;
+		BackendRect popup;
+		BackendPoint parent;
+		PopupPlacement placement;
+	};
+	const Case cases[] = {
+	    {"a menu under its menu bar item", {110, 122, 279, 311}, {100, 80}, {10, 42, 170, 190}},
+	    {"a parent that is not at the corner", {0, 0, 9, 9}, {0, 0}, {0, 0, 10, 10}},
+	    {"a tool tip left of and above the parent",
+	     {40, 30, 139, 49},
+	     {60, 50},
+	     {-20, -20, 100, 20}},
+	    {"half units round to the nearest", {10.5f, 20.4f, 20.5f, 30.4f}, {0, 0}, {11, 20, 11, 11}},
+	    {"an empty frame is one unit", {5, 5, 4, 4}, {0, 0}, {5, 5, 1, 1}},
+	};
+	for (const Case& test : cases)
+		EXPECT_EQ(PlacePopup(test.popup, test.parent), test.placement) << test.what;
+}
+
+TEST(WaylandGeometry, APopupSlidByTheCompositorKeepsItsSizeAtItsNewPlace)
+{
+	BackendRect placed = PlacedPopupFrame({110, 122, 279, 311}, {100, 80}, -5, 30);
+	EXPECT_EQ(placed, (BackendRect{95, 110, 264, 299}));
+}
+
+TEST(WaylandGeometry, PressesCountAsSdlCountsThem)
+{
+	ClickCounter counter;
+	EXPECT_EQ(counter.Press(kBackendPrimaryButton, {10, 10}, 1000), 1);
+	EXPECT_EQ(counter.Press(kBackendPrimaryButton, {12, 11}, 1200), 2);
+	EXPECT_EQ(counter.Press(kBackendPrimaryButton, {12, 11}, 1400), 3);
+	// Too late, too far, or another button: a new first click.
+	EXPECT_EQ(counter.Press(kBackendPrimaryButton, {12, 11}, 1901), 1);
+	EXPECT_EQ(counter.Press(kBackendPrimaryButton, {60, 11}, 2000), 1);
+	EXPECT_EQ(counter.Press(kBackendSecondaryButton, {60, 11}, 2100), 1);
+	EXPECT_EQ(counter.Press(kBackendSecondaryButton, {60, 11}, 2600), 2);
+}
+
+TEST(WaylandGeometry, TheOverrideDecidesTheScaleWhereItIsAWholeNumberFromOneToFour)
+{
+	struct Case {
+		const char* override;
+		int32 output;
+		int32 scale;
+		bool warned;
+	};
+	const Case cases[] = {
+	    {nullptr, 1, 1, false}, {nullptr, 2, 2, false}, {nullptr, 7, 4, false},
+	    {nullptr, 0, 1, false}, {"", 2, 2, false},      {"1", 2, 1, false},
+	    {"3", 1, 3, false},     {"4", 1, 4, false},     {"0", 2, 2, true},
+	    {"5", 1, 1, true},      {"2.5", 1, 1, true},    {"two", 2, 2, true},
+	};
+	for (const Case& test : cases) {
+		ScaleChoice choice = ChooseScale(test.override, test.output);
+		std::string what = std::string(test.override != nullptr ? test.override : "(none)") +
+		                   " on " + std::to_string(test.output);
+		EXPECT_EQ(choice.scale, test.scale) << what;
+		EXPECT_EQ(!choice.warning.empty(), test.warned) << what;
+	}
+	EXPECT_EQ(ChooseScale("9", 2).warning,
+	          "KIVREL_SCALE=9 is not a whole number from 1 to 4; drawing at scale 2");
+}
+
+} // namespace
