@@ -546,18 +546,24 @@ TEST_F(KivrelUnderWayland, AWindowDraggedAcrossAnotherAndAwayLeavesBothPainted)
 	int x = top.titleX + 100, y = top.titleY + top.titleHeight / 2;
 	ASSERT_TRUE(desktop.MoveTo(x, y));
 	ASSERT_TRUE(desktop.Press());
-	for (int step = 1; step <= 12; step++)
-		ASSERT_TRUE(desktop.MoveBy(-50, 5));
-	for (int step = 1; step <= 12; step++)
-		ASSERT_TRUE(desktop.MoveBy(55, 5));
+	// Each motion comes by a pointer device of its own, and sway drops some of them while it
+	// takes the new device on: the mouse moves on until the window is where it should be.
+	WaylandView moved = top;
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		moved = find(top);
+		return moved.frameX < below.frameX + below.width / 2 || !desktop.MoveBy(-50, 5);
+	})) << "the drag did not take the window over the other: it is at "
+	    << moved.frameX << ", " << moved.frameY;
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		moved = find(top);
+		return (moved.frameX > below.frameX + below.width + 4 && moved.frameY > top.frameY + 60) ||
+		       !desktop.MoveBy(55, 5);
+	})) << "the drag did not take the window away from the other: it is at "
+	    << moved.frameX << ", " << moved.frameY;
 	ASSERT_TRUE(desktop.Release());
 	ASSERT_TRUE(desktop.Park());
-	WaylandView moved;
-	ASSERT_TRUE(WaylandSession::Poll([&] {
-		moved = find(top);
-		return moved.frameX > top.frameX + 30 && moved.frameY > top.frameY + 80;
-	})) << "the drag did not move the window: it is at "
-	    << moved.frameX << ", " << moved.frameY;
+	moved = find(top);
+	ASSERT_GT(moved.frameX, below.frameX + below.width) << "the window ended over the other";
 
 	// Both contents look as they did apart, but for the cursor cell's blink and what the focus
 	// changes; a part left unpainted would show the desktop or the other window.

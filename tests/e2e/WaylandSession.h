@@ -234,7 +234,9 @@ public:
 			if (std::strncmp(*entry, "DISPLAY=", 8) != 0 &&
 			    std::strncmp(*entry, "WAYLAND_DISPLAY=", 16) != 0 &&
 			    std::strncmp(*entry, "XDG_RUNTIME_DIR=", 16) != 0 &&
-			    std::strncmp(*entry, "SDL_VIDEODRIVER=", 16) != 0)
+			    std::strncmp(*entry, "SDL_VIDEODRIVER=", 16) != 0 &&
+			    std::strncmp(*entry, "KIVREL_DISPLAY=", 15) != 0 &&
+			    std::strncmp(*entry, "KIVREL_SCALE=", 13) != 0)
 				environment.push_back(*entry);
 		}
 		environment.push_back("WAYLAND_DISPLAY=" + fSocket);
