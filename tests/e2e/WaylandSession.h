@@ -214,6 +214,7 @@ public:
 				return Fail(reason, "sway named no Xwayland display");
 			fXDisplay = display;
 		}
+		fCompositor = sway;
 		return true;
 	}
 
@@ -402,6 +403,9 @@ public:
 		}
 	}
 
+	// Ends the compositor as a lost session does, leaving the programs connected to it.
+	void EndCompositor() { End(fCompositor); }
+
 	// Whether a started process has ended by itself, with its exit status.
 	bool HasExited(pid_t pid, int* exitStatus)
 	{
@@ -538,6 +542,7 @@ private:
 	std::string fSocket;
 	std::string fIpc;
 	std::string fXDisplay;
+	pid_t fCompositor = -1;
 	std::vector<pid_t> fChildren;
 };
 
