@@ -605,6 +605,83 @@ TEST_F(KivrelUnderWayland, ClosingTheLastWindowEndsKivrelWithStatusZero)
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
 }
 
+TEST_F(KivrelUnderWayland, TheWheelOverTheGridScrollsItAndMovesItsBar)
+{
+	// Floating at its own size, the start matrix is more than the grid shows.
+	WaylandSession desktop;
+	WaylandSession::Options options;
+	options.extraConfig = "for_window [title=\"Kivrel$\"] floating enable\n";
+	StartDesktop(desktop, options);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main));
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, "before.png"));
+	// The grid's vertical bar stands one pixel right of it, 15 wide.
+	Area bar = {kGrid.right + 1, kGrid.top, kGrid.right + 15, kGrid.bottom};
+	// Over the grid, not over a cell's text.
+	ASSERT_TRUE(desktop.Wheel(main.x + 200, main.y + 200, true));
+	ASSERT_TRUE(desktop.Park());
+	ScreenPixels scrolled("");
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		scrolled = Shoot(desktop, "scrolled.png");
+		return Differing(scrolled, main.x, main.y, before, main.x, main.y, kGrid) > 1000 &&
+		       Differing(scrolled, main.x, main.y, before, main.x, main.y, bar) > 20;
+	})) << FileContents(output);
+	// Turned back up, the grid and its bar look as they did.
+	ASSERT_TRUE(desktop.Wheel(main.x + 200, main.y + 200, false));
+	ASSERT_TRUE(desktop.Park());
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		ScreenPixels back = Shoot(desktop, "back.png");
+		return Differing(back, main.x, main.y, before, main.x, main.y, kGrid) == 0 &&
+		       Differing(back, main.x, main.y, before, main.x, main.y, bar) == 0;
+	})) << FileContents(output);
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+long ProcessorTicks(pid_t pid)
+{
+	std::string stat = FileContents("/proc/" + std::to_string(pid) + "/stat");
+	// The fields after the name in parentheses; utime and stime are the 14th and 15th.
+	std::stringstream fields(stat.substr(stat.rfind(')') + 2));
+	std::string field;
+	long ticks = 0;
+	for (int index = 3; fields >> field && index <= 15; index++) {
+		if (index >= 14)
+			ticks += std::stol(field);
+	}
+	return ticks;
+}
+
+TEST_F(KivrelUnderWayland, WithThreeWindowsOpenAndNothingToDoItTakesNoProcessorTime)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	std::vector<std::string> files;
+	for (int i = 0; i < 3; i++) {
+		files.push_back(Artifact("idle-" + std::to_string(i) + ".mat"));
+		WriteGridMatrix(files.back(), static_cast<float>(i));
+	}
+	pid_t kivrel = LaunchKivrel(desktop, files);
+	ASSERT_GT(kivrel, 0);
+	for (const std::string& file : files) {
+		WaylandView view;
+		ASSERT_TRUE(WaitForWindow(desktop, TitleOf(file), &view, false));
+	}
+	Shoot(desktop, "idle.png");
+	long before = ProcessorTicks(kivrel);
+	auto started = std::chrono::steady_clock::now();
+	// Five seconds of doing nothing are what is measured: the wait is the test.
+	std::this_thread::sleep_for(std::chrono::seconds(5));
+	double seconds =
+	    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+	double share = (ProcessorTicks(kivrel) - before) / (sysconf(_SC_CLK_TCK) * seconds);
+	EXPECT_LT(share, 0.02) << "share of one core: " << share;
+	desktop.End(kivrel);
+}
+
 // The compositor going away ends Kivrel with one line and status 1, rather than leaving it
 // running windowless.
 TEST_F(KivrelUnderWayland, ALostCompositorEndsKivrelWithOneLineAndStatusOne)

@@ -356,6 +356,14 @@ public:
 	{
 		return Sway("seat seat0 cursor release button" + std::to_string(button));
 	}
+	// The wheel turned one notch at a point of the layout: down (away from the user) or up.
+	bool Wheel(int x, int y, bool down) const
+	{
+		const char* notch = down ? "button5" : "button4";
+		return MoveTo(x, y) && Sway(std::string("seat seat0 cursor press ") + notch) &&
+		       Sway(std::string("seat seat0 cursor release ") + notch);
+	}
+
 	// A motion by so many units, as a mouse moved while pressed drags.
 	bool MoveBy(int dx, int dy) const
 	{
