@@ -3,9 +3,12 @@
 // back by grim and the windows from sway's tree. The same checks as on X11: a file opened at
 // launch shows its own first entry, the menus open and choose by the mouse and by F10, the size
 // keypad floats above the main window it blocks, the result box shows the value, a window
-// dragged across another leaves both painted, and the last window closed ends the program with
-// status 0. A desktop session that sets both DISPLAY and WAYLAND_DISPLAY gets a window too, and
-// at an output scale of 2 the window is drawn at twice the size in device pixels, crisp.
+// dragged across another leaves both painted, the wheel scrolls the grid, idle windows take no
+// processor time, and the last window closed ends the program with status 0. Besides: the
+// keypad's decimal key enters a decimal point whatever the layout, a lost compositor ends the
+// program with one line and status 1, a desktop session that sets both DISPLAY and
+// WAYLAND_DISPLAY gets a window, and at an output scale of 2 the window is drawn at twice the
+// size in device pixels, crisp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -500,6 +503,50 @@ TEST_F(KivrelUnderWayland, TheResultBoxShowsTheValueAsOnX11)
 	ASSERT_EQ(desktop.ViewsNamed(TitleOf(file)).size(), 1u);
 	ASSERT_TRUE(Close(desktop, main));
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// The numeric keypad's decimal key, KP_Decimal or, in the German layout, KP_Separator, enters
+// the decimal point in a cell: -4,5 typed into (0, 0) of [8 2 / 3 4] gives the value of
+// [-4.5 2 / 3 4], as X11 shows it, never that of -45.
+TEST_F(KivrelUnderWayland, TheKeypadsDecimalKeyEntersTheDecimalPointInACell)
+{
+	std::string typed = Artifact("typed.mat"), meant = Artifact("meant.mat");
+	WriteMatrixFile(typed, 2, 1, {8, 2, 3, 4});
+	WriteMatrixFile(meant, 2, 1, {-4.5f, 2, 3, 4});
+	std::string reference = Artifact("result-under-x.png");
+	std::string reason;
+	ASSERT_TRUE(ResultBoxUnderX(meant, reference, &reason)) << reason;
+	ScreenPixels underX(reference);
+
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	for (const char* key : {"KP_Decimal", "KP_Separator"}) {
+		SCOPED_TRACE(key);
+		pid_t kivrel = LaunchKivrel(desktop, {typed}, false, key);
+		ASSERT_GT(kivrel, 0);
+		WaylandView main;
+		ASSERT_TRUE(WaitForWindow(desktop, TitleOf(typed), &main));
+		// A click on (0, 0) fills the buffer with its "8.0000"; backspace empties it.
+		ASSERT_TRUE(desktop.ClickIn(main, kGridLeft + kCell + 30, kGridTop + 80));
+		ASSERT_TRUE(desktop.Keys("-k BackSpace -k BackSpace -k BackSpace -k BackSpace -k "
+		                         "BackSpace -k BackSpace -k BackSpace -k BackSpace"));
+		ASSERT_TRUE(desktop.Keys(std::string("-k minus 4 -k ") + key + " 5 -k Return"));
+		ASSERT_TRUE(desktop.ClickIn(main, kExecButtonX, kToolbarY));
+		long differing = -1;
+		EXPECT_TRUE(WaylandSession::Poll(
+		    [&] {
+			    std::vector<WaylandView> found = desktop.ViewsNamed(kResultTitle);
+			    if (found.size() != 1)
+				    return false;
+			    ScreenPixels shot = Shoot(desktop, std::string(key) + "-result.png");
+			    differing = Differing(shot, found[0].x, found[0].y, underX, 0, 0, kResultText);
+			    return differing == 0;
+		    },
+		    std::chrono::seconds(20)))
+		    << "pixels of the value unlike X11's for -4.5: " << differing << "\n"
+		    << FileContents(output);
+		desktop.End(kivrel);
+	}
 }
 
 TEST_F(KivrelUnderWayland, AWindowDraggedAcrossAnotherAndAwayLeavesBothPainted)
