@@ -17,7 +17,7 @@ const std::vector<Entry>& Entries()
 {
 	static const std::vector<Entry> entries = {
 	    {"sdl", [] { return CreateSdlBackend(); }},
-	    {"wayland", [] { return CreateWaylandBackend(); }},
+	    {"wayland", [] { return CreateWaylandBackend(true); }},
 	    {"memory",
 	     []() -> std::unique_ptr<ServerBackend> { return std::make_unique<MemoryBackend>(); }},
 	};
@@ -71,6 +71,8 @@ std::unique_ptr<ServerBackend> BackendRegistry::CreateFor(const DisplayPath& pat
 {
 	if (path.backend == "sdl")
 		return CreateSdlBackend(path.sdlDriver);
+	if (path.backend == "wayland")
+		return CreateWaylandBackend(path.chosen);
 	return Create(path.backend);
 }
 

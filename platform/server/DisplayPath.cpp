@@ -10,14 +10,15 @@ std::string Value(const std::function<const char*(const char*)>& variable, const
 	return value != nullptr ? value : "";
 }
 
-DisplayPath WaylandPath(const std::string& name)
+DisplayPath WaylandPath(const std::string& name, bool chosen = false)
 {
-	return {"wayland", "", "Wayland display " + (name.empty() ? std::string("wayland-0") : name)};
+	return {"wayland", "", "Wayland display " + (name.empty() ? std::string("wayland-0") : name),
+	        chosen};
 }
 
-DisplayPath X11Path(const std::string& name)
+DisplayPath X11Path(const std::string& name, bool chosen = false)
 {
-	return {"sdl", "x11", "X11 display " + (name.empty() ? std::string("(none)") : name)};
+	return {"sdl", "x11", "X11 display " + (name.empty() ? std::string("(none)") : name), chosen};
 }
 
 } // namespace
@@ -30,11 +31,11 @@ DisplayPathChoice ChooseDisplayPaths(const std::function<const char*(const char*
 
 	std::string ours = Value(variable, "KIVREL_DISPLAY");
 	if (ours == "wayland") {
-		choice.paths = {WaylandPath(wayland)};
+		choice.paths = {WaylandPath(wayland, true)};
 		return choice;
 	}
 	if (ours == "x11") {
-		choice.paths = {X11Path(x11)};
+		choice.paths = {X11Path(x11, true)};
 		return choice;
 	}
 	if (!ours.empty())
@@ -49,15 +50,15 @@ DisplayPathChoice ChooseDisplayPaths(const std::function<const char*(const char*
 		std::string driver;
 		while (std::getline(drivers, driver, ',')) {
 			if (driver == "wayland") {
-				choice.paths = {WaylandPath(wayland)};
+				choice.paths = {WaylandPath(wayland, true)};
 				return choice;
 			}
 			if (driver == "x11") {
-				choice.paths = {X11Path(x11)};
+				choice.paths = {X11Path(x11, true)};
 				return choice;
 			}
 		}
-		choice.paths = {{"sdl", sdl, "SDL video driver " + sdl}};
+		choice.paths = {{"sdl", sdl, "SDL video driver " + sdl, true}};
 		return choice;
 	}
 
@@ -65,5 +66,7 @@ DisplayPathChoice ChooseDisplayPaths(const std::function<const char*(const char*
 		choice.paths.push_back(WaylandPath(wayland));
 	if (!x11.empty())
 		choice.paths.push_back(X11Path(x11));
+	if (choice.paths.size() == 1)
+		choice.paths.front().chosen = true;
 	return choice;
 }

@@ -13,6 +13,8 @@ struct DisplayPath {
 	std::string backend;   // a BackendRegistry name: "wayland" or "sdl"
 	std::string sdlDriver; // for "sdl": the video driver it is to use
 	std::string display;   // what a user reads: "Wayland display wayland-0", "X11 display :0"
+	// Named by the user, or the only display there is: taken as it is, for want of a better one.
+	bool chosen = false;
 
 	bool operator==(const DisplayPath& other) const = default;
 };

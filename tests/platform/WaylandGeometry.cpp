@@ -46,6 +46,30 @@ TEST(WaylandGeometry, PressesCountAsSdlCountsThem)
 	EXPECT_EQ(counter.Press(kBackendSecondaryButton, {60, 11}, 2600), 2);
 }
 
+TEST(WaylandGeometry, ACursorsBitsBecomeSquaresOfTheScaleInBlackWhiteAndClear)
+{
+	ServerCursor shape;
+	shape.maskBits[0] = 0xc0;  // row 0: columns 0 and 1 opaque
+	shape.colorBits[0] = 0x80; // column 0 black, column 1 white
+	shape.maskBits[31] = 0x01; // row 15, column 15: opaque white
+	shape.colorBits[2] = 0x80; // colour without mask: clear
+	for (int32 scale : {1, 2, 3}) {
+		std::vector<uint32> pixels = CursorPixels(shape, scale);
+		int32 side = 16 * scale;
+		ASSERT_EQ(pixels.size(), static_cast<size_t>(side * side));
+		auto at = [&](int32 column, int32 row, int32 dx, int32 dy) {
+			return pixels[static_cast<size_t>(row * scale + dy) * side + column * scale + dx];
+		};
+		for (int32 d = 0; d < scale; d++) {
+			EXPECT_EQ(at(0, 0, d, scale - 1 - d), 0xff000000u) << scale;
+			EXPECT_EQ(at(1, 0, d, d), 0xffffffffu) << scale;
+			EXPECT_EQ(at(2, 0, d, d), 0u) << scale;
+			EXPECT_EQ(at(0, 1, d, d), 0u) << scale;
+			EXPECT_EQ(at(15, 15, d, d), 0xffffffffu) << scale;
+		}
+	}
+}
+
 TEST(WaylandGeometry, TheOverrideDecidesTheScaleWhereItIsAWholeNumberFromOneToFour)
 {
 	struct Case {

@@ -3,11 +3,13 @@
 #include "server/backend/wayland/WaylandGeometry.h"
 #include "server/backend/wayland/WaylandKeys.h"
 
+#include <libdecor.h>
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -148,6 +150,9 @@ struct Window {
 	wl_surface* surface = nullptr;
 	xdg_surface* xdgSurface = nullptr;
 	xdg_toplevel* toplevel = nullptr;
+	// Where the compositor draws no frames: libdecor's frame around the surface, which owns
+	// the xdg_surface and the toplevel.
+	libdecor_frame* decorFrame = nullptr;
 	xdg_popup* popup = nullptr;
 	zxdg_toplevel_decoration_v1* decoration = nullptr;
 	server_window_id parent = 0; // a pop-up's toplevel
@@ -168,6 +173,7 @@ struct Window {
 	std::vector<std::unique_ptr<ShmBuffer>> buffers;
 
 	bool Mapped() const { return surface != nullptr; }
+	bool IsToplevel() const { return toplevel != nullptr || decorFrame != nullptr; }
 	bool FixedSize() const { return !settings.resizable || settings.dialog; }
 	int32 LogicalWidth() const { return LogicalExtent(frame.Width()); }
 	int32 LogicalHeight() const { return LogicalExtent(frame.Height()); }
@@ -183,7 +189,14 @@ struct Output {
 
 class WaylandBackend : public ServerBackend {
 public:
-	~WaylandBackend() override { Close(); }
+	explicit WaylandBackend(bool evenWithoutFrames) : fEvenWithoutFrames(evenWithoutFrames) {}
+	~WaylandBackend() override
+	{
+		Close();
+		// Only now: Wake may come from other threads until the backend is gone.
+		if (fWakeFd >= 0)
+			close(fWakeFd);
+	}
 
 	bool Open(std::string* whatIsMissing) override;
 	void Close() override;
@@ -199,7 +212,7 @@ public:
 	void ShowWindow(server_window_id id, bool show) override;
 	void MinimizeWindow(server_window_id id, bool minimize) override;
 	void Restack(const std::vector<server_window_id>&) override {}
-	void FocusWindow(server_window_id) override {}
+	void FocusWindow(server_window_id id) override;
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
 	             int32 pixelsPerRow, BackendRect dirty) override;
 	void SetCursor(const ServerCursor* cursor) override;
@@ -255,6 +268,16 @@ private:
 	static void PopupRepositioned(void*, xdg_popup*, uint32) {}
 	static void DecorationConfigure(void*, zxdg_toplevel_decoration_v1*, uint32) {}
 	static void BufferRelease(void* data, wl_buffer*);
+	static void ActivationDone(void* data, xdg_activation_token_v1* token, const char* name);
+	static void DecorError(libdecor*, libdecor_error, const char* message);
+	static void FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration,
+	                           void* data);
+	static void FrameClose(libdecor_frame*, void* data);
+	static void FrameCommit(libdecor_frame*, void* data);
+	static void FrameDismissPopup(libdecor_frame*, const char*, void*) {}
+	void FollowConfigure(Window& window, int32 width, int32 height, bool maximized);
+	void ShowConfigured(Window& window);
+	void CommitFrameSize(Window& window, libdecor_configuration* configuration);
 
 	static void PointerEnter(void* data, wl_pointer*, uint32 serial, wl_surface* surface,
 	                         wl_fixed_t x, wl_fixed_t y);
@@ -310,13 +333,20 @@ private:
 	static const wl_data_offer_listener kOfferListener;
 	static const wl_data_device_listener kDeviceListener;
 	static const wl_data_source_listener kSourceListener;
+	static const xdg_activation_token_v1_listener kActivationListener;
+	static libdecor_interface sDecorInterface;
+	static libdecor_frame_interface sFrameInterface;
 
+	bool fEvenWithoutFrames = false;
 	wl_display* fDisplay = nullptr;
 	wl_registry* fRegistry = nullptr;
 	wl_compositor* fCompositor = nullptr;
 	wl_shm* fShm = nullptr;
 	xdg_wm_base* fWmBase = nullptr;
 	zxdg_decoration_manager_v1* fDecorationManager = nullptr;
+	libdecor* fDecor = nullptr;
+	xdg_activation_v1* fActivation = nullptr;
+	std::map<xdg_activation_token_v1*, server_window_id> fActivating; // tokens on their way
 	wl_seat* fSeat = nullptr;
 	uint32 fSeatVersion = 0;
 	wl_pointer* fPointer = nullptr;
@@ -382,6 +412,7 @@ const xdg_popup_listener WaylandBackend::kPopupListener = {PopupConfigure, Popup
 const zxdg_toplevel_decoration_v1_listener WaylandBackend::kDecorationListener = {
     DecorationConfigure};
 const wl_buffer_listener WaylandBackend::kBufferListener = {BufferRelease};
+const xdg_activation_token_v1_listener WaylandBackend::kActivationListener = {ActivationDone};
 const wl_pointer_listener WaylandBackend::kPointerListener = {
     PointerEnter, PointerLeave,      PointerMotion,   PointerButton,       PointerAxis,
     PointerFrame, PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
@@ -393,6 +424,20 @@ const wl_data_device_listener WaylandBackend::kDeviceListener = {
     DeviceDataOffer, DeviceEnter, DeviceLeave, DeviceMotion, DeviceDrop, DeviceSelection};
 const wl_data_source_listener WaylandBackend::kSourceListener = {
     SourceTarget, SourceSend, SourceCancelled, SourceDropPerformed, SourceFinished, SourceAction};
+// The reserved members stay null.
+libdecor_interface WaylandBackend::sDecorInterface = [] {
+	libdecor_interface made{};
+	made.error = DecorError;
+	return made;
+}();
+libdecor_frame_interface WaylandBackend::sFrameInterface = [] {
+	libdecor_frame_interface made{};
+	made.configure = FrameConfigure;
+	made.close = FrameClose;
+	made.commit = FrameCommit;
+	made.dismiss_popup = FrameDismissPopup;
+	return made;
+}();
 
 // A shared buffer of width × height pixels in the given format, or null.
 std::unique_ptr<ShmBuffer> CreateBuffer(wl_shm* shm, int32 width, int32 height, uint32 format)
@@ -447,6 +492,15 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 		Close();
 		return false;
 	}
+	if (fDecorationManager == nullptr) {
+		if (!fEvenWithoutFrames) {
+			*whatIsMissing = "the compositor draws no window frames (no xdg-decoration)";
+			Close();
+			return false;
+		}
+		// The windows draw their own frames then, by libdecor's plugin.
+		fDecor = libdecor_new(fDisplay, &sDecorInterface);
+	}
 	int32 largest = 1;
 	for (const Output& output : fOutputs)
 		largest = std::max(largest, output.scale);
@@ -456,7 +510,8 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 	fScale = scale.scale;
 	PickScreen();
 
-	fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (fWakeFd < 0)
+		fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	fXkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
 	fCursorSurface = wl_compositor_create_surface(fCompositor);
 	const char* sizeText = std::getenv("XCURSOR_SIZE");
@@ -493,6 +548,9 @@ void WaylandBackend::Close()
 	for (auto& entry : fWindows)
 		Unmap(*entry.second);
 	fWindows.clear();
+	if (fDecor != nullptr)
+		libdecor_unref(fDecor);
+	fDecor = nullptr;
 	fCursorBuffer.reset();
 	if (fCursorTheme != nullptr)
 		wl_cursor_theme_destroy(fCursorTheme);
@@ -534,6 +592,12 @@ void WaylandBackend::Close()
 		wl_data_device_manager_destroy(fDataDeviceManager);
 	if (fDecorationManager != nullptr)
 		zxdg_decoration_manager_v1_destroy(fDecorationManager);
+	for (auto& entry : fActivating)
+		xdg_activation_token_v1_destroy(entry.first);
+	fActivating.clear();
+	if (fActivation != nullptr)
+		xdg_activation_v1_destroy(fActivation);
+	fActivation = nullptr;
 	if (fWmBase != nullptr)
 		xdg_wm_base_destroy(fWmBase);
 	if (fShm != nullptr)
@@ -552,9 +616,6 @@ void WaylandBackend::Close()
 	wl_display_flush(fDisplay);
 	wl_display_disconnect(fDisplay);
 	fDisplay = nullptr;
-	if (fWakeFd >= 0)
-		close(fWakeFd);
-	fWakeFd = -1;
 }
 
 void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name, const char* interface,
@@ -575,6 +636,8 @@ void WaylandBackend::Global(void* data, wl_registry* registry, uint32 name, cons
 	} else if (which == zxdg_decoration_manager_v1_interface.name) {
 		self->fDecorationManager = static_cast<zxdg_decoration_manager_v1*>(
 		    bind(&zxdg_decoration_manager_v1_interface, 1));
+	} else if (which == xdg_activation_v1_interface.name) {
+		self->fActivation = static_cast<xdg_activation_v1*>(bind(&xdg_activation_v1_interface, 1));
 	} else if (which == wl_seat_interface.name && self->fSeat == nullptr) {
 		// Up to the version whose wheel steps come as axis_discrete.
 		self->fSeatVersion = std::min(version, 7u);
@@ -709,14 +772,16 @@ Window* WaylandBackend::PopupParentFor(const Window& window)
 		Window* candidate = Find(id);
 		if (candidate != nullptr && candidate->popup != nullptr)
 			candidate = Find(candidate->parent);
-		return candidate != nullptr && candidate->toplevel != nullptr ? candidate : nullptr;
+		return candidate != nullptr && candidate->IsToplevel() && candidate->xdgSurface != nullptr
+		           ? candidate
+		           : nullptr;
 	};
 	for (server_window_id id : {window.owner, fLastToplevel, fKeyboardWindow, fPointerWindow}) {
 		if (Window* found = toplevel(id))
 			return found;
 	}
 	for (auto& entry : fWindows) {
-		if (entry.second->toplevel != nullptr)
+		if (entry.second->IsToplevel() && entry.second->xdgSurface != nullptr)
 			return entry.second.get();
 	}
 	return nullptr;
@@ -730,6 +795,19 @@ void WaylandBackend::Map(Window& window)
 	// where the compositor keeps them on the output; the server routes keys to them itself.
 	Window* parent = window.settings.acceptsFocus ? nullptr : PopupParentFor(window);
 	window.surface = wl_compositor_create_surface(fCompositor);
+	window.configured = false;
+	std::string appId = std::string("org.kivrel.") + program_invocation_short_name;
+	if (parent == nullptr && fDecor != nullptr) {
+		window.decorFrame = libdecor_decorate(fDecor, window.surface, &sFrameInterface, &window);
+		libdecor_frame_set_title(window.decorFrame, window.settings.title.c_str());
+		libdecor_frame_set_app_id(window.decorFrame, appId.c_str());
+		// The frame is drawn around a content size from the start.
+		CommitFrameSize(window, nullptr);
+		ApplyToplevelStyle(window);
+		libdecor_frame_map(window.decorFrame);
+		window.xdgSurface = libdecor_frame_get_xdg_surface(window.decorFrame);
+		return;
+	}
 	window.xdgSurface = xdg_wm_base_get_xdg_surface(fWmBase, window.surface);
 	xdg_surface_add_listener(window.xdgSurface, &kSurfaceListener, &window);
 	if (parent != nullptr) {
@@ -752,7 +830,6 @@ void WaylandBackend::Map(Window& window)
 		window.toplevel = xdg_surface_get_toplevel(window.xdgSurface);
 		xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
 		xdg_toplevel_set_title(window.toplevel, window.settings.title.c_str());
-		std::string appId = std::string("org.kivrel.") + program_invocation_short_name;
 		xdg_toplevel_set_app_id(window.toplevel, appId.c_str());
 		if (fDecorationManager != nullptr) {
 			window.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(
@@ -762,12 +839,32 @@ void WaylandBackend::Map(Window& window)
 		}
 		ApplyToplevelStyle(window);
 	}
-	window.configured = false;
 	wl_surface_commit(window.surface);
 }
 
 void WaylandBackend::ApplyToplevelStyle(Window& window)
 {
+	if (libdecor_frame* frame = window.decorFrame) {
+		libdecor_frame_set_visibility(frame, window.settings.decorated);
+		int32 width = window.FixedSize() ? window.LogicalWidth() : 0;
+		int32 height = window.FixedSize() ? window.LogicalHeight() : 0;
+		libdecor_frame_set_min_content_size(frame, width, height);
+		libdecor_frame_set_max_content_size(frame, width, height);
+		auto resize = static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE);
+		auto minimize = static_cast<libdecor_capabilities>(LIBDECOR_ACTION_MINIMIZE);
+		if (window.FixedSize())
+			libdecor_frame_unset_capabilities(frame, resize);
+		else
+			libdecor_frame_set_capabilities(frame, resize);
+		if (window.settings.minimizable)
+			libdecor_frame_set_capabilities(frame, minimize);
+		else
+			libdecor_frame_unset_capabilities(frame, minimize);
+		Window* owner = Find(window.owner);
+		if (owner != nullptr && owner->decorFrame != nullptr)
+			libdecor_frame_set_parent(frame, owner->decorFrame);
+		return;
+	}
 	if (window.toplevel == nullptr)
 		return;
 	if (window.decoration != nullptr) {
@@ -807,8 +904,12 @@ void WaylandBackend::Unmap(Window& window)
 		xdg_popup_destroy(window.popup);
 	if (window.toplevel != nullptr)
 		xdg_toplevel_destroy(window.toplevel);
-	xdg_surface_destroy(window.xdgSurface);
+	if (window.decorFrame != nullptr)
+		libdecor_frame_unref(window.decorFrame); // its xdg_surface with it
+	else if (window.xdgSurface != nullptr)
+		xdg_surface_destroy(window.xdgSurface);
 	wl_surface_destroy(window.surface);
+	window.decorFrame = nullptr;
 	window.decoration = nullptr;
 	window.popup = nullptr;
 	window.toplevel = nullptr;
@@ -841,9 +942,11 @@ void WaylandBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 		// A pop-up's place is fixed when it is made: it is made anew at the new one.
 		Unmap(*window);
 		Map(*window);
-	} else if (window->FixedSize() &&
-	           (old.Width() != frame.Width() || old.Height() != frame.Height())) {
-		ApplyToplevelStyle(*window);
+	} else if (old.Width() != frame.Width() || old.Height() != frame.Height()) {
+		if (window->FixedSize())
+			ApplyToplevelStyle(*window);
+		if (window->decorFrame != nullptr && window->configured)
+			CommitFrameSize(*window, nullptr);
 	}
 }
 
@@ -855,6 +958,8 @@ void WaylandBackend::SetWindowTitle(server_window_id id, const std::string& titl
 	window->settings.title = title;
 	if (window->toplevel != nullptr)
 		xdg_toplevel_set_title(window->toplevel, title.c_str());
+	if (window->decorFrame != nullptr)
+		libdecor_frame_set_title(window->decorFrame, title.c_str());
 }
 
 void WaylandBackend::SetWindowStyle(server_window_id id, const BackendWindow& style)
@@ -894,49 +999,144 @@ void WaylandBackend::ShowWindow(server_window_id id, bool show)
 void WaylandBackend::MinimizeWindow(server_window_id id, bool minimize)
 {
 	Window* window = Find(id);
-	if (window == nullptr || window->toplevel == nullptr)
+	if (window == nullptr)
 		return;
 	// Wayland has no way back from a minimise; the way back from the compositor's maximise
 	// (which the window answers itself) is this.
-	if (minimize)
-		xdg_toplevel_set_minimized(window->toplevel);
-	else if (window->maximized)
-		xdg_toplevel_unset_maximized(window->toplevel);
+	if (window->decorFrame != nullptr) {
+		if (minimize)
+			libdecor_frame_set_minimized(window->decorFrame);
+		else if (window->maximized)
+			libdecor_frame_unset_maximized(window->decorFrame);
+	} else if (window->toplevel != nullptr) {
+		if (minimize)
+			xdg_toplevel_set_minimized(window->toplevel);
+		else if (window->maximized)
+			xdg_toplevel_unset_maximized(window->toplevel);
+	}
+}
+
+// The display gives the focus to a window only at a request that names the user's latest input:
+// the window the server activates (a modal one over the window that was clicked) asks for it.
+void WaylandBackend::FocusWindow(server_window_id id)
+{
+	Window* window = Find(id);
+	if (fActivation == nullptr || fSeat == nullptr || fSerial == 0 || window == nullptr ||
+	    !window->IsToplevel() || !window->configured || fKeyboardWindow == id) {
+		return;
+	}
+	xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(fActivation);
+	xdg_activation_token_v1_add_listener(token, &kActivationListener, this);
+	xdg_activation_token_v1_set_serial(token, fSerial, fSeat);
+	if (Window* focused = Find(fKeyboardWindow); focused != nullptr && focused->Mapped())
+		xdg_activation_token_v1_set_surface(token, focused->surface);
+	xdg_activation_token_v1_commit(token);
+	fActivating[token] = id;
+}
+
+void WaylandBackend::ActivationDone(void* data, xdg_activation_token_v1* token, const char* name)
+{
+	auto* self = static_cast<WaylandBackend*>(data);
+	auto found = self->fActivating.find(token);
+	if (found != self->fActivating.end()) {
+		Window* window = self->Find(found->second);
+		if (window != nullptr && window->Mapped())
+			xdg_activation_v1_activate(self->fActivation, name, window->surface);
+		self->fActivating.erase(found);
+	}
+	xdg_activation_token_v1_destroy(token);
 }
 
 void WaylandBackend::SurfaceConfigure(void* data, xdg_surface* surface, uint32 serial)
 {
 	auto* window = static_cast<Window*>(data);
-	WaylandBackend* self = window->backend;
 	xdg_surface_ack_configure(surface, serial);
 	if (window->toplevel != nullptr) {
-		if (window->pendingMaximized && !window->maximized) {
-			// The user maximised it: whether it zooms is the window's decision.
-			window->maximized = true;
-			self->PushWindowEvent(BackendEvent::Zoomed, window->id);
-		} else {
-			window->maximized = window->pendingMaximized;
-			bool sized = window->pendingWidth > 0 && window->pendingHeight > 0;
-			if (sized && !window->FixedSize() &&
-			    (window->pendingWidth != window->LogicalWidth() ||
-			     window->pendingHeight != window->LogicalHeight())) {
-				window->frame.right = window->frame.left + window->pendingWidth - 1;
-				window->frame.bottom = window->frame.top + window->pendingHeight - 1;
-				BackendEvent event;
-				event.kind = BackendEvent::Resized;
-				event.window = window->id;
-				event.width = window->pendingWidth;
-				event.height = window->pendingHeight;
-				self->Push(event);
-			}
+		window->backend->FollowConfigure(*window, window->pendingWidth, window->pendingHeight,
+		                                 window->pendingMaximized);
+	}
+	window->backend->ShowConfigured(*window);
+}
+
+// A toplevel's new size (0: ours to choose) and state.
+void WaylandBackend::FollowConfigure(Window& window, int32 width, int32 height, bool maximized)
+{
+	if (maximized && !window.maximized) {
+		// The user maximised it: whether it zooms is the window's decision.
+		window.maximized = true;
+		PushWindowEvent(BackendEvent::Zoomed, window.id);
+	} else {
+		window.maximized = maximized;
+		bool sized = width > 0 && height > 0;
+		if (sized && !window.FixedSize() &&
+		    (width != window.LogicalWidth() || height != window.LogicalHeight())) {
+			window.frame.right = window.frame.left + width - 1;
+			window.frame.bottom = window.frame.top + height - 1;
+			BackendEvent event;
+			event.kind = BackendEvent::Resized;
+			event.window = window.id;
+			event.width = width;
+			event.height = height;
+			Push(event);
 		}
 	}
-	if (!window->configured) {
-		window->configured = true;
-		window->damage = {0, 0, window->imageWidth, window->imageHeight};
-		self->PushWindowEvent(BackendEvent::Exposed, window->id);
+}
+
+// The pixels kept are shown from the first configure on.
+void WaylandBackend::ShowConfigured(Window& window)
+{
+	if (!window.configured) {
+		window.configured = true;
+		window.damage = {0, 0, window.imageWidth, window.imageHeight};
+		PushWindowEvent(BackendEvent::Exposed, window.id);
 	}
-	self->Submit(*window);
+	Submit(window);
+}
+
+void WaylandBackend::CommitFrameSize(Window& window, libdecor_configuration* configuration)
+{
+	libdecor_state* state = libdecor_state_new(window.LogicalWidth(), window.LogicalHeight());
+	libdecor_frame_commit(window.decorFrame, state, configuration);
+	libdecor_state_free(state);
+}
+
+void WaylandBackend::FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration,
+                                    void* data)
+{
+	auto* window = static_cast<Window*>(data);
+	WaylandBackend* self = window->backend;
+	int width = 0, height = 0;
+	if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height))
+		width = height = 0;
+	libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+	bool maximized = libdecor_configuration_get_window_state(configuration, &state) &&
+	                 (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
+	// The frame takes the size the window keeps (a fixed one refuses the compositor's), before
+	// any pixels are shown in it.
+	self->FollowConfigure(*window, width, height, maximized);
+	self->CommitFrameSize(*window, configuration);
+	self->ShowConfigured(*window);
+}
+
+void WaylandBackend::FrameClose(libdecor_frame*, void* data)
+{
+	auto* window = static_cast<Window*>(data);
+	window->backend->PushWindowEvent(BackendEvent::CloseRequested, window->id);
+}
+
+void WaylandBackend::FrameCommit(libdecor_frame*, void* data)
+{
+	auto* window = static_cast<Window*>(data);
+	if (window->surface != nullptr)
+		wl_surface_commit(window->surface);
+}
+
+void WaylandBackend::DecorError(libdecor*, libdecor_error, const char* message)
+{
+	std::fprintf(stderr, "%s: the Wayland window frames failed: %s\n",
+	             program_invocation_short_name, message != nullptr ? message : "");
+	std::fflush(stderr);
+	_exit(1);
 }
 
 void WaylandBackend::ToplevelConfigure(void* data, xdg_toplevel*, int32 width, int32 height,
@@ -1114,25 +1314,13 @@ void WaylandBackend::ApplyCursor()
 	if (fPointer == nullptr || fPointerSerial == 0 || fCursorSurface == nullptr)
 		return;
 	if (fCursorShape.has_value()) {
-		// One bit per pixel, each a square of the scale's size: set colour and mask black,
-		// mask alone white, neither clear.
 		int32 side = 16 * fScale;
 		std::unique_ptr<ShmBuffer> buffer = CreateBuffer(fShm, side, side, WL_SHM_FORMAT_ARGB8888);
 		if (buffer == nullptr)
 			return;
 		const ServerCursor& shape = *fCursorShape;
-		for (int32 y = 0; y < side; y++) {
-			for (int32 x = 0; x < side; x++) {
-				int32 row = y / fScale;
-				int32 column = x / fScale;
-				uint8 bit = static_cast<uint8>(0x80 >> (column % 8));
-				int32 index = row * 2 + column / 8;
-				bool opaque = (shape.maskBits[index] & bit) != 0;
-				bool black = (shape.colorBits[index] & bit) != 0;
-				buffer->pixels[static_cast<size_t>(y) * side + x] =
-				    !opaque ? 0x00000000 : (black ? 0xff000000 : 0xffffffff);
-			}
-		}
+		std::vector<uint32> pixels = CursorPixels(shape, fScale);
+		std::copy(pixels.begin(), pixels.end(), buffer->pixels);
 		wl_surface_set_buffer_scale(fCursorSurface, fScale);
 		wl_surface_attach(fCursorSurface, buffer->buffer, 0, 0);
 		wl_surface_damage_buffer(fCursorSurface, 0, 0, side, side);
@@ -1174,7 +1362,7 @@ void WaylandBackend::PointerEnter(void* data, wl_pointer*, uint32 serial, wl_sur
 	self->fPointerWindow = window != nullptr ? window->id : 0;
 	if (window == nullptr)
 		return;
-	if (window->toplevel != nullptr)
+	if (window->IsToplevel())
 		self->fLastToplevel = window->id;
 	self->ApplyCursor();
 	self->fPointerPoint = {static_cast<float>(wl_fixed_to_double(x)),
@@ -1326,7 +1514,7 @@ void WaylandBackend::KeyboardEnter(void* data, wl_keyboard*, uint32 serial, wl_s
 	self->fKeyboardWindow = window != nullptr ? window->id : 0;
 	if (window == nullptr)
 		return;
-	if (window->toplevel != nullptr)
+	if (window->IsToplevel())
 		self->fLastToplevel = window->id;
 	self->PushWindowEvent(BackendEvent::FocusGained, window->id);
 }
@@ -1631,7 +1819,7 @@ bool WaylandBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 
 } // namespace
 
-std::unique_ptr<ServerBackend> CreateWaylandBackend()
+std::unique_ptr<ServerBackend> CreateWaylandBackend(bool evenWithoutFrames)
 {
-	return std::make_unique<WaylandBackend>();
+	return std::make_unique<WaylandBackend>(evenWithoutFrames);
 }

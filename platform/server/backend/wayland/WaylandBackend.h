@@ -10,4 +10,6 @@
 
 #include "server/ServerBackend.h"
 
-std::unique_ptr<ServerBackend> CreateWaylandBackend();
+// Without `evenWithoutFrames` a compositor that draws no window frames (no xdg-decoration) is
+// refused, so that the next display (X11 through Xwayland, framed by the desktop) is tried.
+std::unique_ptr<ServerBackend> CreateWaylandBackend(bool evenWithoutFrames);

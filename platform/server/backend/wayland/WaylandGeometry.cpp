@@ -47,6 +47,24 @@ int32 ClickCounter::Press(uint32 button, BackendPoint point, uint32 timeMs)
 	return fClicks;
 }
 
+std::vector<uint32> CursorPixels(const ServerCursor& shape, int32 scale)
+{
+	int32 side = 16 * scale;
+	std::vector<uint32> pixels(static_cast<size_t>(side) * side, 0);
+	for (int32 y = 0; y < side; y++) {
+		for (int32 x = 0; x < side; x++) {
+			int32 column = x / scale;
+			int32 index = (y / scale) * 2 + column / 8;
+			auto bit = static_cast<uint8>(0x80 >> (column % 8));
+			if ((shape.maskBits[index] & bit) == 0)
+				continue;
+			bool black = (shape.colorBits[index] & bit) != 0;
+			pixels[static_cast<size_t>(y) * side + x] = black ? 0xff000000 : 0xffffffff;
+		}
+	}
+	return pixels;
+}
+
 ScaleChoice ChooseScale(const char* override, int32 largestOutputScale)
 {
 	ScaleChoice choice;

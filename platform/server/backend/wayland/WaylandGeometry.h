@@ -4,6 +4,7 @@
 // parent, how clicks count, which scale the windows draw at.
 
 #include <string>
+#include <vector>
 
 #include "server/ServerBackend.h"
 
@@ -43,6 +44,10 @@ private:
 	uint32 fTimeMs = 0;
 	int32 fClicks = 0;
 };
+
+// A one-bit cursor as ARGB pixels, (16 × scale) square, each bit a square of scale × scale:
+// colour and mask black, mask alone white, neither clear.
+std::vector<uint32> CursorPixels(const ServerCursor& shape, int32 scale);
 
 struct ScaleChoice {
 	int32 scale = 1;
