@@ -162,7 +162,10 @@ public:
 		}
 		chmod(config.c_str(), 0644);
 
-		// The X server that lends sway its input devices, run by sway's user.
+		// The X server that lends sway its input devices, run by sway's user, who could not
+		// make the folder of the X sockets for everyone else.
+		if (getuid() == 0 && mkdir("/tmp/.X11-unix", 01777) == 0)
+			chmod("/tmp/.X11-unix", 01777);
 		int pipeEnds[2];
 		if (pipe(pipeEnds) != 0)
 			return Fail(reason, "no pipe for Xvfb's display number");
