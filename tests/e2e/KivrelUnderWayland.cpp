@@ -394,14 +394,9 @@ TEST_F(KivrelUnderWayland, TheSizeKeypadFloatsAboveItsMainWindowAtItsOwnSizeAndB
 	// Not closable: the compositor's close leaves it open.
 	ASSERT_TRUE(Close(desktop, keypad));
 	// Blocking: a click on the main window's exec button starts nothing. The keypad's own
-	// keys, pressed after it, still work; by the time they show, the click was handled. (The
-	// compositor gives the focus to what was clicked: the keypad is clicked back into it.)
+	// keys, clicked after it, still work, the first click included; by the time they show, the
+	// click on the main window was handled.
 	ASSERT_TRUE(desktop.ClickIn(main, kExecButtonX, kToolbarY));
-	ASSERT_TRUE(desktop.ClickIn(keypad, kKeypadDisplay.right - 10, kKeypadDisplay.top + 4));
-	ASSERT_TRUE(WaylandSession::Poll([&] {
-		std::vector<WaylandView> found = desktop.ViewsNamed(kKeypadTitle);
-		return found.size() == 1 && found[0].focused;
-	})) << FileContents(output);
 	ASSERT_TRUE(desktop.ClickIn(keypad, kKeyThreeX, kKeyThreeY));
 	EXPECT_TRUE(WaylandSession::Poll([&] {
 		ScreenPixels shot = Shoot(desktop, "keypad-three.png");
