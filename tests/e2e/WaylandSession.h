@@ -20,11 +20,13 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +75,7 @@ public:
 		// Last started, first ended: the programs, then the compositor.
 		while (!fChildren.empty())
 			End(fChildren.back());
+		ReapAdopted();
 		std::error_code ignored;
 		if (!fRuntime.empty())
 			std::filesystem::remove_all(fRuntime, ignored);
@@ -112,6 +115,9 @@ public:
 	bool Start(const std::string& logPath, const Options& options, std::string* reason)
 	{
 		fOptions = options;
+		// sway starts what it runs, Xwayland too, by a double fork: this process adopts them
+		// and reaps them, where the system's first process may not.
+		prctl(PR_SET_CHILD_SUBREAPER, 1);
 		uid_t uid = getuid();
 		gid_t gid = getgid();
 		if (uid == 0) {
@@ -446,6 +452,19 @@ private:
 	{
 		*reason = text;
 		return false;
+	}
+
+	// Reaps what sway's programs left once sway ended, as they end after it.
+	static void ReapAdopted()
+	{
+		Poll(
+		    [] {
+			    pid_t reaped;
+			    while ((reaped = waitpid(-1, nullptr, WNOHANG)) > 0) {
+			    }
+			    return reaped < 0 && errno == ECHILD;
+		    },
+		    std::chrono::seconds(2));
 	}
 
 	std::string Prefix() const
