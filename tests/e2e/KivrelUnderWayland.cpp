@@ -4,7 +4,8 @@
 // launch shows its own first entry, the menus open and choose by the mouse and by F10, the size
 // keypad floats above the main window it blocks, the result box shows the value, a window
 // dragged across another leaves both painted, the wheel scrolls the grid, idle windows take no
-// processor time, and the last window closed ends the program with status 0. Besides: the
+// processor time, the open panel opens from the menu, and the last window closed ends the
+// program with status 0. Besides: the
 // keypad's decimal key enters a decimal point whatever the layout, a lost compositor ends the
 // program with one line and status 1, a desktop session that sets both DISPLAY and
 // WAYLAND_DISPLAY gets a window, and at an output scale of 2 the window is drawn at twice the
@@ -44,6 +45,9 @@ constexpr Area kMatrixMenu = {2, 26, 168, 212};
 // The part of it that the narrower "Precision" menu leaves alone.
 constexpr Area kMatrixMenuOnly = {136, 26, 168, 212};
 constexpr int kOneDigitX = 94, kOneDigitY = 35;
+// "Open" of "Matrix", the third item, and the title of the panel it shows.
+constexpr int kOpenItemX = 40, kOpenItemY = 77;
+const char kOpenPanelTitle[] = "Open";
 // The colour of the chosen item of an open menu.
 constexpr Uint32 kMenuHighlight = 0x4078d8;
 // The size keypad: its content's size (as on X11: 271 × 151 within a border of its own), its
@@ -356,6 +360,42 @@ TEST_F(KivrelUnderWayland, TheMenusOpenAndChooseByTheMouseAndByF10)
 		       Differing(shot, main.x, main.y, oneDigit, main.x, main.y, kGrid) > 100;
 	})) << FileContents(output);
 
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// "Open" of the "Matrix" menu shows the open panel as a window of its own; Escape closes it and
+// the main window stays.
+TEST_F(KivrelUnderWayland, TheOpenPanelOpensFromTheMenuAndEscapeClosesIt)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main));
+	ASSERT_TRUE(desktop.ClickIn(main, kMatrixTitleX, kMenuTitleY));
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		return Counting(Shoot(desktop, "menu.png"), main.x, main.y, kMatrixMenu, kMenuBarGrey) >
+		       3000;
+	})) << FileContents(output);
+	ASSERT_TRUE(desktop.ClickIn(main, kOpenItemX, kOpenItemY));
+	WaylandView panel;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		for (const WaylandView& view : desktop.Views()) {
+			if (view.name != "Kivrel") {
+				panel = view;
+				return view.focused;
+			}
+		}
+		return false;
+	})) << FileContents(output);
+	Shoot(desktop, "panel.png");
+	EXPECT_EQ(panel.name, kOpenPanelTitle);
+	ASSERT_TRUE(desktop.Keys("-k Escape"));
+	EXPECT_TRUE(WaylandSession::Poll([&] { return desktop.Views().size() == 1; }))
+	    << FileContents(output);
+	ASSERT_EQ(desktop.ViewsNamed("Kivrel").size(), 1u);
 	ASSERT_TRUE(Close(desktop, main));
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
 }
