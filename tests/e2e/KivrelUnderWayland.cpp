@@ -5,11 +5,10 @@
 // keypad floats above the main window it blocks, the result box shows the value, a window
 // dragged across another leaves both painted, the wheel scrolls the grid, idle windows take no
 // processor time, the open panel opens from the menu, and the last window closed ends the
-// program with status 0. Besides: the
-// keypad's decimal key enters a decimal point whatever the layout, a lost compositor ends the
-// program with one line and status 1, a desktop session that sets both DISPLAY and
-// WAYLAND_DISPLAY gets a window, and at an output scale of 2 the window is drawn at twice the
-// size in device pixels, crisp.
+// program with status 0. Besides: the keypad's decimal key enters a decimal point whatever the
+// layout, a lost compositor ends the program with one line and status 1, a desktop session that
+// sets both DISPLAY and WAYLAND_DISPLAY gets a window, and at an output scale of 2 the window is
+// drawn at twice the size in device pixels, crisp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
