@@ -189,4 +189,23 @@ TEST(KivrelUnderSway, AskedForX11KivrelOpensOnX11ThoughWaylandIsThere)
 	x11.End(kivrel);
 }
 
+TEST(KivrelUnderSway, AWaylandDisplayThatDoesNotAnswerIsNamedInOneLineAndX11Taken)
+{
+	XSession x11;
+	std::string reason;
+	ASSERT_TRUE(x11.Start(&reason)) << reason;
+	std::string output = kivrel_test::ArtifactPath("e2e-sway-fallback-output.txt");
+	pid_t kivrel =
+	    x11.Launch({"env", "WAYLAND_DISPLAY=/nonexistent/wayland-7", KivrelProgramPath()}, output);
+	ASSERT_GT(kivrel, 0);
+	ASSERT_TRUE(XSession::Poll([&] {
+		return !x11.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null").empty();
+	})) << FileContents(output);
+	EXPECT_EQ(FileContents(output),
+	          "Kivrel: cannot use the Wayland display /nonexistent/wayland-7 (cannot connect: No "
+	          "such file or directory); trying X11 display " +
+	              x11.Display() + "\n");
+	x11.End(kivrel);
+}
+
 } // namespace

@@ -44,6 +44,7 @@ public:
 	}
 
 	WaylandKey Read(uint32 evdevCode) { return ReadWaylandKey(fState, evdevCode, true); }
+	xkb_context* Context() const { return fContext; }
 
 	// The server's view of one key, or nullopt when it means nothing.
 	std::optional<ServerInput> Press(uint32 evdevCode, bool pressed = true)
@@ -169,6 +170,35 @@ TEST(WaylandKeys, TheGermanDecimalKeyIsASeparatorThatTypesACommaAndStillEntersAP
 		EXPECT_EQ(input.bytes, ".");
 		EXPECT_EQ(input.rawChar, '.');
 	}
+}
+
+TEST(WaylandKeys, ADeadKeyAndALetterTypeTheComposedCharacterAndTheDeadKeyAloneNothing)
+{
+	Keyboard keyboard("de");
+	ASSERT_TRUE(keyboard.Ready());
+	xkb_compose_table* table = xkb_compose_table_new_from_locale(keyboard.Context(), "en_US.UTF-8",
+	                                                             XKB_COMPOSE_COMPILE_NO_FLAGS);
+	ASSERT_NE(table, nullptr);
+	xkb_compose_state* compose = xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS);
+	// The German layout's key right of ß is the dead acute accent.
+	WaylandKey accent = keyboard.Read(KEY_EQUAL);
+	ASSERT_EQ(accent.symbol, static_cast<xkb_keysym_t>(XKB_KEY_dead_acute));
+	EXPECT_FALSE(ComposeWaylandKey(compose, &accent));
+	WaylandKey letter = keyboard.Read(KEY_E);
+	ASSERT_TRUE(ComposeWaylandKey(compose, &letter));
+	ServerInput input;
+	ASSERT_TRUE(TranslateWaylandKey(letter, &input));
+	EXPECT_EQ(input.bytes, "\xc3\xa9"); // é
+	// Without a sequence keys pass as they are, and a dead key's release says nothing.
+	WaylandKey plain = keyboard.Read(KEY_E);
+	ASSERT_TRUE(ComposeWaylandKey(compose, &plain));
+	EXPECT_EQ(plain.text, "e");
+	WaylandKey accentUp = keyboard.Read(KEY_EQUAL);
+	accentUp.pressed = false;
+	EXPECT_TRUE(ComposeWaylandKey(compose, &accentUp));
+	EXPECT_FALSE(TranslateWaylandKey(accentUp, &input));
+	xkb_compose_state_unref(compose);
+	xkb_compose_table_unref(table);
 }
 
 } // namespace

@@ -383,6 +383,8 @@ private:
 	xkb_context* fXkb = nullptr;
 	xkb_keymap* fKeymap = nullptr;
 	xkb_state* fKeyState = nullptr;
+	xkb_compose_table* fComposeTable = nullptr;
+	xkb_compose_state* fCompose = nullptr; // dead keys, as the locale defines them
 	server_window_id fKeyboardWindow = 0;
 	int32 fRepeatRate = 25; // keys a second; 0: no repeat
 	int32 fRepeatDelay = 600;
@@ -464,12 +466,6 @@ std::unique_ptr<ShmBuffer> CreateBuffer(wl_shm* shm, int32 width, int32 height, 
 
 bool WaylandBackend::Open(std::string* whatIsMissing)
 {
-	// A clipboard reader that goes away must not end the process: its write fails instead.
-	sigset_t pipeSignal;
-	sigemptyset(&pipeSignal);
-	sigaddset(&pipeSignal, SIGPIPE);
-	pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-
 	fDisplay = wl_display_connect(nullptr);
 	if (fDisplay == nullptr) {
 		*whatIsMissing = std::string("cannot connect: ") + std::strerror(errno);
@@ -513,6 +509,10 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 	if (fWakeFd < 0)
 		fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	fXkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+	if (fXkb != nullptr)
+		fComposeTable = ComposeTableForLocale(fXkb);
+	if (fComposeTable != nullptr)
+		fCompose = xkb_compose_state_new(fComposeTable, XKB_COMPOSE_STATE_NO_FLAGS);
 	fCursorSurface = wl_compositor_create_surface(fCompositor);
 	const char* sizeText = std::getenv("XCURSOR_SIZE");
 	int size = sizeText != nullptr ? std::atoi(sizeText) : 0;
@@ -522,6 +522,11 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 		fDataDevice = wl_data_device_manager_get_data_device(fDataDeviceManager, fSeat);
 		wl_data_device_add_listener(fDataDevice, &kDeviceListener, this);
 	}
+	// A clipboard reader that goes away must not end the process: its write fails instead.
+	sigset_t pipeSignal;
+	sigemptyset(&pipeSignal);
+	sigaddset(&pipeSignal, SIGPIPE);
+	pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
 	if (wl_display_flush(fDisplay) < 0 && errno != EAGAIN)
 		LoseConnection(fDisplay);
 	return true;
@@ -572,6 +577,12 @@ void WaylandBackend::Close()
 		xkb_state_unref(fKeyState);
 	if (fKeymap != nullptr)
 		xkb_keymap_unref(fKeymap);
+	if (fCompose != nullptr)
+		xkb_compose_state_unref(fCompose);
+	if (fComposeTable != nullptr)
+		xkb_compose_table_unref(fComposeTable);
+	fCompose = nullptr;
+	fComposeTable = nullptr;
 	if (fXkb != nullptr)
 		xkb_context_unref(fXkb);
 	fKeyState = nullptr;
@@ -1524,6 +1535,8 @@ void WaylandBackend::KeyboardLeave(void* data, wl_keyboard*, uint32, wl_surface*
 	auto* self = static_cast<WaylandBackend*>(data);
 	self->fKeyboardWindow = 0;
 	self->fRepeating = false;
+	if (self->fCompose != nullptr)
+		xkb_compose_state_reset(self->fCompose);
 }
 
 void WaylandBackend::KeyboardKey(void* data, wl_keyboard*, uint32 serial, uint32, uint32 key,
@@ -1540,7 +1553,8 @@ void WaylandBackend::KeyboardKey(void* data, wl_keyboard*, uint32 serial, uint32
 	input.window = self->fKeyboardWindow;
 	input.point = self->fPointerPoint;
 	input.buttons = self->fButtons;
-	if (!TranslateWaylandKey(ReadWaylandKey(self->fKeyState, key, pressed), &input))
+	WaylandKey read = ReadWaylandKey(self->fKeyState, key, pressed);
+	if (!ComposeWaylandKey(self->fCompose, &read) || !TranslateWaylandKey(read, &input))
 		return;
 	self->PushInput(input);
 	if (pressed && self->fRepeatRate > 0 && xkb_keymap_key_repeats(self->fKeymap, key + 8)) {

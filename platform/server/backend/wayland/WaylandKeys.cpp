@@ -1,5 +1,7 @@
 #include "server/backend/wayland/WaylandKeys.h"
 
+#include <cstdlib>
+
 namespace {
 
 // evdev codes are xkb key codes less 8.
@@ -56,6 +58,45 @@ WaylandKey ReadWaylandKey(xkb_state* state, uint32 evdevCode, bool pressed)
 	if (length > 0 && static_cast<size_t>(length) < sizeof text)
 		key.text.assign(text, static_cast<size_t>(length));
 	return key;
+}
+
+bool ComposeWaylandKey(xkb_compose_state* compose, WaylandKey* key)
+{
+	if (compose == nullptr || !key->pressed)
+		return true;
+	if (xkb_compose_state_feed(compose, key->symbol) != XKB_COMPOSE_FEED_ACCEPTED)
+		return true;
+	switch (xkb_compose_state_get_status(compose)) {
+	case XKB_COMPOSE_COMPOSING:
+		return false;
+	case XKB_COMPOSE_CANCELLED:
+		xkb_compose_state_reset(compose);
+		return false;
+	case XKB_COMPOSE_COMPOSED: {
+		char text[64] = {};
+		int length = xkb_compose_state_get_utf8(compose, text, sizeof text);
+		key->symbol = xkb_compose_state_get_one_sym(compose);
+		key->text.assign(text, length > 0 ? static_cast<size_t>(length) : 0);
+		xkb_compose_state_reset(compose);
+		return true;
+	}
+	default:
+		return true;
+	}
+}
+
+xkb_compose_table* ComposeTableForLocale(xkb_context* context)
+{
+	const char* locale = nullptr;
+	for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+		const char* value = std::getenv(name);
+		if (value != nullptr && *value != '\0') {
+			locale = value;
+			break;
+		}
+	}
+	return xkb_compose_table_new_from_locale(context, locale != nullptr ? locale : "C",
+	                                         XKB_COMPOSE_COMPILE_NO_FLAGS);
 }
 
 char ControlByteForKeysym(xkb_keysym_t symbol)

@@ -4,6 +4,7 @@
 // codes, chords and text that the SDL path produces, as pure functions of a keymap's state so
 // that a keymap built from names can test them.
 
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <string>
@@ -23,6 +24,11 @@ struct WaylandKey {
 uint32 ModifiersFromXkb(xkb_state* state);
 // Reads one key (an evdev code) in the state it is pressed or released in.
 WaylandKey ReadWaylandKey(xkb_state* state, uint32 evdevCode, bool pressed);
+// Dead keys and compose sequences: false while a sequence is under way or was cancelled (the
+// key says nothing then); a finished one puts its character in `key`. Releases pass unchanged.
+bool ComposeWaylandKey(xkb_compose_state* compose, WaylandKey* key);
+// The compose table of the user's locale (LC_ALL, LC_CTYPE, LANG), or null.
+xkb_compose_table* ComposeTableForLocale(xkb_context* context);
 // The control byte of a keysym that is not text (kBackendFunctionKey for F1 … F12), else 0.
 char ControlByteForKeysym(xkb_keysym_t symbol);
 // False when the key means nothing to the server: a modifier alone, a dead key, a release of
