@@ -4,11 +4,11 @@
 // launch shows its own first entry, the menus open and choose by the mouse and by F10, the size
 // keypad floats above the main window it blocks, the result box shows the value, a window
 // dragged across another leaves both painted, the wheel scrolls the grid, idle windows take no
-// processor time, the open panel opens from the menu, and the last window closed ends the
-// program with status 0. Besides: the keypad's decimal key enters a decimal point whatever the
-// layout, a lost compositor ends the program with one line and status 1, a desktop session that
-// sets both DISPLAY and WAYLAND_DISPLAY gets a window, and at an output scale of 2 the window is
-// drawn at twice the size in device pixels, crisp.
+// processor time, the open panel opens from the menu, a resized window is drawn anew, and the
+// last window closed ends the program with status 0. Besides: the keypad's decimal key enters a
+// decimal point whatever the layout, a lost compositor ends the program with one line and status 1,
+// a desktop session that sets both DISPLAY and WAYLAND_DISPLAY gets a window, and at an output
+// scale of 2 the window is drawn at twice the size in device pixels, crisp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -718,6 +718,49 @@ TEST_F(KivrelUnderWayland, TheWheelOverTheGridScrollsItAndMovesItsBar)
 		return Differing(back, main.x, main.y, before, main.x, main.y, kGrid) == 0 &&
 		       Differing(back, main.x, main.y, before, main.x, main.y, bar) == 0;
 	})) << FileContents(output);
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// A window the compositor makes larger, and then smaller than it was, is drawn anew at each
+// size: its menu bar reaches its new right edge and nothing of the desktop shows through.
+TEST_F(KivrelUnderWayland, AResizedWindowIsDrawnAnewAtItsNewSize)
+{
+	WaylandSession desktop;
+	WaylandSession::Options options;
+	options.extraConfig = "for_window [title=\"Kivrel$\"] floating enable\n";
+	StartDesktop(desktop, options);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main));
+	const Uint32 desktopGrey = 0x3f3f3f; // what sway shows where no window is
+	for (auto [width, height] : {std::pair{main.width + 240, main.height + 120},
+	                             std::pair{main.width - 80, main.height - 60}}) {
+		SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+		ASSERT_TRUE(desktop.Sway("[con_id=" + std::to_string(main.id) + "] resize set " +
+		                         std::to_string(width) + " " + std::to_string(height)));
+		WaylandView resized;
+		long unpainted = -1;
+		EXPECT_TRUE(WaylandSession::Poll([&] {
+			for (const WaylandView& view : desktop.Views()) {
+				if (view.id == main.id)
+					resized = view;
+			}
+			// The size set is the frame's; the content is that less sway's border and title.
+			if (std::abs(resized.width - width) > 8 || std::abs(resized.height - height) > 40)
+				return false;
+			ScreenPixels shot = Shoot(desktop, "resized-" + std::to_string(width) + ".png");
+			unpainted = Counting(shot, resized.x, resized.y,
+			                     {0, 0, resized.width - 1, resized.height - 1}, desktopGrey);
+			// A few pixels of the toolbar's pictures have that grey as well.
+			return unpainted < 20 &&
+			       shot.At(resized.x + resized.width - 4, resized.y + 3) == kMenuBarGrey;
+		})) << "window "
+		    << resized.width << " x " << resized.height << ", " << unpainted
+		    << " pixels of the desktop in it\n"
+		    << FileContents(output);
+	}
 	ASSERT_TRUE(Close(desktop, main));
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
 }
