@@ -173,7 +173,7 @@ public:
 		if (getuid() == 0 && mkdir("/tmp/.X11-unix", 01777) == 0)
 			chmod("/tmp/.X11-unix", 01777);
 		int pipeEnds[2];
-		if (pipe(pipeEnds) != 0)
+		if (pipe2(pipeEnds, O_CLOEXEC) != 0)
 			return Fail(reason, "no pipe for Xvfb's display number");
 		pid_t server = SpawnAs(
 		    {"Xvfb", "-displayfd", "3", "-screen", "0", "64x64x24", "-nolisten", "tcp", "-noreset"},
@@ -454,7 +454,8 @@ private:
 		return false;
 	}
 
-	// Reaps what sway's programs left once sway ended, as they end after it.
+	// Reaps what sway's programs left once sway ended, as they end after it: every child that
+	// has ended, so a session ends after the other sessions of its test.
 	static void ReapAdopted()
 	{
 		Poll(
