@@ -133,6 +133,18 @@ void DisplayServer::Enqueue(std::function<void()> work)
 	fBackend->Wake();
 }
 
+void DisplayServer::EnqueueFor(server_window_id id, std::function<void()> work)
+{
+	Enqueue([this, id, work = std::move(work)] {
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			if (Find(id) == nullptr)
+				return;
+		}
+		work();
+	});
+}
+
 void DisplayServer::RunQueuedWork()
 {
 	for (;;) {
@@ -176,7 +188,7 @@ server_window_id DisplayServer::AddWindow(ServerWindowClient* client,
 	BackendWindow native = NativeWindowFor(*window);
 	fStack.Add(window.get());
 	fWindows[id] = std::move(window);
-	Enqueue([this, id, native] { fBackend->CreateWindow(id, native); });
+	EnqueueFor(id, [this, id, native] { fBackend->CreateWindow(id, native); });
 	return id;
 }
 
@@ -222,9 +234,9 @@ void DisplayServer::ShowWindow(server_window_id id, bool show)
 				break;
 			}
 		}
-		Enqueue([this, id, ownerId] { fBackend->SetOwner(id, ownerId); });
+		EnqueueFor(id, [this, id, ownerId] { fBackend->SetOwner(id, ownerId); });
 	}
-	Enqueue([this, id, show] { fBackend->ShowWindow(id, show); });
+	EnqueueFor(id, [this, id, show] { fBackend->ShowWindow(id, show); });
 	if (show) {
 		fStack.Raise(window);
 		// Pixels that came while the window was hidden were composed but not shown: the
@@ -263,7 +275,7 @@ void DisplayServer::MinimizeWindow(server_window_id id, bool minimize)
 	if (window == nullptr || window->minimized == minimize)
 		return;
 	window->minimized = minimize;
-	Enqueue([this, id, minimize] { fBackend->MinimizeWindow(id, minimize); });
+	EnqueueFor(id, [this, id, minimize] { fBackend->MinimizeWindow(id, minimize); });
 	if (minimize) {
 		if (fActive == id)
 			ActivateFrontmost();
@@ -292,7 +304,7 @@ void DisplayServer::MoveWindow(server_window_id id, BPoint leftTop)
 	window->programMoves.push_back(outer.LeftTop());
 	if (window->programMoves.size() > 16)
 		window->programMoves.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
+	EnqueueFor(id, [this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;
 	event.origin = frame.LeftTop();
@@ -316,7 +328,7 @@ void DisplayServer::ResizeWindow(server_window_id id, float width, float height)
 	window->programSizes.emplace_back(outer.IntegerWidth() + 1, outer.IntegerHeight() + 1);
 	if (window->programSizes.size() > 16)
 		window->programSizes.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
+	EnqueueFor(id, [this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	QueueFlush(window);
 	ServerEvent event;
 	event.kind = ServerEventKind::Resized;
@@ -333,7 +345,7 @@ void DisplayServer::SetTitle(server_window_id id, const std::string& title)
 	if (window == nullptr)
 		return;
 	window->settings.title = title;
-	Enqueue([this, id, title] { fBackend->SetWindowTitle(id, title); });
+	EnqueueFor(id, [this, id, title] { fBackend->SetWindowTitle(id, title); });
 }
 
 void DisplayServer::SetLook(server_window_id id, uint32 look)
@@ -344,7 +356,7 @@ void DisplayServer::SetLook(server_window_id id, uint32 look)
 		return;
 	window->settings.look = look;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native] {
+	EnqueueFor(id, [this, id, native] {
 		fBackend->SetWindowStyle(id, native);
 		fBackend->SetWindowFrame(id, native.frame);
 	});
@@ -360,7 +372,7 @@ void DisplayServer::SetFeel(server_window_id id, uint32 feel)
 		return;
 	window->settings.feel = feel;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
+	EnqueueFor(id, [this, id, native] { fBackend->SetWindowStyle(id, native); });
 	if (window->Visible() && window->IsModal())
 		Activate(window);
 	Restack();
@@ -374,7 +386,7 @@ void DisplayServer::SetFlags(server_window_id id, uint32 flags)
 		return;
 	window->settings.flags = flags;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
+	EnqueueFor(id, [this, id, native] { fBackend->SetWindowStyle(id, native); });
 }
 
 void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
@@ -432,7 +444,7 @@ void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 {
 	server_window_id id = window != nullptr ? window->Id() : 0;
 	if (window != nullptr && focus == BackendFocus::Always)
-		Enqueue([this, id] { fBackend->FocusWindow(id); });
+		EnqueueFor(id, [this, id] { fBackend->FocusWindow(id); });
 	if (id == fActive)
 		return;
 	ServerEvent event;
@@ -447,7 +459,7 @@ void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 		event.active = true;
 		Deliver(window, event);
 		if (focus == BackendFocus::IfChanged)
-			Enqueue([this, id] { fBackend->FocusWindow(id); });
+			EnqueueFor(id, [this, id] { fBackend->FocusWindow(id); });
 	}
 }
 

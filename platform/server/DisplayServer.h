@@ -90,6 +90,9 @@ private:
 
 	void Run();
 	void Enqueue(std::function<void()> work);
+	// Work for one window, dropped when the window is gone by the time it comes up: a window
+	// opened and closed at once never reaches the display.
+	void EnqueueFor(server_window_id id, std::function<void()> work);
 	void RunQueuedWork();
 	void HandleBackendEvent(const BackendEvent& event);
 

@@ -11,6 +11,7 @@
 #include "server/BackendRegistry.h"
 #include "server/DisplayServer.h"
 #include "server/ServerProbe.h"
+#include "server/backend/memory/MemoryBackend.h"
 
 namespace {
 
@@ -341,6 +342,24 @@ TEST_F(ServerRouting, TheEchoOfTheWindowsOwnMinimizeIsNotAskedAgain)
 	EXPECT_TRUE(first.Events(ServerEventKind::Minimize).empty());
 	EXPECT_TRUE(server->IsMinimized(a));
 	EXPECT_FALSE(server->IsActive(a));
+}
+
+TEST_F(ServerRouting, AWindowGoneBeforeTheDisplayCameToItNeverReachesTheDisplay)
+{
+	auto* display = static_cast<MemoryBackend*>(probe->Backend());
+	// A slow display: the server thread is still making the first window while the program
+	// opens and closes twenty more.
+	display->HoldWindowCreation(true);
+	server_window_id kept = Open(first, BRect(10, 10, 109, 109));
+	for (int32 i = 0; i < 20; i++) {
+		RecordingClient passing;
+		server_window_id gone = Open(passing, BRect(20, 20, 119, 119));
+		server->RemoveWindow(gone);
+	}
+	display->HoldWindowCreation(false);
+	Settle();
+	EXPECT_EQ(display->CreatedWindows(), (std::vector<server_window_id>{kept}));
+	EXPECT_FALSE(server->IsHidden(kept));
 }
 
 } // namespace

@@ -21,8 +21,25 @@ BackendRect MemoryBackend::ScreenFrame() const
 
 void MemoryBackend::CreateWindow(server_window_id id, const BackendWindow& window)
 {
-	std::lock_guard<std::mutex> guard(fLock);
+	std::unique_lock<std::mutex> guard(fLock);
+	fCreationReleased.wait(guard, [this] { return !fCreationHeld; });
 	fWindows[id].settings = window;
+	fCreated.push_back(id);
+}
+
+void MemoryBackend::HoldWindowCreation(bool hold)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fCreationHeld = hold;
+	}
+	fCreationReleased.notify_all();
+}
+
+std::vector<server_window_id> MemoryBackend::CreatedWindows()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fCreated;
 }
 
 void MemoryBackend::DestroyWindow(server_window_id id)

@@ -40,6 +40,11 @@ public:
 	void PushEvent(const BackendEvent& event);
 	// The cursor shown last, into *shape; false for the system's arrow.
 	bool ShownCursor(ServerCursor* shape);
+	// Any thread: while held, CreateWindow waits, and the server thread with it, as behind a
+	// slow display.
+	void HoldWindowCreation(bool hold);
+	// Every window created so far, in order.
+	std::vector<server_window_id> CreatedWindows();
 
 private:
 	struct Window {
@@ -55,4 +60,7 @@ private:
 	std::map<server_window_id, Window> fWindows;
 	ServerCursor fCursor;
 	bool fCursorHasShape = false;
+	bool fCreationHeld = false;
+	std::condition_variable fCreationReleased;
+	std::vector<server_window_id> fCreated;
 };
