@@ -10,6 +10,7 @@
 
 #include <KivrelDefs.h>
 
+#include "CalculationClaim.h"
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
@@ -170,10 +171,28 @@ void ResizeFromKeypad(BMessage* message)
 	}
 }
 
+// Only one calculation runs at a time: an Exec meanwhile shows the one that runs instead of
+// seeming to do nothing.
+void ShowRunningProgress()
+{
+	BMessenger progress = CalculationClaim::RunningProgressWindow();
+	if (progress.LockTargetWithTimeout(500000) != B_OK)
+		return;
+	// Locked, the window cannot go away under the call.
+	BLooper* looper = nullptr;
+	progress.Target(&looper);
+	if (auto* window = dynamic_cast<BWindow*>(looper))
+		window->Activate(true);
+	if (looper != nullptr)
+		looper->Unlock();
+}
+
 void StartCalculation(KivrelWin* win)
 {
-	if (oneisrunning)
+	if (oneisrunning) {
+		ShowRunningProgress();
 		return;
+	}
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
 	auto before = win->mxCon->RunningCalculation();

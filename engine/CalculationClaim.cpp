@@ -1,5 +1,7 @@
 #include "CalculationClaim.h"
 
+#include "ShowProgressWin.h"
+
 #include <KivrelDefs.h>
 
 #include <mutex>
@@ -35,8 +37,16 @@ CalculationClaim::~CalculationClaim()
 void CalculationClaim::ShowsProgressIn(ShowProgressWin* window)
 {
 	std::lock_guard<std::mutex> guard(claimLock);
-	if (held)
-		theone = window;
+	if (!held)
+		return;
+	theone = window;
+	progressWindow = BMessenger(nullptr, window);
+}
+
+BMessenger CalculationClaim::RunningProgressWindow()
+{
+	std::lock_guard<std::mutex> guard(claimLock);
+	return holder != nullptr ? holder->progressWindow : BMessenger();
 }
 
 void CalculationClaim::Release()
@@ -45,6 +55,7 @@ void CalculationClaim::Release()
 	if (!held)
 		return;
 	held = false;
+	progressWindow = BMessenger();
 	holder = nullptr;
 	MasterMatrix = nullptr;
 	theone = nullptr;

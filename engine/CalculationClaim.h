@@ -4,6 +4,8 @@
 // that tell the application about it (oneisrunning, MasterMatrix, theone): it sets them when it is
 // taken and clears all three when it is released, so none of them outlives what it names.
 
+#include <Messenger.h>
+
 #include <memory>
 
 class MatrixControl;
@@ -23,9 +25,12 @@ public:
 	// Gives the claim back; a second call does nothing.
 	void Release();
 	bool Held() const;
+	// The running calculation's progress window; no target while none runs or shows.
+	static BMessenger RunningProgressWindow();
 
 private:
 	CalculationClaim() = default;
 
 	bool held = false;
+	BMessenger progressWindow;
 };

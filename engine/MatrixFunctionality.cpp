@@ -58,6 +58,8 @@ void MatrixControl::Run(alNormalWindow* win)
 	title += "x";
 	title += zentil::StringOutOf(n);
 	auto* progress = new ShowProgressWin(400, 100, title.String());
+	// Kept above its main window, so that a click there never hides it.
+	progress->SetOwner(win);
 	progress->stat_bar->SetMaxValue(static_cast<float>(n));
 	progress->calculation = next;
 	next->Claim().ShowsProgressIn(progress);

@@ -225,15 +225,26 @@ void DisplayServer::ShowWindow(server_window_id id, bool show)
 		window->everShown = true;
 		Cascade(window);
 	}
-	if (show && window->IsModal()) {
-		// The window manager keeps a dialog above the window it belongs to: the one in front.
-		server_window_id ownerId = 0;
+	ServerWindow* owner = show ? Find(window->owner) : nullptr;
+	if (owner != nullptr && !owner->Visible())
+		owner = nullptr;
+	if (owner != nullptr && window->IsModal()) {
+		// A box that belongs to a window opens over that window, whichever was in front.
+		fStack.Raise(owner);
+		EnqueueFor(owner->Id(), [this, ownerId = owner->Id()] { fBackend->FocusWindow(ownerId); });
+	}
+	if (show && owner == nullptr && window->IsModal()) {
+		// A dialog of no window in particular belongs to the one in front.
 		for (ServerWindow* other : fStack.FrontToBack()) {
 			if (other != window && other->Visible() && other->Layer() == 0) {
-				ownerId = other->Id();
+				owner = other;
 				break;
 			}
 		}
+	}
+	if (show && (owner != nullptr || window->IsModal())) {
+		// The window manager keeps the window above the one it belongs to.
+		server_window_id ownerId = owner != nullptr ? owner->Id() : 0;
 		EnqueueFor(id, [this, id, ownerId] { fBackend->SetOwner(id, ownerId); });
 	}
 	EnqueueFor(id, [this, id, show] { fBackend->ShowWindow(id, show); });
@@ -397,6 +408,13 @@ void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
 		window->subset.push_back(member);
 }
 
+void DisplayServer::SetOwner(server_window_id id, server_window_id owner)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (ServerWindow* window = Find(id))
+		window->owner = owner != id ? owner : 0;
+}
+
 void DisplayServer::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
                             int32 pixelsPerRow, BRect dirty)
 {
@@ -530,6 +548,13 @@ BRect DisplayServer::Frame(server_window_id id)
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
 	return window != nullptr ? window->Frame() : BRect();
+}
+
+BRect DisplayServer::ZoomFrame(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	return window != nullptr && window->zoomFrame.IsValid() ? window->zoomFrame : fScreenFrame;
 }
 
 std::vector<server_window_id> DisplayServer::FrontToBack()

@@ -51,6 +51,10 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		fRouter.Route(event.input);
 		return;
 	}
+	if (event.kind == BackendEvent::ClipboardChanged) {
+		fBackend->GetClipboardText(&fClipboard);
+		return;
+	}
 	ServerWindow* window = Find(event.window);
 	if (window == nullptr)
 		return;
@@ -89,10 +93,16 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		});
 		if ((flags & B_NOT_ZOOMABLE) || window->IsModal())
 			break;
+		window->zoomFrame = FromBackend(fBackend->ZoomFrame(window->Id()));
 		message.kind = ServerEventKind::Zoom;
 		Deliver(window, message);
 		break;
 	}
+	case BackendEvent::Destroyed:
+		// Nothing is left to show the window in: it is closed, whatever its flags say.
+		message.kind = ServerEventKind::QuitRequested;
+		Deliver(window, message);
+		break;
 	case BackendEvent::Restored:
 		if (window->minimized) {
 			window->minimized = false;

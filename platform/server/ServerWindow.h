@@ -23,6 +23,8 @@ public:
 	bool minimized = false;
 	bool everShown = false;
 	std::vector<server_window_id> subset;
+	server_window_id owner = 0; // the window it is kept above, 0 for none
+	BRect zoomFrame;            // the content a zoom gesture gives it, learnt at the gesture
 	std::shared_ptr<const ServerCursor> viewCursor;
 	// Frames the program asked for whose echo from the backend is still to come.
 	std::deque<BPoint> programMoves;
