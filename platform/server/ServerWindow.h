@@ -41,6 +41,9 @@ public:
 	// The content rectangle and the native window's rectangle, in screen coordinates.
 	BRect Frame() const { return settings.frame; }
 	BRect OuterFrame() const;
+	// Whether the screen point lies on one of the native window's pixels: a pixel reaches to
+	// the next one, so a point between pixels (a scaled display's) belongs to the pixel before.
+	bool Covers(BPoint screenPoint) const;
 	int32 ContentWidth() const;
 	int32 ContentHeight() const;
 
