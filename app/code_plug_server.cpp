@@ -269,7 +269,7 @@ void ResizeCells(KivrelWin* win)
 
 void SetPrecision(const CommandContext& context)
 {
-	GLOBAL_ACCURACY = static_cast<int>(context.message->what) - 17;
+	GLOBAL_ACCURACY = static_cast<int>(context.message->what) - CONST_A1 + 1;
 	context.front->mxCon->Invalidate();
 }
 

@@ -55,7 +55,6 @@ public:
 	// Brings `composed` up to date: content, border, and the drag outline (screen coordinates,
 	// invalid for none). Returns the part that changed, in native coordinates.
 	BRect Compose(BRect dragOutline);
-	bool HasDirty() const { return fDirty.IsValid(); }
 	bool presentQueued = false;
 
 	std::vector<uint32> composed;

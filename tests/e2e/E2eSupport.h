@@ -113,7 +113,6 @@ public:
 		}
 		SDL_FreeSurface(surface);
 	}
-	bool Valid() const { return !fPixels.empty(); }
 	Uint32 At(int x, int y) const
 	{
 		if (x < 0 || y < 0 || x >= fWidth || y >= fHeight)
