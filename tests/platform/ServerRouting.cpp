@@ -362,4 +362,22 @@ TEST_F(ServerRouting, AWindowGoneBeforeTheDisplayCameToItNeverReachesTheDisplay)
 	EXPECT_FALSE(server->IsHidden(kept));
 }
 
+TEST_F(ServerRouting, ABoxThatBelongsToAWindowBehindOpensOverThatWindow)
+{
+	RecordingClient boxClient;
+	server_window_id owner = Open(first, BRect(0, 0, 199, 199));
+	server_window_id front = Open(second, BRect(300, 0, 499, 199));
+	ServerWindowSettings settings;
+	settings.title = "box";
+	settings.frame = BRect(100, 300, 299, 399);
+	settings.look = B_MODAL_WINDOW_LOOK;
+	settings.feel = B_MODAL_APP_WINDOW_FEEL;
+	server_window_id box = server->AddWindow(&boxClient, settings);
+	server->SetOwner(box, owner);
+	server->ShowWindow(box, true);
+	Settle();
+	EXPECT_EQ(server->FrontToBack(), (std::vector<server_window_id>{box, owner, front}));
+	EXPECT_TRUE(server->IsActive(box));
+}
+
 } // namespace
