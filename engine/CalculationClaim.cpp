@@ -1,7 +1,5 @@
 #include "CalculationClaim.h"
 
-#include "ShowProgressWin.h"
-
 #include <KivrelDefs.h>
 
 #include <mutex>
@@ -34,13 +32,13 @@ CalculationClaim::~CalculationClaim()
 	Release();
 }
 
-void CalculationClaim::ShowsProgressIn(ShowProgressWin* window)
+void CalculationClaim::ShowsProgressIn(ShowProgressWin* window, const BMessenger& reach)
 {
 	std::lock_guard<std::mutex> guard(claimLock);
 	if (!held)
 		return;
 	theone = window;
-	progressWindow = BMessenger(nullptr, window);
+	progressWindow = reach;
 }
 
 BMessenger CalculationClaim::RunningProgressWindow()

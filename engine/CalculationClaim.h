@@ -20,8 +20,9 @@ public:
 	CalculationClaim(const CalculationClaim&) = delete;
 	CalculationClaim& operator=(const CalculationClaim&) = delete;
 
-	// Names the calculation's progress window in theone while the claim is held.
-	void ShowsProgressIn(ShowProgressWin* window);
+	// Names the calculation's progress window in theone while the claim is held; `reach` is
+	// the messenger that RunningProgressWindow() hands out meanwhile.
+	void ShowsProgressIn(ShowProgressWin* window, const BMessenger& reach = BMessenger());
 	// Gives the claim back; a second call does nothing.
 	void Release();
 	bool Held() const;

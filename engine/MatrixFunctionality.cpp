@@ -62,7 +62,8 @@ void MatrixControl::Run(alNormalWindow* win)
 	progress->SetOwner(win);
 	progress->stat_bar->SetMaxValue(static_cast<float>(n));
 	progress->calculation = next;
-	next->Claim().ShowsProgressIn(progress);
+	BMessenger progressMessenger(nullptr, progress);
+	next->Claim().ShowsProgressIn(progress, progressMessenger);
 
 	CalculationLinks links;
 	if (win != nullptr)
@@ -70,7 +71,7 @@ void MatrixControl::Run(alNormalWindow* win)
 	links.window = win;
 	if (be_app != nullptr)
 		links.application = BMessenger(nullptr, be_app);
-	links.progressWindow = BMessenger(nullptr, progress);
+	links.progressWindow = progressMessenger;
 	// Connected before it shows, so that a close of the window at once still tells the main
 	// window; shown before the looper starts, so that no end can ask it to quit while Show runs.
 	next->Connect(links);
