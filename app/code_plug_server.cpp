@@ -181,8 +181,11 @@ void ShowRunningProgress()
 	// Locked, the window cannot go away under the call.
 	BLooper* looper = nullptr;
 	progress.Target(&looper);
-	if (auto* window = dynamic_cast<BWindow*>(looper))
+	if (auto* window = dynamic_cast<BWindow*>(looper)) {
+		if (window->IsMinimized())
+			window->Minimize(false);
 		window->Activate(true);
+	}
 	if (looper != nullptr)
 		looper->Unlock();
 }
