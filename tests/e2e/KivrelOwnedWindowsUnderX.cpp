@@ -15,11 +15,17 @@ using namespace kivrel_test;
 // Twelve rows take the literal expansion some seconds: long enough to act while it runs.
 constexpr int kSlowOrder = 12;
 
+// No zero entry, which the expansion would skip, and a strong diagonal, which keeps the value
+// away from zero.
 void WriteMatrix(const std::string& path, int dimension, int seed)
 {
 	std::vector<float> entries;
-	for (int i = 0; i < dimension * dimension; i++)
-		entries.push_back(static_cast<float>((i * 7 + seed * 3 + i * i) % 10 + 1));
+	for (int row = 0; row < dimension; row++) {
+		for (int column = 0; column < dimension; column++) {
+			int entry = row == column ? 10 + seed % 7 : (row * 7 + column * 3 + seed) % 3 + 1;
+			entries.push_back(static_cast<float>(entry));
+		}
+	}
 	WriteMatrixFile(path, dimension, 1, entries);
 }
 
