@@ -149,6 +149,12 @@ bool ServerConnection::GetClipboardText(std::string* text)
 	return true;
 }
 
+void ServerConnection::SetOwner(server_window_id id, server_window_id owner)
+{
+	if (DisplayServer* server = DisplayServer::Get())
+		server->SetOwner(id, owner);
+}
+
 bool ServerConnection::IsActive(server_window_id id)
 {
 	DisplayServer* server = DisplayServer::Get();
@@ -185,6 +191,13 @@ int32 ServerConnection::Scale()
 {
 	DisplayServer* server = DisplayServer::Get();
 	return server != nullptr ? server->Scale() : 1;
+}
+
+BRect ServerConnection::ZoomFrame(server_window_id id)
+{
+	if (DisplayServer* server = DisplayServer::Get())
+		return server->ZoomFrame(id);
+	return ScreenFrame();
 }
 
 BPoint ServerConnection::PointerPosition()
