@@ -1,0 +1,74 @@
+#include "MatrixReading.h"
+
+#include "MatrixFileFormat.h"
+#include "TextMatrix.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+// The first float as the matrix file's dimension, 0 when it is none of 1 … kLargestDimension.
+int32 DimensionOf(const unsigned char* bytes, size_t size)
+{
+	if (size < 4)
+		return 0;
+	uint32_t bits = 0;
+	for (int i = 0; i < 4; i++)
+		bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+	float dim = std::bit_cast<float>(bits);
+	if (std::isnan(dim) || dim < 1 || dim >= kLargestDimension + 1.0f)
+		return 0;
+	return static_cast<int32>(dim);
+}
+
+MatrixReading FromFile(const unsigned char* bytes, size_t size)
+{
+	MatrixReading reading;
+	MatrixFileContents contents = DecodeMatrixFile(bytes, size);
+	if (contents.refused != MatrixFileRefusal::None) {
+		reading.refusal = DescribeRefusal(contents.refused);
+		if (!reading.refusal.empty() && reading.refusal.back() == '.')
+			reading.refusal.pop_back();
+		return reading;
+	}
+	reading.dimension = contents.dimension;
+	reading.coefficient = contents.coefficient;
+	reading.entries = std::move(contents.entries);
+	return reading;
+}
+
+} // namespace
+
+MatrixReading ReadMatrixBytes(const unsigned char* bytes, size_t size)
+{
+	int32 n = DimensionOf(bytes, size);
+	size_t count = static_cast<size_t>(n) * static_cast<size_t>(n);
+	if (n > 0 && size == 4 * (count + 2))
+		return FromFile(bytes, size);
+	std::string_view text(reinterpret_cast<const char*>(bytes), size);
+	if (TextMatrix::IsText(text))
+		return ReadMatrixText(std::string(text));
+	// Too short or too large a dimension says more than "neither".
+	if (n > 0 || DecodeMatrixFile(bytes, size < 4 ? size : 4).refused != MatrixFileRefusal::None)
+		return FromFile(bytes, size);
+	MatrixReading reading;
+	reading.refusal = "is neither a matrix file of Kivrel nor a text matrix";
+	return reading;
+}
+
+MatrixReading ReadMatrixText(const std::string& text)
+{
+	MatrixReading reading;
+	reading.text = true;
+	TextMatrix matrix = TextMatrix::Parse(text, kLargestDimension);
+	if (!matrix.error.empty()) {
+		reading.refusal = matrix.error;
+		return reading;
+	}
+	reading.dimension = matrix.dimension;
+	reading.entries = std::move(matrix.entries);
+	return reading;
+}
