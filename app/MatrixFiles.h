@@ -11,5 +11,6 @@ class BMessage;
 // file of that name is never touched; a failure is reported and leaves nothing behind.
 void SaveMatrixToFile(BMessage* message);
 
-// Opens one shown main window for each readable file of the "refs" field.
+// Opens one shown main window for each file of the "refs" field that holds a matrix file or a
+// text matrix; a box names each other file and says why it did not open.
 void OpenMatrixFiles(BMessage* message);

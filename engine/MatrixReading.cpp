@@ -49,8 +49,13 @@ MatrixReading ReadMatrixBytes(const unsigned char* bytes, size_t size)
 	if (n > 0 && size == 4 * (count + 2))
 		return FromFile(bytes, size);
 	std::string_view text(reinterpret_cast<const char*>(bytes), size);
-	if (TextMatrix::IsText(text))
-		return ReadMatrixText(std::string(text));
+	if (size > kLargestMatrixTextSize && n == 0) {
+		MatrixReading reading;
+		reading.refusal = "is too large for a text matrix and no matrix file of Kivrel";
+		return reading;
+	}
+	if (size <= kLargestMatrixTextSize && TextMatrix::IsText(text))
+		return ReadMatrixText(text);
 	// Too short or too large a dimension says more than "neither".
 	if (n > 0 || DecodeMatrixFile(bytes, size < 4 ? size : 4).refused != MatrixFileRefusal::None)
 		return FromFile(bytes, size);
@@ -59,7 +64,7 @@ MatrixReading ReadMatrixBytes(const unsigned char* bytes, size_t size)
 	return reading;
 }
 
-MatrixReading ReadMatrixText(const std::string& text)
+MatrixReading ReadMatrixText(std::string_view text)
 {
 	MatrixReading reading;
 	reading.text = true;

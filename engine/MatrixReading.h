@@ -8,7 +8,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The longest text matrix read: far more than 500 rows of 500 numbers at full precision take.
+// A reader needs no more than one byte beyond it to decide.
+constexpr size_t kLargestMatrixTextSize = size_t{64} << 20;
 
 struct MatrixReading {
 	// Empty, or why the bytes give no matrix: the end of "The file "name" …", without a full
@@ -25,8 +30,8 @@ struct MatrixReading {
 // A matrix file is told from a text by its own shape: a first float of 1 to 500 (its dimension
 // n, truncated) and exactly 4 · (n² + 2) bytes, whatever its bytes look like. Else valid UTF-8
 // text is a text matrix; else a file whose first float is such a dimension is a matrix file read
-// as far as it goes; anything else is neither.
+// as far as it goes; anything else is neither. Bytes past kLargestMatrixTextSize are no text.
 MatrixReading ReadMatrixBytes(const unsigned char* bytes, size_t size);
 
 // Text alone, as the clipboard gives it.
-MatrixReading ReadMatrixText(const std::string& text);
+MatrixReading ReadMatrixText(std::string_view text);
