@@ -35,4 +35,6 @@ struct KivrelCommand {
 	const char* label;
 	CommandScope scope;
 	void (*run)(const CommandContext& context);
+	// The menu item's key, typed with Alt (as the menus show it) or Ctrl; 0 for none.
+	char shortcut = 0;
 };

@@ -1,8 +1,11 @@
 #include "KivrelWin.h"
 
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Slider.h>
 
+#include <cctype>
 #include <string>
 
 #include <KivrelDefs.h>
@@ -53,10 +56,44 @@ void KivrelWin::BuildMenus()
 		BMenu* menu = command.menu == CommandMenu::Matrix      ? matrix
 		              : command.menu == CommandMenu::Precision ? precision
 		                                                       : nullptr;
-		if (menu != nullptr)
-			AddItemToMenu(command.label, new BMessage(command.code), menu);
+		if (menu == nullptr)
+			continue;
+		BMenuItem* item = AddItemToMenu(command.label, new BMessage(command.code), menu);
+		if (item != nullptr && command.shortcut != 0)
+			item->SetShortcut(command.shortcut, 0);
 	}
 	ShowMenu();
+}
+
+void KivrelWin::DispatchMessage(BMessage* message, BHandler* target)
+{
+	if (message->what == B_KEY_DOWN && ChooseByControlKey(message))
+		return;
+	alQAWin::DispatchMessage(message, target);
+}
+
+bool KivrelWin::ChooseByControlKey(BMessage* message)
+{
+	int32 modifiers = 0;
+	const char* bytes = nullptr;
+	if (MainFrameMenu == nullptr || message->FindInt32("modifiers", &modifiers) != B_OK ||
+	    message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0' ||
+	    bytes[1] != '\0' || (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) != B_CONTROL_KEY)
+		return false;
+	auto lower = [](char key) { return std::tolower(static_cast<unsigned char>(key)); };
+	for (const KivrelCommand& command : code_plug_server::Commands()) {
+		if (command.shortcut == 0 || lower(command.shortcut) != lower(bytes[0]))
+			continue;
+		BMenuItem* item = MainFrameMenu->FindItem(command.code);
+		uint32 itemModifiers = 0;
+		if (item == nullptr || item->Shortcut(&itemModifiers) == 0 ||
+		    (itemModifiers & B_SHIFT_KEY) != (static_cast<uint32>(modifiers) & B_SHIFT_KEY))
+			continue;
+		if (item->IsEnabled())
+			item->Invoke();
+		return true;
+	}
+	return false;
 }
 
 void KivrelWin::BuildToolbar()

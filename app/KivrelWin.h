@@ -27,6 +27,8 @@ public:
 	// locked.
 	void ForgetFileName();
 
+	void DispatchMessage(BMessage* message, BHandler* target) override;
+
 	alBitmapButton* TCBb1;
 	alBitmapButton* TCBb2;
 	alBitmapButton* TCBb3;
@@ -40,6 +42,9 @@ public:
 	MatrixControl* mxCon;
 
 private:
+	// The menus show their keys with Alt, as the platform has it; users of this desktop type
+	// them with Ctrl, which chooses the same item.
+	bool ChooseByControlKey(BMessage* message);
 	void BuildMenus();
 	void BuildToolbar();
 	void BuildGrid(int n, int cellSize);

@@ -1,5 +1,6 @@
 #include "code_plug_server.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <FilePanel.h>
 #include <Message.h>
@@ -14,6 +15,7 @@
 #include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
+#include "MatrixClipboard.h"
 #include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
@@ -40,6 +42,8 @@ constexpr uint32 kSaveMessage = 'SAVE';
 constexpr uint32 kShowOpenPanel = 'KOpn';
 constexpr uint32 kShowSavePanel = 'KSav';
 constexpr int kResizedCellSize = 70;
+constexpr uint32 kCopyMatrix = 'KCpy';
+constexpr uint32 kPasteMatrix = 'KPst';
 
 // Seen released before the command's work begins.
 void Release(BControl* button)
@@ -186,6 +190,16 @@ void StartCalculation(KivrelWin* win)
 	prog->CursorBusy();
 }
 
+// The value with three decimals, and a button that copies it at full precision.
+void ShowResult(float result)
+{
+	auto* box = new BAlert("OKBox", zentil::fStringOutOf(result, 3).String(), "Copy", "OK", nullptr,
+	                       B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_INFO_ALERT);
+	box->SetShortcut(1, B_ENTER);
+	if (box->Go() == 0)
+		CopyValue(result);
+}
+
 // The notice names its main window and carries the result. A window closed while its
 // calculation ran is gone by now; the application then hears a notice without a window, and
 // only the cursor changes, whichever window the calculation belonged to.
@@ -206,7 +220,7 @@ void CalculationDone(BMessage* message)
 			float result = 0;
 			message->FindBool("complete", &complete);
 			if (complete && message->FindFloat("result", &result) == B_OK)
-				zentil::OKBox(zentil::fStringOutOf(result, 3).String());
+				ShowResult(result);
 		}
 	}
 	prog->CursorArrow();
@@ -273,6 +287,10 @@ constexpr KivrelCommand kCommands[] = {
      [](const CommandContext& c) { AskForSave(c.front); }},
     {CONST_SaveMatrixToFile, Menu::Matrix, "Save As", Scope::FrontWindow,
      [](const CommandContext& c) { AskForSave(c.front); }},
+    {kCopyMatrix, Menu::Matrix, "Copy", Scope::FrontWindow,
+     [](const CommandContext& c) { CopyMatrix(c.front); }, 'C'},
+    {kPasteMatrix, Menu::Matrix, "Paste", Scope::FrontWindow,
+     [](const CommandContext& c) { PasteMatrix(c.front); }, 'V'},
     {CONST_MirrorMajor, Menu::Matrix, "Mirror along major axis", Scope::FrontWindow,
      [](const CommandContext& c) {
 	     c.front->mxCon->SpiegelnHaupt();

@@ -3,6 +3,7 @@
 #include <InterfaceDefs.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <memory>
@@ -16,6 +17,10 @@ std::atomic<DisplayServer*> sInstance{nullptr};
 
 // How long the server thread sleeps when nothing happens; every request wakes it at once.
 constexpr int32 kIdleWaitMs = 250;
+
+// How long a request for the desktop's clipboard waits for the server thread; beyond the time
+// the display itself gives a program that owns the text to answer.
+constexpr std::chrono::seconds kClipboardPatience{2};
 
 // What the headless screen shows where no window is.
 constexpr uint32 kDesktopColor = 0xff336699;
@@ -660,6 +665,21 @@ void DisplayServer::SetClipboardText(const std::string& text)
 
 std::string DisplayServer::ClipboardText()
 {
+	// Another program may have copied while one of ours kept the focus, so the desktop is asked
+	// each time, on the thread that owns the backend. A backend without a clipboard, or one that
+	// does not answer in time, leaves the text last known.
+	auto asked = std::make_shared<std::promise<void>>();
+	std::future<void> answered = asked->get_future();
+	Enqueue([this, asked] {
+		std::string text;
+		if (fBackend->GetClipboardText(&text)) {
+			std::lock_guard<std::mutex> guard(fLock);
+			fClipboard = text;
+		}
+		asked->set_value();
+	});
+	if (std::this_thread::get_id() != fThread.get_id())
+		answered.wait_for(kClipboardPatience);
 	std::lock_guard<std::mutex> guard(fLock);
 	return fClipboard;
 }
