@@ -195,6 +195,7 @@ void ShowResult(float result)
 {
 	auto* box = new BAlert("OKBox", zentil::fStringOutOf(result, 3).String(), "Copy", "OK", nullptr,
 	                       B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_INFO_ALERT);
+	box->SetShortcut(0, 'c');
 	box->SetShortcut(1, B_ENTER);
 	if (box->Go() == 0)
 		CopyValue(result);

@@ -1,0 +1,175 @@
+// Matrices in and out on a real X display, as a person moves them between programs: a
+// spreadsheet's cells put on the clipboard by xclip and pasted with Ctrl+V give the value that
+// kivrel-det gives for that text; the grid copied with Ctrl+C comes back from the clipboard with
+// the same bits; a CSV file given at launch opens as its matrix.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "E2eSupport.h"
+#include "ProgramRun.h"
+
+namespace {
+
+using kivrel_test::FileContents;
+using kivrel_test::FirstLineOf;
+using kivrel_test::KivrelProgramPath;
+using kivrel_test::XSession;
+
+class ClipboardUnderX : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(std::filesystem::exists(KivrelProgramPath())) << KivrelProgramPath();
+		ASSERT_EQ(std::system("command -v xclip >/dev/null"), 0)
+		    << "xclip is missing: scripts/setup installs it";
+		std::string reason;
+		ASSERT_TRUE(session.Start(&reason)) << reason;
+		folder = kivrel_test::ArtifactPath("e2e-clipboard-" + std::to_string(getpid()));
+		std::filesystem::create_directories(folder);
+	}
+	void TearDown() override { std::filesystem::remove_all(folder); }
+
+	std::string Write(const std::string& name, const std::string& text)
+	{
+		std::string path = folder + "/" + name;
+		std::ofstream(path, std::ios::binary) << text;
+		return path;
+	}
+
+	// Starts Kivrel with these arguments and waits until its main window has the focus.
+	void StartKivrel(const std::vector<std::string>& arguments, const std::string& name)
+	{
+		output = kivrel_test::ArtifactPath("e2e-" + name + "-output.txt");
+		kivrel = session.Launch(KivrelProgramPath(), output, arguments);
+		ASSERT_GT(kivrel, 0);
+		ASSERT_TRUE(XSession::Poll([&] {
+			main = FirstLineOf(
+			    session.Output("xdotool search --onlyvisible --classname Kivrel 2>/dev/null"));
+			return !main.empty() &&
+			       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
+		})) << FileContents(output);
+	}
+
+	std::string Clipboard() const
+	{
+		return session.Output("xclip -o -selection clipboard 2>/dev/null");
+	}
+
+	// Another program owns the clipboard with this text, as a spreadsheet does after a copy.
+	void OfferFromAnotherProgram(const std::string& text)
+	{
+		std::string file = Write("offered", text);
+		pid_t xclip =
+		    session.Launch({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", file},
+		                   kivrel_test::ArtifactPath("e2e-xclip-output.txt"));
+		ASSERT_GT(xclip, 0);
+		ASSERT_TRUE(XSession::Poll([&] { return Clipboard() == text; })) << Clipboard();
+	}
+
+	// Calculates with the exec button, presses the result box's Copy with its key and gives
+	// back the bits of the value copied; the screenshot shows the box.
+	uint32_t CalculateAndCopyTheResult(const std::string& screenshot)
+	{
+		// The exec button is the sixth of the toolbar: x 245 to 290, y 30 to 75 of the content.
+		EXPECT_EQ(session.Run("xdotool mousemove --window " + main + " 267 52 click 1"), 0);
+		std::string box;
+		EXPECT_TRUE(XSession::Poll(
+		    [&] {
+			    box = FirstLineOf(
+			        session.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null"));
+			    return !box.empty() &&
+			           FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == box;
+		    },
+		    std::chrono::seconds(20)))
+		    << FileContents(output);
+		session.Screenshot(kivrel_test::ArtifactPath(screenshot));
+		EXPECT_EQ(session.Run("xdotool key c"), 0);
+		EXPECT_TRUE(XSession::Poll([&] {
+			return session.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null")
+			    .empty();
+		}));
+		std::string copied;
+		float value = 0;
+		EXPECT_TRUE(XSession::Poll([&] {
+			copied = Clipboard();
+			auto [end, failure] =
+			    std::from_chars(copied.data(), copied.data() + copied.size(), value);
+			return failure == std::errc() && end == copied.data() + copied.size();
+		})) << copied;
+		return std::bit_cast<uint32_t>(value);
+	}
+
+	// The bits kivrel-det gives for a file: "value 0x…" with --hex.
+	static uint32_t DetBits(const std::string& file)
+	{
+		kivrel_test::ProgramOutput run =
+		    kivrel_test::RunProgram({kivrel_test::BuiltProgram("det/kivrel-det"), "--hex", file});
+		EXPECT_EQ(run.status, 0) << run.err;
+		size_t hex = run.out.find(" 0x");
+		EXPECT_NE(hex, std::string::npos) << run.out;
+		return static_cast<uint32_t>(std::stoul(run.out.substr(hex + 3), nullptr, 16));
+	}
+
+	void CloseKivrel()
+	{
+		EXPECT_EQ(kivrel_test::CloseActiveWindowAndWait(session, main, kivrel), 0)
+		    << FileContents(output);
+	}
+
+	XSession session;
+	std::string folder;
+	std::string output;
+	std::string main;
+	pid_t kivrel = -1;
+};
+
+TEST_F(ClipboardUnderX, ASpreadsheetsCellsPastedWithCtrlVGiveTheValueKivrelDetGivesForThem)
+{
+	// Four rows of four cells as a spreadsheet copies them: tabs, CR LF, decimals.
+	const std::string cells = "1.5\t2\t-3\t4\r\n0.25\t5\t6\t7\r\n8\t9\t10.75\t-11\r\n"
+	                          "12\t13\t14\t15.5\r\n";
+	StartKivrel({}, "clipboard-paste");
+	OfferFromAnotherProgram(cells);
+	ASSERT_EQ(session.Run("xdotool key ctrl+v"), 0);
+	// The 3 × 3 grid becomes 4 × 4: the window takes its first size again, which it has, so
+	// the paste is seen in the result only.
+	session.Screenshot(kivrel_test::ArtifactPath("e2e-clipboard-pasted.png"));
+	uint32_t shown = CalculateAndCopyTheResult("e2e-clipboard-paste-result.png");
+	EXPECT_EQ(shown, DetBits(Write("cells.tsv", cells)));
+	session.Screenshot(kivrel_test::ArtifactPath("e2e-clipboard-after-paste.png"));
+	CloseKivrel();
+}
+
+TEST_F(ClipboardUnderX, TheGridCopiedWithCtrlCComesBackWithTheSameBits)
+{
+	std::string file = folder + "/tricky.kivrel";
+	kivrel_test::WriteMatrixFile(file, 2, 1, {0.1f, 1.0f / 3, -2.5e-7f, 16777216});
+	StartKivrel({file}, "clipboard-copy");
+	ASSERT_EQ(session.Run("xdotool key ctrl+c"), 0);
+	const std::string expected = "0.1\t0.33333334\n-2.5e-07\t16777216\n";
+	std::string copied;
+	EXPECT_TRUE(XSession::Poll([&] { return (copied = Clipboard()) == expected; })) << copied;
+	session.Screenshot(kivrel_test::ArtifactPath("e2e-clipboard-copied.png"));
+	CloseKivrel();
+}
+
+TEST_F(ClipboardUnderX, ACsvFileGivenAtLaunchOpensAsItsMatrix)
+{
+	std::string csv = Write("matrix.csv", "2,1,0\n1,3,1\n0,1,4.5\n");
+	StartKivrel({csv}, "clipboard-csv");
+	std::string title;
+	EXPECT_TRUE(XSession::Poll([&] {
+		title = session.Output("xprop -id " + main + " _NET_WM_NAME 2>/dev/null");
+		return title.find("\"matrix.csv \u2014 Kivrel\"") != std::string::npos;
+	})) << title;
+	session.Screenshot(kivrel_test::ArtifactPath("e2e-clipboard-csv.png"));
+	EXPECT_EQ(CalculateAndCopyTheResult("e2e-clipboard-csv-result.png"), DetBits(csv));
+	CloseKivrel();
+}
+
+} // namespace
