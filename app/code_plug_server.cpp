@@ -115,6 +115,17 @@ void ReceiveRefs(BMessage* message)
 	}
 }
 
+// Files dropped on a main window open as the open panel's do, on the application's thread.
+void OpenDroppedFiles(BMessage* message)
+{
+	entry_ref ref;
+	if (message->FindRef("refs", &ref) != B_OK)
+		return;
+	BMessage refs(*message);
+	refs.what = B_REFS_RECEIVED;
+	prog->PostMessage(&refs);
+}
+
 void MainWindowGone()
 {
 	// The window has left the registry already; two ending at once may both ask, which is
@@ -345,6 +356,8 @@ constexpr KivrelCommand kCommands[] = {
      [](const CommandContext& c) { ShowSavePanel(c.message); }},
     {B_REFS_RECEIVED, Menu::None, nullptr, Scope::Application,
      [](const CommandContext& c) { ReceiveRefs(c.message); }},
+    {B_SIMPLE_DATA, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { OpenDroppedFiles(c.message); }},
 };
 
 } // namespace

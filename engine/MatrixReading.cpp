@@ -24,6 +24,20 @@ int32 DimensionOf(const unsigned char* bytes, size_t size)
 	return static_cast<int32>(dim);
 }
 
+// A matrix file of a dimension beyond the largest, as earlier versions without a limit wrote
+// them: an integral first float and the size that follows from it.
+bool IsTooLargeMatrixFile(const unsigned char* bytes, size_t size)
+{
+	uint32_t bits = 0;
+	for (int i = 0; i < 4; i++)
+		bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+	float dim = std::bit_cast<float>(bits);
+	if (!(dim >= kLargestDimension + 1.0f && dim < 1e6f) || dim != std::trunc(dim))
+		return false;
+	size_t n = static_cast<size_t>(dim);
+	return size == 4 * (n * n + 2);
+}
+
 MatrixReading FromFile(const unsigned char* bytes, size_t size)
 {
 	MatrixReading reading;
@@ -56,8 +70,7 @@ MatrixReading ReadMatrixBytes(const unsigned char* bytes, size_t size)
 	}
 	if (size <= kLargestMatrixTextSize && TextMatrix::IsText(text))
 		return ReadMatrixText(text);
-	// Too short or too large a dimension says more than "neither".
-	if (n > 0 || DecodeMatrixFile(bytes, size < 4 ? size : 4).refused != MatrixFileRefusal::None)
+	if (n > 0 || size < 4 || IsTooLargeMatrixFile(bytes, size))
 		return FromFile(bytes, size);
 	MatrixReading reading;
 	reading.refusal = "is neither a matrix file of Kivrel nor a text matrix";

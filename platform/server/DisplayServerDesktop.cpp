@@ -120,6 +120,16 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		break;
+	case BackendEvent::FileDropped: {
+		// A window that a modal one blocks takes no drop, as it takes no click.
+		ServerWindow* modal = fStack.BlockingModal();
+		if (modal != nullptr && modal != window && !window->IsModal())
+			break;
+		message.kind = ServerEventKind::FileDropped;
+		message.file = event.file;
+		Deliver(window, message);
+		break;
+	}
 	default:
 		break;
 	}

@@ -36,6 +36,7 @@ struct BackendEvent {
 		Resized, // the drawable area is now width × height pixels
 		FocusGained,
 		Exposed,
+		FileDropped, // a file of another program dropped on the window; its path in `file`
 	};
 	Kind kind = None;
 	server_window_id window = 0;
@@ -43,6 +44,7 @@ struct BackendEvent {
 	BackendPoint position;
 	int32 width = 0;
 	int32 height = 0;
+	std::string file;
 };
 
 class ServerBackend {

@@ -117,6 +117,28 @@ TEST_F(KivrelOpenText, AFileThatIsNeitherOrNotSquareIsNamedInABoxAndOpensNothing
 	              "comma between digits");
 }
 
+TEST_F(KivrelOpenText, AFileDroppedOnTheWindowOpensAsItsMatrixAndOneThatIsNeitherGetsABox)
+{
+	Launch();
+	KivrelWin* front = Front();
+	Write(scratch / "dropped.csv", "0,1\n1,0\n");
+	std::vector<KivrelWin*> before = MainWindows();
+	ASSERT_TRUE(TestDriver::DropFile(front, scratch / "dropped.csv"));
+	KivrelWin* window = NewWindow(before);
+	ASSERT_NE(window, nullptr);
+	EXPECT_EQ(Entries(window->mxCon), (std::vector<float>{0, 1, 1, 0}));
+	EXPECT_EQ(std::string(window->Title()), "dropped.csv \u2014 Kivrel");
+
+	Write(scratch / "picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+	ASSERT_TRUE(TestDriver::DropFile(front, scratch / "picture.png"));
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(BoxText(box),
+	          "The file \"picture.png\" is neither a matrix file of Kivrel nor a text matrix.");
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+	EXPECT_EQ(MainWindows().size(), before.size() + 1);
+}
+
 // A read-only medium: a small memory file system mounted again read-only. Needs root; empty
 // `path` when it cannot be made.
 class ReadOnlyMedium {

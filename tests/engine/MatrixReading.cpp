@@ -138,13 +138,15 @@ TEST(MatrixReading, AMatrixFileIsToldFromTextByItsShapeAndAFileThatIsNeitherIsRe
 	EXPECT_EQ(shortened.entries, (std::vector<float>{1, 1, 2, 3}));
 
 	// Neither text nor a file whose first float is a dimension of 1 to 500.
+	// A picture's first four bytes make a float of 52816.
 	for (const std::string& bytes : {Floats({0.5f, 4, 6}), Floats({std::nanf(""), 4, 6}),
+	                                 std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
 	                                 std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10)}) {
 		MatrixReading neither = Read(bytes);
 		EXPECT_EQ(neither.refusal, "is neither a matrix file of Kivrel nor a text matrix");
 		EXPECT_EQ(neither.dimension, 0);
 	}
-	MatrixReading tooLarge = Read(Floats({501, 1, 0}));
+	MatrixReading tooLarge = Read(FileOf(501, 1, std::vector<float>(501 * 501)));
 	EXPECT_NE(tooLarge.refusal.find("more than 500"), std::string::npos) << tooLarge.refusal;
 }
 

@@ -481,6 +481,9 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 	context.heldButtons = fButtons;
 	context.keyModifiers = static_cast<uint16>(SDL_GetModState());
 	bool translated = TranslateSdlEvent(sdl, context, event);
+	// The dropped path is ours to free, whether or not it was taken.
+	if (sdl.type == SDL_DROPFILE || sdl.type == SDL_DROPTEXT)
+		SDL_free(sdl.drop.file);
 	// Held buttons follow every press and release, in our windows or not.
 	if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)
 		fButtons = event->input.buttons;
