@@ -1,7 +1,8 @@
 // Matrices in and out on a real X display, as a person moves them between programs: a
 // spreadsheet's cells put on the clipboard by xclip and pasted with Ctrl+V give the value that
 // kivrel-det gives for that text; the grid copied with Ctrl+C comes back from the clipboard with
-// the same bits; a CSV file given at launch opens as its matrix.
+// the same bits; a CSV file given at launch, or dropped on the window as a file manager drops
+// it, opens as its matrix.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -20,7 +21,7 @@ using kivrel_test::FirstLineOf;
 using kivrel_test::KivrelProgramPath;
 using kivrel_test::XSession;
 
-class ClipboardUnderX : public testing::Test {
+class TextMatricesUnderX : public testing::Test {
 protected:
 	void SetUp() override
 	{
@@ -29,7 +30,7 @@ protected:
 		    << "xclip is missing: scripts/setup installs it";
 		std::string reason;
 		ASSERT_TRUE(session.Start(&reason)) << reason;
-		folder = kivrel_test::ArtifactPath("e2e-clipboard-" + std::to_string(getpid()));
+		folder = kivrel_test::ArtifactPath("e2e-text-" + std::to_string(getpid()));
 		std::filesystem::create_directories(folder);
 	}
 	void TearDown() override { std::filesystem::remove_all(folder); }
@@ -128,7 +129,7 @@ protected:
 	pid_t kivrel = -1;
 };
 
-TEST_F(ClipboardUnderX, ASpreadsheetsCellsPastedWithCtrlVGiveTheValueKivrelDetGivesForThem)
+TEST_F(TextMatricesUnderX, ASpreadsheetsCellsPastedWithCtrlVGiveTheValueKivrelDetGivesForThem)
 {
 	// Four rows of four cells as a spreadsheet copies them: tabs, CR LF, decimals.
 	const std::string cells = "1.5\t2\t-3\t4\r\n0.25\t5\t6\t7\r\n8\t9\t10.75\t-11\r\n"
@@ -145,7 +146,7 @@ TEST_F(ClipboardUnderX, ASpreadsheetsCellsPastedWithCtrlVGiveTheValueKivrelDetGi
 	CloseKivrel();
 }
 
-TEST_F(ClipboardUnderX, TheGridCopiedWithCtrlCComesBackWithTheSameBits)
+TEST_F(TextMatricesUnderX, TheGridCopiedWithCtrlCComesBackWithTheSameBits)
 {
 	std::string file = folder + "/tricky.kivrel";
 	kivrel_test::WriteMatrixFile(file, 2, 1, {0.1f, 1.0f / 3, -2.5e-7f, 16777216});
@@ -158,7 +159,7 @@ TEST_F(ClipboardUnderX, TheGridCopiedWithCtrlCComesBackWithTheSameBits)
 	CloseKivrel();
 }
 
-TEST_F(ClipboardUnderX, ACsvFileGivenAtLaunchOpensAsItsMatrix)
+TEST_F(TextMatricesUnderX, ACsvFileGivenAtLaunchOpensAsItsMatrix)
 {
 	std::string csv = Write("matrix.csv", "2,1,0\n1,3,1\n0,1,4.5\n");
 	StartKivrel({csv}, "clipboard-csv");
@@ -169,6 +170,41 @@ TEST_F(ClipboardUnderX, ACsvFileGivenAtLaunchOpensAsItsMatrix)
 	})) << title;
 	session.Screenshot(kivrel_test::ArtifactPath("e2e-clipboard-csv.png"));
 	EXPECT_EQ(CalculateAndCopyTheResult("e2e-clipboard-csv-result.png"), DetBits(csv));
+	CloseKivrel();
+}
+
+TEST_F(TextMatricesUnderX, ACsvFileDroppedOnTheWindowOpensAsItsMatrix)
+{
+	std::string csv = Write("dropped.csv", "4;1\n2;3\n");
+	StartKivrel({}, "text-drop");
+	std::string geometry = session.Output("xdotool getwindowgeometry --shell " + main);
+	auto value = [&](const std::string& name) {
+		size_t at = geometry.find(name + "=");
+		return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + name.size() + 1));
+	};
+	int x = value("X") + value("WIDTH") / 2;
+	int y = value("Y") + value("HEIGHT") / 2;
+	ASSERT_GT(x, 0) << geometry;
+	std::string dropper = kivrel_test::TestProgramPath("XdndDrop");
+	ASSERT_EQ(session.Run(dropper + " " + main + " " + std::to_string(x) + " " + std::to_string(y) +
+	                      " '" + csv + "'"),
+	          0);
+	std::string opened;
+	ASSERT_TRUE(XSession::Poll([&] {
+		opened = FirstLineOf(session.Output(
+		    "xdotool search --onlyvisible --name '^dropped.csv \u2014 Kivrel$' 2>/dev/null"));
+		return !opened.empty() &&
+		       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == opened;
+	})) << FileContents(output);
+	session.Screenshot(kivrel_test::ArtifactPath("e2e-text-dropped.png"));
+	main = opened;
+	EXPECT_EQ(CalculateAndCopyTheResult("e2e-text-dropped-result.png"), DetBits(csv));
+	ASSERT_EQ(session.Run("xdotool key alt+F4"), 0);
+	ASSERT_TRUE(XSession::Poll([&] {
+		return FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) != opened;
+	}));
+	main =
+	    FirstLineOf(session.Output("xdotool search --onlyvisible --classname Kivrel 2>/dev/null"));
 	CloseKivrel();
 }
 
