@@ -48,10 +48,13 @@ void FillFromReading(MatrixControl* grid, void* data)
 	std::copy(reading->entries.begin(), reading->entries.end(), grid->float_matrix);
 }
 
-std::string RefusalText(const std::string& refusal)
+std::string RefusalText(const std::string& text, const std::string& refusal)
 {
+	// Also what a display answers that cannot hand the text over.
+	if (text.empty())
+		return "The clipboard holds no text, so nothing was pasted.";
 	if (refusal == "holds no numbers")
-		return "The clipboard holds no numbers, so nothing was pasted.";
+		return "The clipboard's text holds no numbers, so nothing was pasted.";
 	return "The clipboard's text is no square matrix, so nothing was pasted: " + refusal + ".";
 }
 
@@ -65,9 +68,10 @@ void CopyMatrix(KivrelWin* win)
 
 void PasteMatrix(KivrelWin* win)
 {
-	MatrixReading reading = ReadMatrixText(TakeText());
+	std::string text = TakeText();
+	MatrixReading reading = ReadMatrixText(text);
 	if (!reading.refusal.empty()) {
-		zentil::ErrorBox(RefusalText(reading.refusal).c_str());
+		zentil::ErrorBox(RefusalText(text, reading.refusal).c_str());
 		return;
 	}
 	PutMatrix(win, reading);

@@ -666,8 +666,8 @@ void DisplayServer::SetClipboardText(const std::string& text)
 std::string DisplayServer::ClipboardText()
 {
 	// Another program may have copied while one of ours kept the focus, so the desktop is asked
-	// each time, on the thread that owns the backend. A backend without a clipboard, or one that
-	// does not answer in time, leaves the text last known.
+	// each time, on the thread that owns the backend. A backend without a clipboard leaves the
+	// text last known; one that does not answer in time gives none, rather than an old one.
 	auto asked = std::make_shared<std::promise<void>>();
 	std::future<void> answered = asked->get_future();
 	Enqueue([this, asked] {
@@ -678,8 +678,9 @@ std::string DisplayServer::ClipboardText()
 		}
 		asked->set_value();
 	});
-	if (std::this_thread::get_id() != fThread.get_id())
-		answered.wait_for(kClipboardPatience);
+	if (std::this_thread::get_id() != fThread.get_id() &&
+	    answered.wait_for(kClipboardPatience) != std::future_status::ready)
+		return {};
 	std::lock_guard<std::mutex> guard(fLock);
 	return fClipboard;
 }

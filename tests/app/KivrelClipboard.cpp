@@ -201,7 +201,8 @@ TEST_F(KivrelClipboard, TextThatIsNoSquareMatrixGetsABoxNamingTheLineAndNothingC
 	                       "a separator: write decimal points, and commas only between numbers."},
 	    {tooMany, "The clipboard's text is no square matrix, so nothing was pasted: more than 500 "
 	              "rows, the most Kivrel takes."},
-	    {"", "The clipboard holds no numbers, so nothing was pasted."},
+	    {"# nur ein Kommentar\n", "The clipboard's text holds no numbers, so nothing was pasted."},
+	    {"", "The clipboard holds no text, so nothing was pasted."},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.box);

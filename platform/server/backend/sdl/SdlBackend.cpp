@@ -385,14 +385,12 @@ void SdlBackend::SetClipboardText(const std::string& text)
 	SDL_SetClipboardText(text.c_str());
 }
 
+// The desktop has a clipboard: when it holds no text, or the text cannot be had, that is empty
+// text, never the text last known.
 bool SdlBackend::GetClipboardText(std::string* text)
 {
-	if (!SDL_HasClipboardText())
-		return false;
 	char* copied = SDL_GetClipboardText();
-	if (copied == nullptr)
-		return false;
-	*text = copied;
+	*text = copied != nullptr ? copied : "";
 	SDL_free(copied);
 	return true;
 }
