@@ -62,8 +62,12 @@ std::string RefusalText(const std::string& text, const std::string& refusal)
 
 void CopyMatrix(KivrelWin* win)
 {
+	if (!win->Lock())
+		return;
 	MatrixControl* grid = win->mxCon;
-	PutText(TextMatrix::Write(grid->matrix_dimension, grid->float_matrix));
+	std::string text = TextMatrix::Write(grid->matrix_dimension, grid->float_matrix);
+	win->Unlock();
+	PutText(text);
 }
 
 void PasteMatrix(KivrelWin* win)
@@ -79,16 +83,19 @@ void PasteMatrix(KivrelWin* win)
 
 void PutMatrix(KivrelWin* win, const MatrixReading& reading)
 {
+	if (!win->Lock())
+		return;
 	MatrixControl* grid = win->mxCon;
 	if (reading.dimension != grid->matrix_dimension) {
 		win->ReplaceGrid(reading.dimension, grid->square_size, FillFromReading,
 		                 const_cast<MatrixReading*>(&reading));
-		return;
+	} else {
+		grid->AbandonCalculation();
+		FillFromReading(grid, const_cast<MatrixReading*>(&reading));
+		grid->ReloadBuffer();
+		grid->Invalidate();
 	}
-	grid->AbandonCalculation();
-	FillFromReading(grid, const_cast<MatrixReading*>(&reading));
-	grid->ReloadBuffer();
-	grid->Invalidate();
+	win->Unlock();
 }
 
 void CopyValue(float value)
