@@ -58,7 +58,8 @@ public:
 	// focus itself. The grab ends with the window or with another call.
 	void SetKeyboardGrab(server_window_id id, bool grab);
 
-	// Text copied by the program or, when one of its windows gains the focus, by others.
+	// The desktop's clipboard text, asked for each time; a backend without a clipboard keeps the
+	// text the program copied last.
 	void SetClipboardText(const std::string& text);
 	std::string ClipboardText();
 

@@ -105,7 +105,6 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		HandleUserResize(window, event.width, event.height);
 		break;
 	case BackendEvent::FocusGained: {
-		fBackend->GetClipboardText(&fClipboard);
 		// The display focused this window already: telling it again would start a round
 		// of focus echoes. Only a modal window that blocks it takes the focus back.
 		ServerWindow* modal = fStack.BlockingModal();
