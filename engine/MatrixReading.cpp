@@ -73,7 +73,7 @@ MatrixReading ReadMatrixBytes(const unsigned char* bytes, size_t size)
 	if (n > 0 || size < 4 || IsTooLargeMatrixFile(bytes, size))
 		return FromFile(bytes, size);
 	MatrixReading reading;
-	reading.refusal = "is neither a matrix file of Kivrel nor a text matrix";
+	reading.refusal = "is neither a matrix file of Kivrel nor a text matrix in UTF-8";
 	return reading;
 }
 

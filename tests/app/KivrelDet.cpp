@@ -131,7 +131,7 @@ TEST_F(KivrelDet, RefusesBadFilesOneLineEachAndComputesTheRest)
 	     "line 1: '1,5' has a comma between digits, which may be a decimal comma or a separator: "
 	     "write decimal points, and commas only between numbers"},
 	    {"neither", Write("neither", std::string("\0\0\0\x3f\0\0\x80\x40", 8)),
-	     "is neither a matrix file of Kivrel nor a text matrix"},
+	     "is neither a matrix file of Kivrel nor a text matrix in UTF-8"},
 	    {"too short", Write("stub", std::string("\0\x01", 2)),
 	     "holds no matrix: it is shorter than the 4 bytes of its dimension"},
 	    {"too large", WriteMatrixFile("large", 501, 1, std::vector<float>(501 * 501, 1.0f)),

@@ -106,8 +106,9 @@ TEST_F(KivrelOpenText, AFileThatIsNeitherOrNotSquareIsNamedInABoxAndOpensNothing
 {
 	Launch();
 	Write(scratch / "photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01", 12));
-	ExpectRefused(scratch / "photo.jpg",
-	              "The file \"photo.jpg\" is neither a matrix file of Kivrel nor a text matrix.");
+	ExpectRefused(
+	    scratch / "photo.jpg",
+	    "The file \"photo.jpg\" is neither a matrix file of Kivrel nor a text matrix in UTF-8.");
 	Write(scratch / "wide.csv", "1,2,3\n4,5,6\n");
 	ExpectRefused(scratch / "wide.csv", "The file \"wide.csv\" is no matrix that Kivrel reads: 2 "
 	                                    "rows of 3 numbers: the matrix is not square.");
@@ -133,8 +134,9 @@ TEST_F(KivrelOpenText, AFileDroppedOnTheWindowOpensAsItsMatrixAndOneThatIsNeithe
 	ASSERT_TRUE(TestDriver::DropFile(front, scratch / "picture.png"));
 	BAlert* box = WaitForBox("ErrorBox");
 	ASSERT_NE(box, nullptr);
-	EXPECT_EQ(BoxText(box),
-	          "The file \"picture.png\" is neither a matrix file of Kivrel nor a text matrix.");
+	EXPECT_EQ(
+	    BoxText(box),
+	    "The file \"picture.png\" is neither a matrix file of Kivrel nor a text matrix in UTF-8.");
 	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 	EXPECT_EQ(MainWindows().size(), before.size() + 1);
 }

@@ -138,12 +138,14 @@ TEST(MatrixReading, AMatrixFileIsToldFromTextByItsShapeAndAFileThatIsNeitherIsRe
 	EXPECT_EQ(shortened.entries, (std::vector<float>{1, 1, 2, 3}));
 
 	// Neither text nor a file whose first float is a dimension of 1 to 500.
-	// A picture's first four bytes make a float of 52816.
+	// A picture's first four bytes make a float of 52816; a Latin-1 comment is no UTF-8.
 	for (const std::string& bytes : {Floats({0.5f, 4, 6}), Floats({std::nanf(""), 4, 6}),
 	                                 std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+	                                 std::string("# Gr\xF6\xDF"
+	                                             "e\n1 2\n3 4\n"),
 	                                 std::string("\xFF\xD8\xFF\xE0\0\x10JFIF", 10)}) {
 		MatrixReading neither = Read(bytes);
-		EXPECT_EQ(neither.refusal, "is neither a matrix file of Kivrel nor a text matrix");
+		EXPECT_EQ(neither.refusal, "is neither a matrix file of Kivrel nor a text matrix in UTF-8");
 		EXPECT_EQ(neither.dimension, 0);
 	}
 	MatrixReading tooLarge = Read(FileOf(501, 1, std::vector<float>(501 * 501)));
