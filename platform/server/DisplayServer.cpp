@@ -20,7 +20,7 @@ constexpr int32 kIdleWaitMs = 250;
 
 // How long a request for the desktop's clipboard waits for the server thread; beyond the time
 // the display itself gives a program that owns the text to answer.
-constexpr std::chrono::seconds kClipboardPatience{2};
+constexpr std::chrono::seconds kClipboardPatience{5};
 
 // What the headless screen shows where no window is.
 constexpr uint32 kDesktopColor = 0xff336699;

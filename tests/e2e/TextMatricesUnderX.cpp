@@ -1,8 +1,8 @@
 // Matrices in and out on a real X display, as a person moves them between programs: a
 // spreadsheet's cells put on the clipboard by xclip and pasted with Ctrl+V give the value that
-// kivrel-det gives for that text; the grid copied with Ctrl+C comes back from the clipboard with
-// the same bits; a CSV file given at launch, or dropped on the window as a file manager drops
-// it, opens as its matrix.
+// kivrel-det gives for that text, and a large one arrives whole; the grid copied with Ctrl+C comes
+// back from the clipboard with the same bits; a CSV file given at launch, or dropped on the window
+// as a file manager drops it, opens as its matrix.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "E2eSupport.h"
 #include "ProgramRun.h"
@@ -143,6 +145,42 @@ TEST_F(TextMatricesUnderX, ASpreadsheetsCellsPastedWithCtrlVGiveTheValueKivrelDe
 	uint32_t shown = CalculateAndCopyTheResult("e2e-clipboard-paste-result.png");
 	EXPECT_EQ(shown, DetBits(Write("cells.tsv", cells)));
 	session.Screenshot(kivrel_test::ArtifactPath("e2e-clipboard-after-paste.png"));
+	CloseKivrel();
+}
+
+// More than a megabyte, which an X program hands over in parts: 300 rows of 300 numbers with the
+// digits of doubles, as a spreadsheet copies them. The copy back has the floats' own shortest
+// digits, so it is told from the text offered.
+TEST_F(TextMatricesUnderX, ALargeMatrixThatAnotherProgramHandsOverInPartsArrivesWhole)
+{
+	std::mt19937 random(300);
+	std::uniform_real_distribution<double> anyValue(-1000, 1000);
+	std::string cells, copy;
+	char number[32];
+	for (int row = 0; row < 300; row++) {
+		for (int column = 0; column < 300; column++) {
+			double value = anyValue(random);
+			char end = column < 299 ? '\t' : '\n';
+			cells.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+			cells += end;
+			copy.append(
+			    number,
+			    std::to_chars(number, number + sizeof number, static_cast<float>(value)).ptr);
+			copy += end;
+		}
+	}
+	ASSERT_GT(cells.size(), 1500000u);
+	StartKivrel({}, "text-large");
+	OfferFromAnotherProgram(cells);
+	ASSERT_EQ(session.Run("xdotool key ctrl+v"), 0);
+	ASSERT_EQ(session.Run("xdotool key ctrl+c"), 0);
+	std::string copied;
+	EXPECT_TRUE(
+	    XSession::Poll([&] { return (copied = Clipboard()) == copy; }, std::chrono::seconds(20)))
+	    << copied.size() << " bytes: " << copied.substr(0, 80) << FileContents(output);
+	EXPECT_TRUE(
+	    session.Output("xdotool search --onlyvisible --name '^ErrorBox$' 2>/dev/null").empty());
+	session.Screenshot(kivrel_test::ArtifactPath("e2e-text-large.png"));
 	CloseKivrel();
 }
 
