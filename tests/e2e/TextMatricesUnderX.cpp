@@ -184,16 +184,21 @@ TEST_F(TextMatricesUnderX, ALargeMatrixThatAnotherProgramHandsOverInPartsArrives
 	CloseKivrel();
 }
 
-TEST_F(TextMatricesUnderX, TheGridCopiedWithCtrlCComesBackWithTheSameBits)
+// And pasted back into the window: our own copy, which the program itself must hand over.
+TEST_F(TextMatricesUnderX, TheGridCopiedWithCtrlCComesBackWithTheSameBitsAndPastesBack)
 {
 	std::string file = folder + "/tricky.kivrel";
-	kivrel_test::WriteMatrixFile(file, 2, 1, {0.1f, 1.0f / 3, -2.5e-7f, 16777216});
-	StartKivrel({file}, "clipboard-copy");
+	kivrel_test::WriteMatrixFile(file, 2, 2, {0.1f, 1.0f / 3, -2.5e-7f, 16777216});
+	StartKivrel({file}, "text-copy");
 	ASSERT_EQ(session.Run("xdotool key ctrl+c"), 0);
 	const std::string expected = "0.1\t0.33333334\n-2.5e-07\t16777216\n";
 	std::string copied;
 	EXPECT_TRUE(XSession::Poll([&] { return (copied = Clipboard()) == expected; })) << copied;
-	session.Screenshot(kivrel_test::ArtifactPath("e2e-clipboard-copied.png"));
+	session.Screenshot(kivrel_test::ArtifactPath("e2e-text-copied.png"));
+	// The paste sets the coefficient 2 to 1: the value is then the text's, as kivrel-det has it.
+	ASSERT_EQ(session.Run("xdotool key ctrl+v"), 0);
+	EXPECT_EQ(CalculateAndCopyTheResult("e2e-text-copy-pasted-result.png"),
+	          DetBits(Write("copied.txt", expected)));
 	CloseKivrel();
 }
 

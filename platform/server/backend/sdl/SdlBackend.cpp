@@ -389,8 +389,11 @@ void SdlBackend::Present(server_window_id id, const uint32* pixels, int32 width,
 void SdlBackend::SetClipboardText(const std::string& text)
 {
 	SDL_SetClipboardText(text.c_str());
-	if (fX11 != nullptr)
+	// SDL's claim must have reached the display before another connection asks for the owner.
+	if (fX11 != nullptr) {
+		fX11->Sync();
 		fClipboardOwner = X11Clipboard::Owner();
+	}
 }
 
 // The desktop has a clipboard: when it holds no text, or the text cannot be had, that is empty
