@@ -1,5 +1,6 @@
 #include "code_plug_server.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <FilePanel.h>
 #include <Message.h>
@@ -18,6 +19,7 @@
 #include "KivrelQuestions.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
+#include "MatrixClipboard.h"
 #include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
@@ -44,6 +46,8 @@ constexpr uint32 kSaveMessage = 'SAVE';
 constexpr uint32 kShowOpenPanel = 'KOpn';
 constexpr uint32 kShowSavePanel = 'KSav';
 constexpr int kResizedCellSize = 70;
+constexpr uint32 kCopyMatrix = 'KCpy';
+constexpr uint32 kPasteMatrix = 'KPst';
 
 // The folder and file name a panel request starts with.
 constexpr const char* kFolderField = "folder";
@@ -171,6 +175,17 @@ void ReceiveRefs(BMessage* message)
 	}
 }
 
+// Files dropped on a main window open as the open panel's do, on the application's thread.
+void OpenDroppedFiles(BMessage* message)
+{
+	entry_ref ref;
+	if (message->FindRef("refs", &ref) != B_OK)
+		return;
+	BMessage refs(*message);
+	refs.what = B_REFS_RECEIVED;
+	prog->PostMessage(&refs);
+}
+
 void MainWindowGone()
 {
 	// The window has left the registry already; two ending at once may both ask, which is
@@ -285,6 +300,17 @@ void StartCalculation(KivrelWin* win)
 	prog->CursorBusy();
 }
 
+// The value with three decimals, and a button that copies it at full precision.
+void ShowResult(float result)
+{
+	auto* box = new BAlert("OKBox", zentil::fStringOutOf(result, 3).String(), "Copy", "OK", nullptr,
+	                       B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_INFO_ALERT);
+	box->SetShortcut(0, 'c');
+	box->SetShortcut(1, B_ENTER);
+	if (box->Go() == 0)
+		CopyValue(result);
+}
+
 // The notice names its main window and carries the result. A window closed while its
 // calculation ran is gone by now; the application then hears a notice without a window, and
 // only the cursor changes, whichever window the calculation belonged to.
@@ -305,7 +331,7 @@ void CalculationDone(BMessage* message)
 			float result = 0;
 			message->FindBool("complete", &complete);
 			if (complete && message->FindFloat("result", &result) == B_OK)
-				zentil::OKBox(zentil::fStringOutOf(result, 3).String());
+				ShowResult(result);
 		}
 	}
 	prog->CursorArrow();
@@ -410,6 +436,10 @@ constexpr KivrelCommand kCommands[] = {
      [](const CommandContext& c) { AskForSave(c.front); }, 's', 0},
     {CONST_SaveMatrixToFile, Menu::Matrix, "Save As", Scope::FrontWindow,
      [](const CommandContext& c) { AskForSave(c.front); }, 's', B_SHIFT_KEY},
+    {kCopyMatrix, Menu::Matrix, "Copy", Scope::FrontWindow,
+     [](const CommandContext& c) { CopyMatrix(c.front); }, 'c', 0},
+    {kPasteMatrix, Menu::Matrix, "Paste", Scope::FrontWindow,
+     [](const CommandContext& c) { PasteMatrix(c.front); }, 'v', 0},
     {CONST_MirrorMajor, Menu::Matrix, "Mirror along major axis", Scope::FrontWindow,
      [](const CommandContext& c) {
 	     c.front->mxCon->SpiegelnHaupt();
@@ -472,6 +502,8 @@ constexpr KivrelCommand kCommands[] = {
 	     RememberFolder(c.message);
 	     ReceiveRefs(c.message);
      }},
+    {B_SIMPLE_DATA, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { OpenDroppedFiles(c.message); }},
 };
 
 } // namespace

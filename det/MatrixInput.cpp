@@ -1,8 +1,6 @@
 #include "MatrixInput.h"
 
-#include "TextMatrix.h"
-
-#include <MatrixFileFormat.h>
+#include <MatrixReading.h>
 
 #include <sys/stat.h>
 
@@ -54,27 +52,11 @@ MatrixInput MatrixInput::Read(const std::string& file)
 	std::string bytes;
 	if (!ReadAll(file, &bytes, &input.refusal))
 		return input;
-	if (TextMatrix::IsText(bytes)) {
-		TextMatrix text = TextMatrix::Parse(bytes, kLargestDimension);
-		if (!text.error.empty()) {
-			input.refusal = text.error;
-			return input;
-		}
-		input.dimension = text.dimension;
-		input.entries = std::move(text.entries);
-		return input;
-	}
-	MatrixFileContents contents =
-	    DecodeMatrixFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-	if (contents.refused != MatrixFileRefusal::None) {
-		input.refusal = DescribeRefusal(contents.refused);
-		// The application's sentence ends with a full stop; a line of ours does not.
-		if (!input.refusal.empty() && input.refusal.back() == '.')
-			input.refusal.pop_back();
-		return input;
-	}
-	input.dimension = contents.dimension;
-	input.coefficient = contents.coefficient;
-	input.entries = std::move(contents.entries);
+	MatrixReading reading =
+	    ReadMatrixBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+	input.refusal = std::move(reading.refusal);
+	input.dimension = reading.dimension;
+	input.coefficient = reading.coefficient;
+	input.entries = std::move(reading.entries);
 	return input;
 }

@@ -87,6 +87,11 @@ TEST_F(KivrelDet, PrintsTheValueOfEachKindOfFile)
 	     {},
 	     "-3.000\n"},
 	    {"a comma locale", {Write("half", "0.5 1\n1 5\n")}, {"LC_ALL=de_DE.UTF-8"}, "1.500\n"},
+	    {"a byte-order mark, a German comment, no-break space, CR line ends, form feed and the "
+	     "Unicode minus",
+	     {Write("editor", "\xEF\xBB\xBF# Gr\u00F6\u00DFe 2\r3\u00A01\r\f\u22121 2\n")},
+	     {},
+	     "7.000\n"},
 	    {"several files are named", {text, file}, {}, text + ": -3.000\n" + file + ": 6.000\n"},
 	};
 	for (const Case& c : cases) {
@@ -122,6 +127,11 @@ TEST_F(KivrelDet, RefusesBadFilesOneLineEachAndComputesTheRest)
 	    {"out of range", Write("huge", "1e39\n"),
 	     "line 1: '1e39' lies outside the range of 32-bit floats"},
 	    {"empty", Write("empty", ""), "holds no numbers"},
+	    {"a decimal comma", Write("komma", "1,5;2\n3;4\n"),
+	     "line 1: '1,5' has a comma between digits, which may be a decimal comma or a separator: "
+	     "write decimal points, and commas only between numbers"},
+	    {"neither", Write("neither", std::string("\0\0\0\x3f\0\0\x80\x40", 8)),
+	     "is neither a matrix file of Kivrel nor a text matrix in UTF-8"},
 	    {"too short", Write("stub", std::string("\0\x01", 2)),
 	     "holds no matrix: it is shorter than the 4 bytes of its dimension"},
 	    {"too large", WriteMatrixFile("large", 501, 1, std::vector<float>(501 * 501, 1.0f)),

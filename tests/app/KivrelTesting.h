@@ -95,7 +95,9 @@ inline entry_ref RefTo(const std::string& path)
 class KivrelApp : public testing::Test {
 protected:
 	// Files given here arrive as the refs message of a launch, before the application is ready.
-	void Launch(const std::vector<std::string>& files = {})
+	// The first `errorBoxes` boxes that the start-up shows for them are answered, and their
+	// texts kept in startUpBoxes.
+	void Launch(const std::vector<std::string>& files = {}, size_t errorBoxes = 0)
 	{
 		TestDriver::UseHeadlessDisplay();
 		KivrelEntry();
@@ -111,6 +113,12 @@ protected:
 			prog->Run();
 			ended = true;
 		});
+		while (startUpBoxes.size() < errorBoxes) {
+			BAlert* box = WaitForBox("ErrorBox");
+			ASSERT_NE(box, nullptr);
+			startUpBoxes.push_back(BoxText(box));
+			ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+		}
 		// The first main window is shown in the middle of the start-up, which then runs on.
 		ASSERT_TRUE(kivrel_test::WaitUntil([] { return !MainWindows().empty(); }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
@@ -210,6 +218,7 @@ protected:
 
 	std::thread appThread;
 	std::atomic<bool> ended{false};
+	std::vector<std::string> startUpBoxes;
 };
 
 } // namespace kivrel_app_test
