@@ -14,10 +14,13 @@
 #include "KivrelAppGlobals.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
+#include "MatrixCalculation.h"
 #include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
+#include "ReferenceCalculation.h"
+#include "ResultBox.h"
 #include "ZentilCodes.h"
 #include "alBitmapButton.h"
 #include "alHandler.h"
@@ -189,6 +192,17 @@ void StartCalculation(KivrelWin* win)
 // The notice names its main window and carries the result. A window closed while its
 // calculation ran is gone by now; the application then hears a notice without a window, and
 // only the cursor changes, whichever window the calculation belonged to.
+// The exact value of the calculation that this notice ends, while its grid still holds it.
+std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* notice)
+{
+	void* calculation = nullptr;
+	notice->FindPointer("calculation", &calculation);
+	std::shared_ptr<MatrixCalculation> running = window->mxCon->RunningCalculation();
+	if (!running || running.get() != calculation)
+		return nullptr;
+	return running->Reference();
+}
+
 void CalculationDone(BMessage* message)
 {
 	void* window = nullptr;
@@ -206,7 +220,7 @@ void CalculationDone(BMessage* message)
 			float result = 0;
 			message->FindBool("complete", &complete);
 			if (complete && message->FindFloat("result", &result) == B_OK)
-				zentil::OKBox(zentil::fStringOutOf(result, 3).String());
+				ResultBox::Show(result, ReferenceOf(done, message));
 		}
 	}
 	prog->CursorArrow();

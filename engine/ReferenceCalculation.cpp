@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -18,6 +19,19 @@ ReferenceCalculation::~ReferenceCalculation()
 	Stop();
 	if (thread.joinable())
 		thread.join();
+}
+
+std::size_t ReferenceCalculation::BudgetShare(const float* matrix, int n, std::size_t budget)
+{
+	std::size_t needed = ExactDeterminant::BytesNeeded(matrix, n);
+	return needed <= budget / 4 ? needed : 0;
+}
+
+ReferenceLimits ReferenceCalculation::LimitsWithin(std::size_t share, std::size_t budget)
+{
+	ReferenceLimits limits;
+	limits.bytes = share != 0 ? share : std::max<std::size_t>(1, budget / 4);
+	return limits;
 }
 
 bool ReferenceCalculation::Start()
@@ -39,6 +53,12 @@ bool ReferenceCalculation::Start()
 void ReferenceCalculation::RunHere()
 {
 	Run();
+}
+
+void ReferenceCalculation::EndWithoutThread()
+{
+	Finish(ExactDeterminant::Without(ExactDeterminant::Outcome::NoThread,
+	                                 "no thread could be started for it"));
 }
 
 void ReferenceCalculation::Run()

@@ -24,10 +24,19 @@ public:
 	ReferenceCalculation(const ReferenceCalculation&) = delete;
 	ReferenceCalculation& operator=(const ReferenceCalculation&) = delete;
 
+	// The part of a calculation's memory budget that the reference of this matrix takes out of
+	// it: what it needs, while that is at most a quarter of the budget; else none, and the
+	// reference, held to that quarter, gives up.
+	static std::size_t BudgetShare(const float* matrix, int n, std::size_t budget);
+	// The limits of a reference beside an expansion with this budget.
+	static ReferenceLimits LimitsWithin(std::size_t share, std::size_t budget);
+
 	// Starts the thread; false, with nothing started, when no thread can be had.
 	bool Start();
 	// Computes on the calling thread instead; returns when done.
 	void RunHere();
+	// Where Start found no thread and nothing may wait for RunHere: ends without a value.
+	void EndWithoutThread();
 	// Any thread; the thread leaves at its next step.
 	void Stop();
 	// Blocks until it has ended (done, given up or stopped); false if the time ran out first.
