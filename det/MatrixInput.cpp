@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,14 @@ struct FileCloser {
 	void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The whole file; false with a reason when it cannot be read.
-bool ReadAll(const std::string& name, std::string* bytes, std::string* refusal)
+// The most bytes of text that a matrix of the largest order can take: 500 × 500 numbers of up
+// to 64 characters each, separators and comments included. No binary matrix file is as long.
+constexpr std::size_t kLargestTextSize = std::size_t{16} << 20;
+constexpr std::size_t kMostRead = std::max(kLargestTextSize, kLargestMatrixFileSize);
+
+// The file's first kMostRead bytes and whether it holds more; false with a reason when it cannot
+// be read. No more is read, whatever the file is (/dev/zero, a pipe without end).
+bool ReadBounded(const std::string& name, std::string* bytes, bool* longer, std::string* refusal)
 {
 	std::unique_ptr<std::FILE, FileCloser> opened;
 	std::FILE* file = stdin;
@@ -36,12 +43,21 @@ bool ReadAll(const std::string& name, std::string* bytes, std::string* refusal)
 		}
 	}
 	char buffer[65536];
-	std::size_t got;
-	while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+	*longer = false;
+	while (bytes->size() <= kMostRead) {
+		std::size_t wanted = std::min(sizeof buffer, kMostRead + 1 - bytes->size());
+		std::size_t got = std::fread(buffer, 1, wanted, file);
+		if (got == 0)
+			break;
 		bytes->append(buffer, got);
+	}
 	if (std::ferror(file)) {
 		*refusal = std::string("cannot be read: ") + std::strerror(errno);
 		return false;
+	}
+	if (bytes->size() > kMostRead) {
+		bytes->resize(kMostRead);
+		*longer = true;
 	}
 	return true;
 }
@@ -52,8 +68,18 @@ MatrixInput MatrixInput::Read(const std::string& file)
 {
 	MatrixInput input;
 	std::string bytes;
-	if (!ReadAll(file, &bytes, &input.refusal))
+	bool longer = false;
+	if (!ReadBounded(file, &bytes, &longer, &input.refusal))
 		return input;
+	if (longer && TextMatrix::IsText(bytes)) {
+		input.refusal = "holds more than " + std::to_string(kLargestTextSize >> 20) +
+		                " MB of text, more than a matrix of " + std::to_string(kLargestDimension) +
+		                " rows needs";
+		return input;
+	}
+	// Beyond its entries the application reads nothing of a matrix file, however long it is.
+	if (longer)
+		bytes.resize(kLargestMatrixFileSize);
 	if (TextMatrix::IsText(bytes)) {
 		TextMatrix text = TextMatrix::Parse(bytes, kLargestDimension);
 		if (!text.error.empty()) {

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -272,6 +273,13 @@ ExactDeterminant ExactDeterminant::Compute(const float* matrix, int n, float koe
 		return Without(Outcome::TooLarge, "it needs about " + ByteWords(needed) +
 		                                      ", more than the memory budget of " +
 		                                      ByteWords(allowed));
+
+	// FLINT and GMP end the process where an allocation fails: what is not there for the whole
+	// computation is found out before it begins.
+	if (void* room = std::malloc(needed); room != nullptr)
+		std::free(room);
+	else
+		return Without(Outcome::TooLarge, "there is not enough memory for it");
 
 	IntegerMatrix integers(n);
 	for (int r = 0; r < n; r++) {
