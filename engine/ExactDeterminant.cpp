@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -185,8 +186,13 @@ std::string Plural(long count, const char* one, const char* many)
 
 std::string DurationWords(double seconds)
 {
+	if (seconds < 1) {
+		char text[32];
+		std::snprintf(text, sizeof text, "%.2g seconds", seconds);
+		return text;
+	}
 	if (seconds < 90)
-		return Plural(std::max(1L, std::lround(seconds)), "second", "seconds");
+		return Plural(std::lround(seconds), "second", "seconds");
 	if (seconds < 90 * 60)
 		return Plural(std::lround(seconds / 60), "minute", "minutes");
 	if (seconds < 48 * 3600)

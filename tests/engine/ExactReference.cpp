@@ -193,7 +193,7 @@ TEST(ExactReference, GivesUpWithItsReasonBeyondItsLimits)
 	quick.seconds = 1e-4;
 	ExactDeterminant slow = ExactDeterminant::Compute(known.entries.data(), 200, 1, quick);
 	EXPECT_EQ(slow.outcome, ExactDeterminant::Outcome::TooSlow);
-	EXPECT_NE(slow.reason.find("the limit of 1 second"), std::string::npos) << slow.reason;
+	EXPECT_NE(slow.reason.find("the limit of 0.0001 seconds"), std::string::npos) << slow.reason;
 
 	ReferenceLimits small;
 	small.bytes = 4096;
