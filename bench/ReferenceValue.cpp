@@ -160,16 +160,24 @@ void BM_ExpansionWithExactValueBeside(benchmark::State& state)
 	ReferenceLimits limits;
 	limits.seconds = 1e6;
 	double alone = 0, beside = 0;
-	for (auto _ : state) {
+	bool besideFirst = false;
+	auto timed = [&] {
 		Clock::time_point start = Clock::now();
 		benchmark::DoNotOptimize(EvaluateExpansion(matrix.data(), n, 1, settings));
-		alone += std::chrono::duration<double>(Clock::now() - start).count();
-
-		ReferenceCalculation reference(heavy.data(), 500, 1, limits);
-		reference.Start();
-		start = Clock::now();
-		benchmark::DoNotOptimize(EvaluateExpansion(matrix.data(), n, 1, settings));
-		beside += std::chrono::duration<double>(Clock::now() - start).count();
+		return std::chrono::duration<double>(Clock::now() - start).count();
+	};
+	for (auto _ : state) {
+		// Turn about, so that neither figure always comes first.
+		besideFirst = !besideFirst;
+		if (!besideFirst)
+			alone += timed();
+		{
+			ReferenceCalculation reference(heavy.data(), 500, 1, limits);
+			reference.Start();
+			beside += timed();
+		}
+		if (besideFirst)
+			alone += timed();
 	}
 	double runs = static_cast<double>(state.iterations());
 	state.counters["alone_ms"] = alone / runs * 1e3;
@@ -177,6 +185,6 @@ void BM_ExpansionWithExactValueBeside(benchmark::State& state)
 	state.counters["beside_over_alone"] = beside / alone;
 	state.counters["processors"] = processors;
 }
-BENCHMARK(BM_ExpansionWithExactValueBeside)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpansionWithExactValueBeside)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
