@@ -132,6 +132,9 @@ void MatrixCalculation::Abandon()
 		gridDetached = true;
 		if (state == State::Claimed || state == State::Running)
 			state = State::Abandoned;
+		// Its box is shown only while the grid holds the calculation: nothing reads it now.
+		if (reference)
+			reference->Stop();
 	}
 	End();
 }

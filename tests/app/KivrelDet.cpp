@@ -280,8 +280,9 @@ TEST_F(KivrelDet, HostileInputGivesOneLineInBoundedMemory)
 		ProgramOutput run = Shell(c.command, 256 * 1024);
 		EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.err;
 		EXPECT_EQ(Lines(run.out + run.err).size(), 1u) << run.out << run.err;
-		if (std::string(c.name) == "a 4 x 4 in 1 GiB" && run.status == 0)
+		if (std::string(c.name) == "a 4 x 4 in 1 GiB" && run.status == 0) {
 			EXPECT_EQ(run.out, expected.out);
+		}
 	}
 
 	std::string token(10 * 1000 * 1000, 'x');
