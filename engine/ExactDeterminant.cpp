@@ -15,16 +15,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
-// The value is mantissa × 2^exponent.
+// The value is mantissa × 2^exponent. A plain GMP number, not FLINT's: FLINT keeps the numbers
+// of each thread in a cache of that thread's, which the computing thread frees when it is done.
 struct ExactValue {
-	fmpz_t mantissa;
+	mpz_t mantissa;
 	long exponent = 0;
 
-	ExactValue() { fmpz_init(mantissa); }
-	~ExactValue() { fmpz_clear(mantissa); }
+	ExactValue() { mpz_init(mantissa); }
+	~ExactValue() { mpz_clear(mantissa); }
 	ExactValue(const ExactValue&) = delete;
 	ExactValue& operator=(const ExactValue&) = delete;
 };
@@ -254,6 +256,18 @@ ExactDeterminant ExactDeterminant::Compute(const float* matrix, int n, float koe
                                            const std::atomic<bool>* stop,
                                            std::atomic<double>* fraction)
 {
+	ExactDeterminant result = ComputeExactly(matrix, n, koeffizient, limits, stop, fraction);
+	// Every FLINT number of this call is gone: the thread's cache of them goes too, so that a
+	// thread that ends leaves nothing behind.
+	flint_cleanup();
+	return result;
+}
+
+ExactDeterminant ExactDeterminant::ComputeExactly(const float* matrix, int n, float koeffizient,
+                                                  const ReferenceLimits& limits,
+                                                  const std::atomic<bool>* stop,
+                                                  std::atomic<double>* fraction)
+{
 	std::size_t cells = static_cast<std::size_t>(n) * n;
 	bool finite = std::isfinite(koeffizient);
 	for (std::size_t i = 0; i < cells && finite; i++)
@@ -380,42 +394,47 @@ ExactDeterminant ExactDeterminant::Compute(const float* matrix, int n, float koe
 	fmpz_fdiv_q_2exp(half.v, modulus.v, 1);
 	if (fmpz_cmp(residue.v, half.v) > 0)
 		fmpz_sub(residue.v, residue.v, modulus.v);
-	fmpz_mul(value->mantissa, residue.v, divisor.v);
-	fmpz_mul_si(value->mantissa, value->mantissa, coefficient.mantissa);
+	Integer product;
+	fmpz_mul(product.v, residue.v, divisor.v);
+	fmpz_mul_si(product.v, product.v, coefficient.mantissa);
 	value->exponent = scaled.TotalShift() + coefficient.exponent;
-	if (!fmpz_is_zero(value->mantissa)) {
-		flint_bitcnt_t twos = fmpz_val2(value->mantissa);
-		fmpz_tdiv_q_2exp(value->mantissa, value->mantissa, twos);
+	if (!fmpz_is_zero(product.v)) {
+		flint_bitcnt_t twos = fmpz_val2(product.v);
+		fmpz_tdiv_q_2exp(product.v, product.v, twos);
 		value->exponent += static_cast<long>(twos);
 	} else {
 		value->exponent = 0;
 	}
+	fmpz_get_mpz(value->mantissa, product.v);
 	Report(fraction, 1);
 	return result;
 }
 
 int ExactDeterminant::Sign() const
 {
-	return Known() ? fmpz_sgn(value->mantissa) : 0;
+	return Known() ? mpz_sgn(value->mantissa) : 0;
 }
 
 std::string ExactDeterminant::FixedText(int decimals) const
 {
 	decimals = std::max(0, decimals);
 	std::string digits;
-	if (Known() && !fmpz_is_zero(value->mantissa)) {
-		Integer scaled, ten;
-		fmpz_abs(scaled.v, value->mantissa);
-		fmpz_set_ui(ten.v, 10);
-		fmpz_pow_ui(ten.v, ten.v, static_cast<ulong>(decimals));
-		fmpz_mul(scaled.v, scaled.v, ten.v);
+	if (Known() && mpz_sgn(value->mantissa) != 0) {
+		mpz_t scaled, ten;
+		mpz_init(scaled);
+		mpz_init(ten);
+		mpz_abs(scaled, value->mantissa);
+		mpz_ui_pow_ui(ten, 10, static_cast<unsigned long>(decimals));
+		mpz_mul(scaled, scaled, ten);
 		if (value->exponent >= 0)
-			fmpz_mul_2exp(scaled.v, scaled.v, static_cast<ulong>(value->exponent));
+			mpz_mul_2exp(scaled, scaled, static_cast<mp_bitcnt_t>(value->exponent));
 		else
-			fmpz_fdiv_q_2exp(scaled.v, scaled.v, static_cast<ulong>(-value->exponent));
-		char* text = fmpz_get_str(nullptr, 10, scaled.v);
-		digits = text;
-		flint_free(text);
+			mpz_fdiv_q_2exp(scaled, scaled, static_cast<mp_bitcnt_t>(-value->exponent));
+		digits.resize(mpz_sizeinbase(scaled, 10) + 2);
+		mpz_get_str(digits.data(), 10, scaled);
+		digits.resize(std::strlen(digits.c_str()));
+		mpz_clear(ten);
+		mpz_clear(scaled);
 	}
 	if (digits.size() < static_cast<std::size_t>(decimals) + 1)
 		digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
@@ -439,10 +458,10 @@ std::string ExactDeterminant::ShownText(int decimals) const
 
 double ExactDeterminant::Approximation() const
 {
-	if (!Known() || fmpz_is_zero(value->mantissa))
+	if (!Known() || mpz_sgn(value->mantissa) == 0)
 		return 0;
-	slong exponent = 0;
-	double fraction = fmpz_get_d_2exp(&exponent, value->mantissa);
+	long exponent = 0;
+	double fraction = mpz_get_d_2exp(&exponent, value->mantissa);
 	long total = static_cast<long>(exponent) + value->exponent;
 	if (total > 4096)
 		return fraction < 0 ? -HUGE_VAL : HUGE_VAL;

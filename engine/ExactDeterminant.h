@@ -59,5 +59,10 @@ public:
 	double Approximation() const;
 
 private:
+	static ExactDeterminant ComputeExactly(const float* matrix, int n, float koeffizient,
+	                                       const ReferenceLimits& limits,
+	                                       const std::atomic<bool>* stop,
+	                                       std::atomic<double>* fraction);
+
 	std::shared_ptr<const ExactValue> value;
 };
