@@ -189,9 +189,6 @@ void StartCalculation(KivrelWin* win)
 	prog->CursorBusy();
 }
 
-// The notice names its main window and carries the result. A window closed while its
-// calculation ran is gone by now; the application then hears a notice without a window, and
-// only the cursor changes, whichever window the calculation belonged to.
 // The exact value of the calculation that this notice ends, while its grid still holds it.
 std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* notice)
 {
@@ -203,6 +200,9 @@ std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* n
 	return running->Reference();
 }
 
+// The notice names its main window and carries the result. A window closed while its
+// calculation ran is gone by now; the application then hears a notice without a window, and
+// only the cursor changes, whichever window the calculation belonged to.
 void CalculationDone(BMessage* message)
 {
 	void* window = nullptr;

@@ -54,8 +54,9 @@ void MatrixCalculation::Accompany(std::shared_ptr<ReferenceCalculation> referenc
 {
 	std::lock_guard<std::mutex> guard(mutex);
 	reference = std::move(referenceX);
-	if (state != State::Claimed && state != State::Running && state != State::Completed &&
-	    reference)
+	// A calculation that ended without a result has nothing for it to judge.
+	bool ended = state == State::Abandoned || (state == State::Ended && !hasResult);
+	if (ended && reference)
 		reference->Stop();
 }
 
