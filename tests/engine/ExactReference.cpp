@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <flint/fmpq_mat.h>
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -122,6 +125,94 @@ TEST(ExactReference, FindsTheDeterminantOfProductsOfKnownFactors)
 		ASSERT_EQ(exact.outcome, ExactDeterminant::Outcome::Exact) << exact.reason;
 		EXPECT_EQ(exact.Approximation(), known.determinant);
 		EXPECT_EQ(exact.Sign(), known.determinant > 0 ? 1 : -1);
+	}
+}
+
+// A float as the rational number it is.
+void SetRational(fmpq_t rational, float value)
+{
+	int exponent = 0;
+	float fraction = std::frexp(value, &exponent);
+	fmpz_set_si(fmpq_numref(rational), static_cast<slong>(std::ldexp(fraction, 24)));
+	fmpz_one(fmpq_denref(rational));
+	exponent -= 24;
+	if (exponent >= 0)
+		fmpz_mul_2exp(fmpq_numref(rational), fmpq_numref(rational), static_cast<ulong>(exponent));
+	else
+		fmpz_mul_2exp(fmpq_denref(rational), fmpq_denref(rational), static_cast<ulong>(-exponent));
+	fmpq_canonicalise(rational);
+}
+
+// The determinant over the rationals, by FLINT's own elimination, cut off after 60 decimals.
+std::string RationalDeterminantText(const std::vector<float>& entries, int n, float koeffizient)
+{
+	fmpq_mat_t matrix;
+	fmpq_mat_init(matrix, n, n);
+	for (int r = 0; r < n; r++)
+		for (int c = 0; c < n; c++)
+			SetRational(fmpq_mat_entry(matrix, r, c), entries[c + r * n]);
+	fmpq_t determinant, factor;
+	fmpq_init(determinant);
+	fmpq_init(factor);
+	fmpq_mat_det(determinant, matrix);
+	SetRational(factor, koeffizient);
+	fmpq_mul(determinant, determinant, factor);
+	fmpz_t scaled, power;
+	fmpz_init(scaled);
+	fmpz_init_set_ui(power, 10);
+	fmpz_pow_ui(power, power, 60);
+	fmpz_abs(scaled, fmpq_numref(determinant));
+	fmpz_mul(scaled, scaled, power);
+	fmpz_fdiv_q(scaled, scaled, fmpq_denref(determinant));
+	char* digits = fmpz_get_str(nullptr, 10, scaled);
+	std::string text = digits;
+	flint_free(digits);
+	if (text.size() < 61)
+		text.insert(0, 61 - text.size(), '0');
+	text.insert(text.size() - 60, ".");
+	if (fmpq_sgn(determinant) < 0)
+		text.insert(0, "-");
+	fmpz_clear(power);
+	fmpz_clear(scaled);
+	fmpq_clear(factor);
+	fmpq_clear(determinant);
+	fmpq_mat_clear(matrix);
+	return text;
+}
+
+// Random floats of every kind: small ones, exponents across the whole range, subnormals, small
+// integers with zeros, signed zeros and powers of two; some with two equal rows.
+TEST(ExactReference, AgreesWithTheRationalDeterminantOnRandomFloats)
+{
+	std::mt19937 random(11);
+	for (int trial = 0; trial < 120; trial++) {
+		int n = 1 + trial % 24;
+		int kind = trial % 5;
+		std::vector<float> entries(n * n);
+		for (float& entry : entries) {
+			std::uniform_real_distribution<float> unit(-1, 1);
+			if (kind == 0) {
+				entry = unit(random);
+			} else if (kind == 1) {
+				entry =
+				    std::ldexp(unit(random), std::uniform_int_distribution<int>(-149, 120)(random));
+			} else if (kind == 2) {
+				entry = random() % 3 == 0 ? 0.0f : static_cast<float>(random() % 7) - 3;
+			} else if (kind == 3) {
+				std::uint32_t bits = random() & 0x807fffffu;
+				std::memcpy(&entry, &bits, sizeof entry);
+			} else {
+				entry =
+				    random() % 2 ? -0.0f : std::ldexp(1.0f, static_cast<int>(random() % 60) - 30);
+			}
+		}
+		if (trial % 7 == 0 && n > 1)
+			std::copy(entries.begin(), entries.begin() + n, entries.begin() + n);
+		float koeffizient = trial % 3 == 0 ? -0.375f : 1.0f;
+		SCOPED_TRACE("trial " + std::to_string(trial));
+		ExactDeterminant exact =
+		    ExactDeterminant::Compute(entries.data(), n, koeffizient, ReferenceLimits{});
+		EXPECT_EQ(exact.FixedText(60), RationalDeterminantText(entries, n, koeffizient));
 	}
 }
 
