@@ -19,11 +19,14 @@
 #include "KivrelQuestions.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
+#include "MatrixCalculation.h"
 #include "MatrixClipboard.h"
 #include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
+#include "ReferenceCalculation.h"
+#include "ResultBox.h"
 #include "ZentilCodes.h"
 #include "alBitmapButton.h"
 #include "alHandler.h"
@@ -300,15 +303,15 @@ void StartCalculation(KivrelWin* win)
 	prog->CursorBusy();
 }
 
-// The value with three decimals, and a button that copies it at full precision.
-void ShowResult(float result)
+// The exact value of the calculation that this notice ends, while its grid still holds it.
+std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* notice)
 {
-	auto* box = new BAlert("OKBox", zentil::fStringOutOf(result, 3).String(), "Copy", "OK", nullptr,
-	                       B_WIDTH_AS_USUAL, B_EVEN_SPACING, B_INFO_ALERT);
-	box->SetShortcut(0, 'c');
-	box->SetShortcut(1, B_ENTER);
-	if (box->Go() == 0)
-		CopyValue(result);
+	void* calculation = nullptr;
+	notice->FindPointer("calculation", &calculation);
+	std::shared_ptr<MatrixCalculation> running = window->mxCon->RunningCalculation();
+	if (!running || running.get() != calculation)
+		return nullptr;
+	return running->Reference();
 }
 
 // The notice names its main window and carries the result. A window closed while its
@@ -331,7 +334,7 @@ void CalculationDone(BMessage* message)
 			float result = 0;
 			message->FindBool("complete", &complete);
 			if (complete && message->FindFloat("result", &result) == B_OK)
-				ShowResult(result);
+				ResultBox::Show(result, ReferenceOf(done, message));
 		}
 	}
 	prog->CursorArrow();

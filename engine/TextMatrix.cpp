@@ -76,11 +76,23 @@ bool SplitLines(std::string_view text, std::vector<Line>* lines, std::string* er
 	return true;
 }
 
+// A number token may be megabytes long: an error line quotes at most its first 40 characters
+// and says where it was cut.
+constexpr std::size_t kMostQuoted = 40;
+
 std::string Quoted(std::string_view token)
 {
 	std::string text = "'";
-	text.append(token);
-	text += '\'';
+	if (token.size() <= kMostQuoted) {
+		text.append(token);
+		text += '\'';
+		return text;
+	}
+	std::size_t cut = kMostQuoted;
+	while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xc0) == 0x80)
+		cut--;
+	text.append(token.substr(0, cut));
+	text += "...' (" + std::to_string(token.size()) + " characters)";
 	return text;
 }
 

@@ -195,6 +195,20 @@ protected:
 		return text;
 	}
 
+	// The box's lines as it lays them out, read under its lock: the result box changes its own.
+	static std::vector<std::string> BoxLines(BAlert* box)
+	{
+		std::vector<std::string> lines;
+		if (!box->Lock())
+			return lines;
+		for (int32 i = 0; i < box->CountChildren(); i++) {
+			if (auto* body = dynamic_cast<AlertView*>(box->ChildAt(i)))
+				lines = body->Lines();
+		}
+		box->Unlock();
+		return lines;
+	}
+
 	// Presses the box's button with this label and waits until the box is gone.
 	static bool Answer(BAlert* box, const char* label, const char* title)
 	{
