@@ -56,12 +56,19 @@ struct Running {
 	std::atomic<int> steps{0};
 	std::vector<std::thread> threads;
 
-	Running(const std::vector<float>& m, int n, ExpansionSettings settings)
+	// With `stopAt` below 1 the job is stopped from inside its own progress report, on the first
+	// one at or past that part of the work: a stop from outside could come after a short job's
+	// end on a busy machine.
+	Running(const std::vector<float>& m, int n, ExpansionSettings settings, double stopAt = 1)
 	    : job(m.data(), n, 1.0f, settings)
 	{
 		for (int i = 0; i < job.Workers(); i++)
-			threads.emplace_back([this, i] {
-				job.Work(i, [this](int s) { steps += s; });
+			threads.emplace_back([this, i, stopAt] {
+				job.Work(i, [this, stopAt](int s) {
+					steps += s;
+					if (job.FractionDone() >= stopAt)
+						job.Stop();
+				});
 				returned++;
 			});
 	}
@@ -98,10 +105,9 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 		for (int round = 0; round < 3; round++) {
 			double moment = std::uniform_real_distribution<double>(0, c.latest)(random);
 			SCOPED_TRACE(std::string(c.name) + " stopped at " + std::to_string(moment));
-			Running running(c.matrix, c.n, c.settings);
-			kivrel_test::WaitUntil([&] { return running.job.FractionDone() >= moment; },
-			                       std::chrono::seconds(30));
-			running.job.Stop();
+			Running running(c.matrix, c.n, c.settings, moment);
+			EXPECT_TRUE(kivrel_test::WaitUntil([&] { return running.job.Stopped(); },
+			                                   std::chrono::seconds(60)));
 			EXPECT_TRUE(kivrel_test::WaitUntil(
 			    [&] { return running.returned.load() == running.job.Workers(); },
 			    std::chrono::seconds(5)));
@@ -170,6 +176,11 @@ TEST(ExpansionJobStop, ProgressStepsFollowTheWorkDone)
 			double done = job.FractionDone() * c.n;
 			EXPECT_LE(given, std::floor(done) + 1) << c.name;
 			EXPECT_GE(given, std::floor(done) - 1) << c.name;
+			// The last step comes with the value, not before it.
+			if (given == c.n)
+				EXPECT_EQ(job.FractionDone(), 1.0) << c.name;
+			else
+				EXPECT_LT(job.FractionDone(), 1.0) << c.name;
 		});
 		EXPECT_EQ(given, c.n) << c.name;
 		EXPECT_GE(calls, c.n / 2) << c.name << " moved in " << calls << " jumps";
