@@ -11,6 +11,7 @@
 // arrays take turns, one half a stage.
 
 #include "BinomialTable.h"
+#include "DenseLanes.h"
 #include "ExpansionMethod.h"
 
 #include <cstddef>
@@ -46,12 +47,19 @@ private:
 		// which for the sets with the last column holds the minors without it on entry.
 		const float* below = nullptr;
 		float* out = nullptr;
+		// The signed elements of this half's row at the looked-up positions, by rank of the
+		// low columns; null where the sets are computed one at a time.
+		const float* lookedUpElements = nullptr;
 	};
 
 	bool Start();
 	void SetHalf(Half* half, bool withLast, int size, const float* below, float* out);
 	bool Publish(ExpansionStage* stage, const std::atomic<bool>& stop);
 	void RunSets(const Half& half, std::uint64_t first, std::uint64_t last) const;
+	void RunSetsInLanes(const Half& half, std::uint64_t first, std::uint64_t last) const;
+	std::size_t TableBytes() const;
+	bool MakeTables();
+	const float* LookedUpElements(int rowIndex);
 	void Root(const float* withLayer, const float* withoutLayer);
 
 	const std::vector<float>& matrix;
@@ -73,6 +81,17 @@ private:
 	std::unique_ptr<float[]> with;
 	std::unique_ptr<float[]> spare;
 	std::unique_ptr<float[]> olderWithout;
+	// Blocks in vector lanes (DenseLanes.h): the ranks of the looked-up minors, position by
+	// position, for every low part; the low parts' columns; the signed elements of two rows.
+	dense_lanes::Kernel kernel = nullptr;
+	std::uint64_t lowParts = 0;
+	std::size_t tableStride = 0;
+	std::unique_ptr<std::int32_t[]> lookedUpRanks;
+	std::unique_ptr<std::uint8_t[]> lookedUpColumns;
+	std::unique_ptr<float[]> rowElements[2];
+	int elementsRow[2] = {-1, -1};
+	long elementsUsed[2] = {0, 0};
+	long elementsClock = 0;
 	bool secondHalfNext = false; // three-array turns: the next stage is a second half
 	bool outOfMemory = false;
 	bool done = false;
