@@ -3,6 +3,7 @@
 // matrices after the row reordering that a calculation applies. Each case reports the memory it
 // took at its peak, sampled while it ran. The first and the last figures say how many processors
 // the run really had.
+#include <DenseLanes.h>
 #include <Determinante.h>
 #include <ExpansionJob.h>
 #include <MatrixFunctionality.h>
@@ -15,10 +16,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -257,6 +260,74 @@ void DenseFast(benchmark::State& state)
 	}
 }
 
+// The machine's own rate of scalar float multiply-adds on one processor (a product and a sum,
+// each one instruction, as the dense layers' terms are): twelve chains, all in registers, keep
+// every unit busy; not vectorized, so that the rate is that of scalar instructions. The best of
+// three runs, the others having been slowed by whatever else ran.
+template <int kChains>
+__attribute__((noinline, optimize("no-tree-vectorize", "no-tree-slp-vectorize"))) double
+ScalarRate(float factor)
+{
+	const long kRounds = 40000000;
+	float sum[kChains];
+	float add[kChains];
+	for (int j = 0; j < kChains; j++) {
+		sum[j] = static_cast<float>(j);
+		add[j] = 0.001f * static_cast<float>(j + 1);
+	}
+	auto start = Clock::now();
+	for (long round = 0; round < kRounds; round++) {
+#pragma GCC unroll 16
+		for (int j = 0; j < kChains; j++)
+			sum[j] = sum[j] * factor + add[j];
+	}
+	double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+	for (float& value : sum)
+		benchmark::DoNotOptimize(value);
+	return static_cast<double>(kRounds) * kChains / seconds;
+}
+
+double ScalarMultiplyAddsPerSecond()
+{
+	float factor = 0.999f;
+	benchmark::DoNotOptimize(factor);
+	double best = 0;
+	for (int run = 0; run < 3; run++)
+		best = std::max({best, ScalarRate<8>(factor), ScalarRate<12>(factor)});
+	return best;
+}
+
+// One worker on a dense matrix with each width of vector lanes this processor has, against the
+// time that n·2^(n-1) scalar multiply-adds take on it, measured in the same run just before:
+// `roofline_ratio` is how many times that time the job takes.
+void DenseLanes(benchmark::State& state)
+{
+	int n = static_cast<int>(state.range(0));
+	std::vector<std::string> kernels = dense_lanes::KernelNames();
+	std::size_t which = static_cast<std::size_t>(state.range(1));
+	if (which >= kernels.size()) {
+		state.SkipWithError("no such lanes on this processor");
+		return;
+	}
+	std::string chosen = dense_lanes::KernelName();
+	dense_lanes::UseKernel(kernels[which].c_str());
+	std::vector<float> m = Dense(n);
+	for (auto _ : state) {
+		double rate = ScalarMultiplyAddsPerSecond();
+		std::vector<double> times;
+		for (int run = 0; run < 3; run++)
+			times.push_back(JobSeconds(m, n, 1, 1));
+		double seconds = Median(times);
+		double roofline = std::ldexp(static_cast<double>(n), n - 1) / rate;
+		state.SetIterationTime(seconds);
+		state.counters["scalar_madd_per_s"] = rate;
+		state.counters["roofline_ms"] = roofline * 1e3;
+		state.counters["roofline_ratio"] = seconds / roofline;
+	}
+	state.SetLabel(kernels[which]);
+	dense_lanes::UseKernel(chosen.c_str());
+}
+
 // Beyond the largest order whose layers fit the budget: the first row's minors, each by the
 // layers of one order less. One run, the memory sampled as it goes.
 void DenseByFirstRow(benchmark::State& state)
@@ -308,6 +379,12 @@ BENCHMARK(DenseFast)
 BENCHMARK(DenseFast)
     ->Args({30, 0})
     ->ArgNames({"n", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(DenseLanes)
+    ->ArgsProduct({{24, 28}, {0, 1, 2, 3}})
+    ->ArgNames({"n", "lanes"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -15,16 +15,44 @@ namespace {
 // The loop for lanes of any width, written out in each kernel so that it is compiled for that
 // kernel's instructions. A lane beyond the block's end computes on padding and is neither
 // loaded from `out` nor stored. Products take the minor first and sums the running sum first,
-// as the one-set-at-a-time form does.
+// as the one-set-at-a-time form does. Two vectors go side by side where there are sets for
+// both, so that the processor has two chains of sums to work on.
+#define DENSE_LANES_LOOKED_UP(V, block, i, r, count)                                               \
+	V::KeepNonzero(                                                                                \
+	    V::Mul(i >= kRunsFrom && (r) + (count) <= static_cast<std::uint64_t>(block.runEnd[i][r])   \
+	               ? V::Load(block.lookedUpBelow + block.lookedUpRank[i][r])                       \
+	               : V::Gather(block.lookedUpBelow, block.lookedUpRank[i] + (r), count),           \
+	           V::Load(block.lookedUpElement[i] + (r))),                                           \
+	    V::Load(block.lookedUpElement[i] + (r)))
+
 #define DENSE_LANES_RUN_BLOCK(V, block)                                                            \
-	for (std::uint64_t r = block.first; r < block.last; r += V::kWidth) {                          \
+	std::uint64_t r = block.first;                                                                 \
+	for (; r + 2 * V::kWidth <= block.last; r += 2 * V::kWidth) {                                  \
+		const std::uint64_t s = r + V::kWidth;                                                     \
+		V::Floats sum = V::Zero();                                                                 \
+		V::Floats next = V::Zero();                                                                \
+		for (int i = 0; i < kLookedUp; i++) {                                                      \
+			sum = V::Add(sum, DENSE_LANES_LOOKED_UP(V, block, i, r, V::kWidth));                   \
+			next = V::Add(next, DENSE_LANES_LOOKED_UP(V, block, i, s, V::kWidth));                 \
+		}                                                                                          \
+		for (int p = 0; p < block.straightCount; p++) {                                            \
+			V::Floats element = V::Broadcast(block.straightElement[p]);                            \
+			sum = V::Add(sum, V::Mul(V::Load(block.straight[p] + r), element));                    \
+			next = V::Add(next, V::Mul(V::Load(block.straight[p] + s), element));                  \
+		}                                                                                          \
+		if (block.withLast) {                                                                      \
+			V::Floats element = V::Broadcast(block.lastElement);                                   \
+			sum = V::Add(sum, V::Mul(V::Load(block.out + r), element));                            \
+			next = V::Add(next, V::Mul(V::Load(block.out + s), element));                          \
+		}                                                                                          \
+		V::StorePart(block.out + r, sum, V::kWidth);                                               \
+		V::StorePart(block.out + s, next, V::kWidth);                                              \
+	}                                                                                              \
+	for (; r < block.last; r += V::kWidth) {                                                       \
 		int count = static_cast<int>(std::min<std::uint64_t>(V::kWidth, block.last - r));          \
 		V::Floats sum = V::Zero();                                                                 \
-		for (int i = 0; i < kLookedUp; i++) {                                                      \
-			V::Floats element = V::Load(block.lookedUpElement[i] + r);                             \
-			V::Floats minor = V::Gather(block.lookedUpBelow, block.lookedUpRank[i] + r, count);    \
-			sum = V::Add(sum, V::KeepNonzero(V::Mul(minor, element), element));                    \
-		}                                                                                          \
+		for (int i = 0; i < kLookedUp; i++)                                                        \
+			sum = V::Add(sum, DENSE_LANES_LOOKED_UP(V, block, i, r, count));                       \
 		for (int p = 0; p < block.straightCount; p++)                                              \
 			sum = V::Add(sum, V::Mul(V::Load(block.straight[p] + r),                               \
 			                         V::Broadcast(block.straightElement[p])));                     \
@@ -229,16 +257,18 @@ struct Choice {
 	const char* name;
 };
 
-// Widest first.
+// The one used by default first. Eight lanes before sixteen: a block holds some thirty sets on
+// average, so that sixteen lanes leave more of them empty at a block's end than they gain, and
+// the pairs of vectors that hide the sums' latency rarely fit.
 std::vector<Choice> Supported()
 {
 	std::vector<Choice> supported;
 #if defined(__x86_64__)
 	__builtin_cpu_init();
-	if (__builtin_cpu_supports("avx512f"))
-		supported.push_back({RunAvx512, "avx512"});
 	if (__builtin_cpu_supports("avx2"))
 		supported.push_back({RunAvx2, "avx2"});
+	if (__builtin_cpu_supports("avx512f"))
+		supported.push_back({RunAvx512, "avx512"});
 	supported.push_back({RunSse2, "sse2"});
 #endif
 	supported.push_back({RunPortable, "portable"});

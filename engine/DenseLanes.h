@@ -17,6 +17,8 @@ namespace dense_lanes {
 
 // The low columns of a block, whose minors' ranks come from a table.
 const int kLookedUp = 5;
+// The looked-up positions from this one up have runs long enough to be worth looking for.
+const int kRunsFrom = 2;
 // Entries read past the end of an array or a table by a vector that a block ends inside.
 const int kPadding = 16;
 
@@ -28,6 +30,10 @@ struct Block {
 	// forms no term).
 	const float* lookedUpBelow = nullptr;
 	const std::int32_t* lookedUpRank[kLookedUp] = {};
+	// For the highest looked-up positions: the end of the run of ranks from r on that share the
+	// columns from position i up, along which the minors' ranks go up by one, so that a vector
+	// within one run reads them in a straight line.
+	const std::int32_t* runEnd[kLookedUp] = {};
 	const float* lookedUpElement[kLookedUp] = {};
 	// Shared columns with a nonzero element, in column order: the minor of the set at rank r
 	// without it is at straight[p][r].
@@ -43,10 +49,12 @@ struct Block {
 
 typedef void (*Kernel)(const Block& block);
 
-// The widest lanes this processor has, unless UseKernel chose others.
+// The kernel dense layers use: the processor's eight lanes where it has them (AVX2), else four
+// (SSE2 on every x86-64, GCC's vectors elsewhere), unless UseKernel chose another.
 Kernel ChooseKernel();
 const char* KernelName();
-// Every kernel this processor can run, widest first: "avx512", "avx2", "sse2", "portable".
+// Every kernel this processor can run, the default first: of "avx2", "avx512", "sse2",
+// "portable".
 std::vector<std::string> KernelNames();
 // For tests and benchmarks: the kernel that dense layers made from now on use.
 bool UseKernel(const char* name);

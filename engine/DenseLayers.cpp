@@ -97,7 +97,7 @@ std::size_t DenseLayers::TableBytes() const
 		return 0;
 	std::uint64_t parts = binomials(n - 2, kLookedUp);
 	std::size_t stride = parts + dense_lanes::kPadding;
-	return kLookedUp * (stride * (sizeof(std::int32_t) + 2 * sizeof(float)) + parts);
+	return kLookedUp * (stride * (2 * sizeof(std::int32_t) + 2 * sizeof(float)) + parts);
 }
 
 bool DenseLayers::MakeTables()
@@ -106,11 +106,13 @@ bool DenseLayers::MakeTables()
 	tableStride = lowParts + dense_lanes::kPadding;
 	std::size_t entries = kLookedUp * tableStride;
 	lookedUpRanks.reset(new (std::nothrow) std::int32_t[entries]());
+	runEnds.reset(new (std::nothrow) std::int32_t[entries]());
 	lookedUpColumns.reset(new (std::nothrow) std::uint8_t[kLookedUp * lowParts]);
 	for (auto& elements : rowElements)
 		elements.reset(new (std::nothrow) float[entries]());
-	if (!lookedUpRanks || !lookedUpColumns || !rowElements[0] || !rowElements[1]) {
+	if (!lookedUpRanks || !runEnds || !lookedUpColumns || !rowElements[0] || !rowElements[1]) {
 		lookedUpRanks.reset();
+		runEnds.reset();
 		lookedUpColumns.reset();
 		for (auto& elements : rowElements)
 			elements.reset();
@@ -133,6 +135,13 @@ bool DenseLayers::MakeTables()
 			for (int l = i + 1; l < kLookedUp; l++)
 				rank += binomials(column[l], l);
 			lookedUpRanks[i * tableStride + r] = static_cast<std::int32_t>(rank);
+			// The sets that share the columns from position i up follow each other, their
+			// columns below i taking every value in colex order.
+			std::uint64_t below = 0;
+			for (int l = 0; l < i; l++)
+				below += binomials(column[l], l + 1);
+			runEnds[i * tableStride + r] =
+			    static_cast<std::int32_t>(r - below + binomials(column[i], i));
 			lookedUpColumns[i * lowParts + r] = static_cast<std::uint8_t>(column[i]);
 		}
 	}
@@ -297,6 +306,7 @@ void DenseLayers::RunSetsInLanes(const Half& half, std::uint64_t first, std::uin
 		block.withLast = false;
 	for (int i = 0; i < kLookedUp; i++) {
 		block.lookedUpRank[i] = lookedUpRanks.get() + i * tableStride;
+		block.runEnd[i] = runEnds.get() + i * tableStride;
 		block.lookedUpElement[i] = half.lookedUpElements + i * tableStride;
 	}
 	std::uint64_t mask = binomials.Unrank(first, columns);

@@ -87,6 +87,7 @@ private:
 	std::uint64_t lowParts = 0;
 	std::size_t tableStride = 0;
 	std::unique_ptr<std::int32_t[]> lookedUpRanks;
+	std::unique_ptr<std::int32_t[]> runEnds;
 	std::unique_ptr<std::uint8_t[]> lookedUpColumns;
 	std::unique_ptr<float[]> rowElements[2];
 	int elementsRow[2] = {-1, -1};
