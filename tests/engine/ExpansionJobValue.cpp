@@ -204,7 +204,9 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 		std::vector<Setting> all(std::begin(settings), std::end(settings));
 		// Room for the dense layers' three arrays but not for the fourth that lets a stage do
 		// two halves at once.
-		all.push_back({"dense, three arrays", {4, false, DenseLayers::PeakBytes(g.n), dense}});
+		all.push_back(
+		    {"dense, three arrays",
+		     {4, false, ExpansionJob::MatrixBytes(g.n) + DenseLayers::PeakBytes(g.n), dense}});
 		for (const Setting& s : all) {
 			Outcome outcome = RunJob(g, s.settings);
 			EXPECT_TRUE(SameBits(outcome.value, expected))
@@ -253,7 +255,8 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 			float expected = n <= 10 ? Literal(g) : RunJob(g, ways[0].settings).value;
 			for (Way way : ways) {
 				if (way.threeArrays)
-					way.settings.memoryBudget = DenseLayers::PeakBytes(n);
+					way.settings.memoryBudget =
+					    ExpansionJob::MatrixBytes(n) + DenseLayers::PeakBytes(n);
 				else if (n > 10 && way.settings.memoryBudget != 0)
 					continue;
 				Outcome outcome = RunJob(g, way.settings);
@@ -278,7 +281,9 @@ TEST(ExpansionJobValue, WithoutRoomForItsLayersADenseMatrixTakesItsFirstRowsMino
 	Generated g = Reordered("dense", n, elements, -3);
 	Outcome whole = RunJob(g, {4, false, 0, ExpansionWay::dense});
 	// Room for the minors' layers and not for the matrix's own.
-	ExpansionSettings tight{6, false, DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n) - 1)};
+	ExpansionSettings tight{6, false,
+	                        ExpansionJob::MatrixBytes(n) +
+	                            DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n) - 1)};
 	ASSERT_NE(tight.memoryBudget, 0u);
 	ExpansionJob job(g.elements.data(), n, g.koeffizient, tight);
 	EXPECT_STREQ(job.MethodName(), "dense layers by first-row minors");
@@ -303,7 +308,7 @@ TEST(ExpansionJobValue, WithoutRoomEvenForItsMinorsLayersTheMinorsTakeTheirOwnFi
 	std::size_t budget = DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n - 1) - 1);
 	ASSERT_NE(budget, 0u);
 	ASSERT_LT(budget, DenseLayers::PeakBytes(n - 1));
-	Outcome parts = RunJob(g, {5, false, budget});
+	Outcome parts = RunJob(g, {5, false, ExpansionJob::MatrixBytes(n) + budget});
 	EXPECT_TRUE(SameBits(parts.value, whole.value))
 	    << Describe(parts.value) << " instead of " << Describe(whole.value);
 	EXPECT_EQ(parts.steps, n);
@@ -355,7 +360,9 @@ TEST(ExpansionJobValue, EveryLaneWidthGivesTheSameBits)
 		float expected =
 		    g.n <= 10
 		        ? Literal(g)
-		        : RunJob(g, {3, false, DenseLayers::PeakBytes(g.n), ExpansionWay::dense}).value;
+		        : RunJob(g, {3, false, ExpansionJob::MatrixBytes(g.n) + DenseLayers::PeakBytes(g.n),
+		                     ExpansionWay::dense})
+		              .value;
 		for (const std::string& kernel : kernels) {
 			ASSERT_TRUE(dense_lanes::UseKernel(kernel.c_str()));
 			for (int workers : {1, 5}) {
