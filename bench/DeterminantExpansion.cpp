@@ -171,11 +171,11 @@ double LiteralSeconds(const std::vector<float>& m, int n)
 // One job on `workers` threads, as the driver runs it. The clock starts once every thread
 // exists, so that what is measured is the job and not the making of threads.
 double JobSeconds(const std::vector<float>& m, int n, float koeffizient, int workers,
-                  std::string* way = nullptr)
+                  std::string* way = nullptr, std::size_t budget = 0)
 {
 	std::atomic<bool> go{false};
 	std::atomic<int> ready{0};
-	ExpansionJob job(m.data(), n, koeffizient, {workers, false, 0});
+	ExpansionJob job(m.data(), n, koeffizient, {workers, false, budget});
 	std::vector<std::thread> threads;
 	for (int i = 1; i < workers; i++)
 		threads.emplace_back([&job, &go, &ready, i] {
@@ -344,6 +344,54 @@ void DenseByFirstRow(benchmark::State& state)
 	state.SetLabel(way);
 }
 
+// Mostly zeros at random, rows reordered as a calculation does.
+Reordered Sparse(int n, double zeros)
+{
+	MatrixControl grid(n, 70);
+	std::mt19937 random(n * 100 + static_cast<int>(zeros * 100));
+	std::uniform_real_distribution<float> uniform(0.5f, 1.5f);
+	std::bernoulli_distribution zero(zeros);
+	for (int i = 0; i < n * n; i++)
+		grid.float_matrix[i] = zero(random) ? 0.0f : uniform(random);
+	grid.Koeffizient = 1;
+	grid.ReorderRowsByZeros();
+	return {std::vector<float>(grid.float_matrix, grid.float_matrix + n * n), grid.Koeffizient};
+}
+
+// The budget is a ceiling: the most the allocator handed out while a job ran, its copy of the
+// matrix and every table included, against the budget it was given (`peak_of_budget_%` must
+// stay at most 100), for each way and budgets from ample to tight.
+void BudgetCeiling(benchmark::State& state)
+{
+	struct Case {
+		const char* name;
+		Reordered matrix;
+		int n;
+		std::size_t budget;
+	};
+	const std::size_t MiB = std::size_t(1) << 20;
+	std::vector<Case> cases;
+	cases.push_back({"dense 24, its layers", {Dense(24), 1}, 24, 64 * MiB});
+	cases.push_back({"dense 24, first-row minors", {Dense(24), 1}, 24, 12 * MiB});
+	cases.push_back({"dense 24, two levels", {Dense(24), 1}, 24, 6 * MiB});
+	cases.push_back({"sparse 30, 85 % zeros", Sparse(30, 0.85), 30, 64 * MiB});
+	cases.push_back({"sparse 30, 85 % zeros, tight", Sparse(30, 0.85), 30, 8 * MiB});
+	cases.push_back({"bandwidth 5, 300", Banded(300, 2), 300, 32 * MiB});
+	const Case& c = cases[static_cast<std::size_t>(state.range(0))];
+	std::string way;
+	for (auto _ : state) {
+		PeakMemory memory;
+		double seconds =
+		    JobSeconds(c.matrix.elements, c.n, c.matrix.koeffizient, Processors(), &way, c.budget);
+		double peak = memory.Megabytes();
+		state.SetIterationTime(seconds);
+		state.counters["peak_MB"] = peak;
+		state.counters["budget_MB"] = static_cast<double>(c.budget) / MiB;
+		state.counters["peak_of_budget_%"] = 100 * peak * MiB / static_cast<double>(c.budget);
+	}
+	state.SetLabel(std::string(c.name) + ", " + way);
+}
+
 void BandedFast(benchmark::State& state)
 {
 	int n = static_cast<int>(state.range(0));
@@ -397,6 +445,12 @@ BENCHMARK(DenseByFirstRow)
 BENCHMARK(BandedFast)
     ->ArgsProduct({{100, 300, 500}, {1, 2}, {1, 0}})
     ->ArgNames({"n", "half", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BudgetCeiling)
+    ->DenseRange(0, 5)
+    ->ArgName("case")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

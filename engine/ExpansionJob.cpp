@@ -66,7 +66,7 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	if (settings.memoryBudget == 0)
 		settings.memoryBudget = DefaultMemoryBudget();
 	// The budget is a ceiling for the whole job: the ways have what its own copy leaves.
-	std::size_t own = MatrixBytes(n);
+	std::size_t own = OwnBytes(n);
 	wayBudget = settings.memoryBudget > own ? settings.memoryBudget - own : 1;
 	// An order below 1 reads nothing of the caller's array: it stands for the matrix [0].
 	const float zero = 0;
@@ -172,9 +172,12 @@ std::size_t ExpansionJob::DefaultMemoryBudget()
 	return MemoryBudgetFrom(ReadMemoryFacts());
 }
 
-std::size_t ExpansionJob::MatrixBytes(int n)
+std::size_t ExpansionJob::OwnBytes(int n)
 {
-	return ExpansionMatrix::Bytes(n < 1 ? 1 : n);
+	// The job and its ways' objects, the workers' scratch sets and the allocator's own share of
+	// each block: some tens of kilobytes measured at n = 30 on 15 workers.
+	const std::size_t kBookkeeping = 128 << 10;
+	return ExpansionMatrix::Bytes(n < 1 ? 1 : n) + kBookkeeping;
 }
 
 int ExpansionJob::Workers() const

@@ -62,9 +62,9 @@ public:
 	// physical memory, 1 GiB, the address-space and data limits and the control group's memory
 	// limit, less what is used of each (MemoryBudget.h).
 	static std::size_t DefaultMemoryBudget();
-	// What the job holds of its budget itself at order n: its copy of the matrix and what it
-	// knows of its zeros. The ways have the rest.
-	static std::size_t MatrixBytes(int n);
+	// What the job holds of its budget itself at order n: its copy of the matrix, what it knows
+	// of its zeros, and room for its own and its workers' bookkeeping. The ways have the rest.
+	static std::size_t OwnBytes(int n);
 	// Which way the value is being computed, for benchmarks and tests: "literal", "dense
 	// layers", "dense layers by first-row minors", "reachable layers" or "cached recursion".
 	const char* MethodName() const;

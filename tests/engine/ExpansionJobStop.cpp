@@ -90,13 +90,18 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 	};
 	const float inf = std::numeric_limits<float>::infinity();
 	// With an infinity in the last row no column of zeros may be skipped: the reachable sets
-	// soon outgrow a small budget, and the recursion that takes over then reports only whole
-	// first-row columns.
+	// soon outgrow a small budget (at some 3.5 % of the work), and the recursion that takes
+	// over then reports only whole first-row columns, each half the work; the stop comes from a
+	// report, so before the switch.
 	const Case cases[] = {
 	    {"dense layers", Dense(24, 1), 24, {4, false, 0}, 0.5},
 	    {"first-row minors", Dense(22, 6), 22, {4, false, 0, ExpansionWay::firstRow}, 0.5},
 	    {"reachable layers", Tridiagonal(400, 2), 400, {3, false, 0, ExpansionWay::reachable}, 0.5},
-	    {"an infinity: cached recursion", Tridiagonal(300, inf), 300, {5, false, 4 << 20}, 0.04},
+	    {"an infinity: cached recursion",
+	     Tridiagonal(300, inf),
+	     300,
+	     {5, false, ExpansionJob::OwnBytes(300) + (4 << 20)},
+	     0.03},
 	    {"literal", Dense(10, 2), 10, {4, true, 0}, 0.5},
 	};
 	std::mt19937 random(7);

@@ -206,7 +206,7 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 		// two halves at once.
 		all.push_back(
 		    {"dense, three arrays",
-		     {4, false, ExpansionJob::MatrixBytes(g.n) + DenseLayers::PeakBytes(g.n), dense}});
+		     {4, false, ExpansionJob::OwnBytes(g.n) + DenseLayers::PeakBytes(g.n), dense}});
 		for (const Setting& s : all) {
 			Outcome outcome = RunJob(g, s.settings);
 			EXPECT_TRUE(SameBits(outcome.value, expected))
@@ -256,7 +256,7 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 			for (Way way : ways) {
 				if (way.threeArrays)
 					way.settings.memoryBudget =
-					    ExpansionJob::MatrixBytes(n) + DenseLayers::PeakBytes(n);
+					    ExpansionJob::OwnBytes(n) + DenseLayers::PeakBytes(n);
 				else if (n > 10 && way.settings.memoryBudget != 0)
 					continue;
 				Outcome outcome = RunJob(g, way.settings);
@@ -282,7 +282,7 @@ TEST(ExpansionJobValue, WithoutRoomForItsLayersADenseMatrixTakesItsFirstRowsMino
 	Outcome whole = RunJob(g, {4, false, 0, ExpansionWay::dense});
 	// Room for the minors' layers and not for the matrix's own.
 	ExpansionSettings tight{6, false,
-	                        ExpansionJob::MatrixBytes(n) +
+	                        ExpansionJob::OwnBytes(n) +
 	                            DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n) - 1)};
 	ASSERT_NE(tight.memoryBudget, 0u);
 	ExpansionJob job(g.elements.data(), n, g.koeffizient, tight);
@@ -308,7 +308,7 @@ TEST(ExpansionJobValue, WithoutRoomEvenForItsMinorsLayersTheMinorsTakeTheirOwnFi
 	std::size_t budget = DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n - 1) - 1);
 	ASSERT_NE(budget, 0u);
 	ASSERT_LT(budget, DenseLayers::PeakBytes(n - 1));
-	Outcome parts = RunJob(g, {5, false, ExpansionJob::MatrixBytes(n) + budget});
+	Outcome parts = RunJob(g, {5, false, ExpansionJob::OwnBytes(n) + budget});
 	EXPECT_TRUE(SameBits(parts.value, whole.value))
 	    << Describe(parts.value) << " instead of " << Describe(whole.value);
 	EXPECT_EQ(parts.steps, n);
@@ -360,7 +360,7 @@ TEST(ExpansionJobValue, EveryLaneWidthGivesTheSameBits)
 		float expected =
 		    g.n <= 10
 		        ? Literal(g)
-		        : RunJob(g, {3, false, ExpansionJob::MatrixBytes(g.n) + DenseLayers::PeakBytes(g.n),
+		        : RunJob(g, {3, false, ExpansionJob::OwnBytes(g.n) + DenseLayers::PeakBytes(g.n),
 		                     ExpansionWay::dense})
 		              .value;
 		for (const std::string& kernel : kernels) {
