@@ -309,34 +309,49 @@ void DenseLayers::RunSetsInLanes(const Half& half, std::uint64_t first, std::uin
 		block.runEnd[i] = runEnds.get() + i * tableStride;
 		block.lookedUpElement[i] = half.lookedUpElements + i * tableStride;
 	}
+	// Per shared position p (position kLookedUp + p of the set): C(c, position), C(c, position
+	// + 1) and the signed element. From one block to the next only the positions of the
+	// lowest run of shared columns change.
+	int sharedCount = columns - kLookedUp;
+	std::uint64_t lower[BinomialTable::kLimit] = {};
+	std::uint64_t upper[BinomialTable::kLimit];
+	// Σ C(c_l, l) over the shared columns: the share of the minors without a low column, kept
+	// up to date as positions change (reading it back from the array just written stalls).
+	std::uint64_t lowerSum = 0;
+	float element[BinomialTable::kLimit];
 	std::uint64_t mask = binomials.Unrank(first, columns);
+	std::uint64_t shared = mask;
+	for (int l = 0; l < kLookedUp; l++)
+		shared &= shared - 1;
+	int renew = sharedCount;
 	std::uint64_t rank = first;
 	while (rank < last) {
-		std::uint64_t shared = mask;
-		for (int l = 0; l < kLookedUp; l++)
-			shared &= shared - 1;
-		int lowest = __builtin_ctzll(shared);
-		// Σ C(c_l, l) over the shared columns: the share of the minors without a low column.
-		std::uint64_t suffix = 0;
-		int position = kLookedUp;
-		for (std::uint64_t m = shared; m != 0; m &= m - 1)
-			suffix += binomials(__builtin_ctzll(m), position++);
-		std::uint64_t lookedUpShare = suffix;
-		std::uint64_t prefix = 0; // Σ C(c_l, l + 1) over the shared columns before
-		block.straightCount = 0;
-		position = kLookedUp;
-		for (std::uint64_t m = shared; m != 0; m &= m - 1, position++) {
+		std::uint64_t m = shared;
+		for (int p = 0; p < renew; p++, m &= m - 1) {
 			int c = __builtin_ctzll(m);
-			suffix -= binomials(c, position);
-			float element = (position & 1) ? -row[c] : row[c];
-			if (element != 0) {
-				block.straight[block.straightCount] = half.below + prefix + suffix;
-				block.straightElement[block.straightCount] = element;
-				block.straightCount++;
-			}
-			prefix += binomials(c, position + 1);
+			int position = kLookedUp + p;
+			const std::uint64_t* binomial = binomials.Row(c);
+			lowerSum += binomial[position] - lower[p]; // modulo 2^64, so the sum stays exact
+			lower[p] = binomial[position];
+			upper[p] = binomial[position + 1];
+			element[p] = (position & 1) ? -row[c] : row[c];
 		}
+		std::uint64_t suffix = lowerSum;
+		std::uint64_t lookedUpShare = lowerSum;
+		std::uint64_t prefix = 0; // Σ C(c_l, l + 1) over the shared columns before
+		int straight = 0;
+		for (int p = 0; p < sharedCount; p++) {
+			suffix -= lower[p];
+			if (element[p] != 0) {
+				block.straight[straight] = half.below + prefix + suffix;
+				block.straightElement[straight] = element[p];
+				straight++;
+			}
+			prefix += upper[p];
+		}
+		block.straightCount = straight;
 		// The block's first set has the rank of its shared columns alone.
+		int lowest = __builtin_ctzll(shared);
 		std::uint64_t base = prefix;
 		std::uint64_t end = std::min(base + binomials(lowest, kLookedUp), last);
 		block.lookedUpBelow = half.below + lookedUpShare;
@@ -346,10 +361,14 @@ void DenseLayers::RunSetsInLanes(const Half& half, std::uint64_t first, std::uin
 		kernel(block);
 		rank = end;
 		if (rank < last) {
-			// The block's last set has the low columns right below its shared ones.
+			// The block's last set has the low columns right below its shared ones; after it
+			// come the sets whose lowest run of shared columns has moved on.
 			std::uint64_t low = ((std::uint64_t(1) << lowest) - 1) &
 			                    ~((std::uint64_t(1) << (lowest - kLookedUp)) - 1);
-			mask = NextColumnSet(shared | low);
+			renew = __builtin_ctzll(~(shared >> lowest));
+			shared = NextColumnSet(shared | low);
+			for (int l = 0; l < kLookedUp; l++)
+				shared &= shared - 1;
 		}
 	}
 }
