@@ -27,6 +27,12 @@ const long long kAllUnits = 1LL << 40;
 // if its wake-up is missed.
 const auto kIdleWait = std::chrono::milliseconds(5);
 
+// The choice of the first way. A matrix with at least this part of its elements nonzero is
+// dense: the zero skipping would reach nearly every minor anyway, each at ten times the cost.
+const double kMostlyNonzero = 0.7;
+// Up to this order the dense layers take well under a millisecond, whatever the zeros.
+const int kDenseAnywayUpTo = 16;
+
 // How long a worker with nothing to claim watches for the next stage before it sleeps.
 const auto kWatch = std::chrono::milliseconds(2);
 
@@ -75,7 +81,7 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	denseFits = denseBytes != 0 && denseBytes <= wayBudget;
 	bool firstRowPossible = DenseFirstRow::PeakBytes(n, wayBudget) != 0;
 	firstRowFits = !denseFits && firstRowPossible;
-	bool mostlyNonzero = matrix->NonzeroFraction() >= 0.7;
+	bool mostlyNonzero = matrix->NonzeroFraction() >= kMostlyNonzero;
 	try {
 		BeginFirstWay(mostlyNonzero, firstRowPossible);
 	} catch (const std::bad_alloc&) {
@@ -95,7 +101,7 @@ void ExpansionJob::BeginFirstWay(bool mostlyNonzero, bool firstRowPossible)
 		Begin(Way::reachable);
 	else if (settings.way == ExpansionWay::cached)
 		Begin(Way::cached);
-	else if (denseFits && (n <= 16 || mostlyNonzero))
+	else if (denseFits && (n <= kDenseAnywayUpTo || mostlyNonzero))
 		Begin(Way::dense);
 	else if (firstRowFits && mostlyNonzero)
 		Begin(Way::firstRow);
