@@ -132,6 +132,11 @@ TEST(CalculatorLooper, AProgressWindowWithAFullQueueGetsEveryStep)
 	EXPECT_TRUE(seen.Last().complete);
 	EXPECT_EQ(seen.steps, n);
 	EXPECT_EQ(seen.closes, 1);
+	// The slow progress stand-in lets go of the calculation last; only the grid holds it then, and
+	// the calculation goes with the grid, its exact value's thread joined.
+	std::weak_ptr<MatrixCalculation> watched = started.calculation;
+	started = {};
+	EXPECT_TRUE(WaitUntil([&] { return watched.use_count() <= 1; }));
 }
 
 TEST(CalculatorLooper, TheClaimAloneWritesTheProcessWideNames)
