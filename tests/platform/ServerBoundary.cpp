@@ -175,6 +175,17 @@ TEST(ServerBoundary, OnlyTheTestDriverReachesTheProbe)
 	EXPECT_TRUE(probing.empty()) << "production files including the probe:\n" << Describe(probing);
 }
 
+TEST(ServerBoundary, ThePlatformReachesNothingOutsideIt)
+{
+	// What the platform shares with the build's tools lives in the platform, and they use it.
+	std::vector<Include> outside;
+	for (const Include& include : IncludesUnder(".")) {
+		if (include.name.find("../") != std::string::npos)
+			outside.push_back(include);
+	}
+	EXPECT_TRUE(outside.empty()) << "platform files reaching outside it:\n" << Describe(outside);
+}
+
 TEST(ServerBoundary, TheServerIncludesNoTestDriver)
 {
 	std::vector<Include> upward;
