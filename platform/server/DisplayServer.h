@@ -5,6 +5,10 @@
 // cursor. Windows call in from their own threads; the calls change the server's state under its
 // lock and queue the backend work for the server thread, so nobody ever waits for the display.
 // The server never takes a looper lock: it talks to windows only through ServerWindowClient.
+//
+// Its parts: DisplayServer.cpp holds the start and the thread, the windows' requests, stacking and
+// activation, the answers and the test probe; DisplayServerDesktop.cpp what the display reports
+// (input, the window manager's gestures, focus, exposes) and where a new window is placed.
 
 #include <atomic>
 #include <deque>
