@@ -29,7 +29,7 @@ namespace {
 constexpr float kWidth = 500;
 constexpr float kHeight = 400;
 // The window's flags after construction; the framework window's own flags are dropped.
-constexpr uint32 kMainWindowFlags = 0x10000000;
+constexpr uint32 kMainWindowFlags = B_PULSE_NEEDED;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "CalculationClaim.h"
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
 #include "KivrelQuestions.h"
@@ -242,10 +243,31 @@ void ResizeFromKeypad(BMessage* message)
 	}
 }
 
+// Only one calculation runs at a time: an Exec meanwhile shows the one that runs instead of
+// seeming to do nothing.
+void ShowRunningProgress()
+{
+	BMessenger progress = CalculationClaim::RunningProgressWindow();
+	if (progress.LockTargetWithTimeout(500000) != B_OK)
+		return;
+	// Locked, the window cannot go away under the call.
+	BLooper* looper = nullptr;
+	progress.Target(&looper);
+	if (auto* window = dynamic_cast<BWindow*>(looper)) {
+		if (window->IsMinimized())
+			window->Minimize(false);
+		window->Activate(true);
+	}
+	if (looper != nullptr)
+		looper->Unlock();
+}
+
 void StartCalculation(KivrelWin* win)
 {
-	if (oneisrunning)
+	if (oneisrunning) {
+		ShowRunningProgress();
 		return;
+	}
 	Release(win->TCBb6);
 	win->TCBb6->SetEnabled(false);
 	auto before = win->mxCon->RunningCalculation();
@@ -359,7 +381,7 @@ void ResizeCells(KivrelWin* win)
 
 void SetPrecision(const CommandContext& context)
 {
-	GLOBAL_ACCURACY = static_cast<int>(context.message->what) - 17;
+	GLOBAL_ACCURACY = static_cast<int>(context.message->what) - CONST_A1 + 1;
 	for (BMessenger& window : MainWindowRegistry::Messengers())
 		window.SendMessage(KivrelWin::kPrecisionChosen);
 	context.front->mxCon->Invalidate();

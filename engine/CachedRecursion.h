@@ -20,8 +20,6 @@ public:
 	void RunChunk(long chunk, const std::atomic<bool>& stop) override;
 	float Value() const override;
 
-	std::size_t CacheSlots() const { return slots; }
-
 private:
 	float Minor(int row, std::uint64_t* set, const std::atomic<bool>& stop);
 	bool Find(const std::uint64_t* set, float* value) const;

@@ -32,11 +32,19 @@ CalculationClaim::~CalculationClaim()
 	Release();
 }
 
-void CalculationClaim::ShowsProgressIn(ShowProgressWin* window)
+void CalculationClaim::ShowsProgressIn(ShowProgressWin* window, const BMessenger& reach)
 {
 	std::lock_guard<std::mutex> guard(claimLock);
-	if (held)
-		theone = window;
+	if (!held)
+		return;
+	theone = window;
+	progressWindow = reach;
+}
+
+BMessenger CalculationClaim::RunningProgressWindow()
+{
+	std::lock_guard<std::mutex> guard(claimLock);
+	return holder != nullptr ? holder->progressWindow : BMessenger();
 }
 
 void CalculationClaim::Release()
@@ -45,6 +53,7 @@ void CalculationClaim::Release()
 	if (!held)
 		return;
 	held = false;
+	progressWindow = BMessenger();
 	holder = nullptr;
 	MasterMatrix = nullptr;
 	theone = nullptr;

@@ -4,6 +4,8 @@
 // that tell the application about it (oneisrunning, MasterMatrix, theone): it sets them when it is
 // taken and clears all three when it is released, so none of them outlives what it names.
 
+#include <Messenger.h>
+
 #include <memory>
 
 class MatrixControl;
@@ -18,14 +20,18 @@ public:
 	CalculationClaim(const CalculationClaim&) = delete;
 	CalculationClaim& operator=(const CalculationClaim&) = delete;
 
-	// Names the calculation's progress window in theone while the claim is held.
-	void ShowsProgressIn(ShowProgressWin* window);
+	// Names the calculation's progress window in theone while the claim is held; `reach` is
+	// the messenger that RunningProgressWindow() hands out meanwhile.
+	void ShowsProgressIn(ShowProgressWin* window, const BMessenger& reach = BMessenger());
 	// Gives the claim back; a second call does nothing.
 	void Release();
 	bool Held() const;
+	// The running calculation's progress window; no target while none runs or shows.
+	static BMessenger RunningProgressWindow();
 
 private:
 	CalculationClaim() = default;
 
 	bool held = false;
+	BMessenger progressWindow;
 };

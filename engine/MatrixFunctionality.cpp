@@ -154,9 +154,12 @@ void MatrixControl::Run(alNormalWindow* win)
 	title += "x";
 	title += zentil::StringOutOf(n);
 	auto* progress = new ShowProgressWin(400, 100, title.String());
+	// Kept above its main window, so that a click there never hides it.
+	progress->SetOwner(win);
 	progress->stat_bar->SetMaxValue(static_cast<float>(n));
 	progress->calculation = next;
-	next->Claim().ShowsProgressIn(progress);
+	BMessenger progressMessenger(nullptr, progress);
+	next->Claim().ShowsProgressIn(progress, progressMessenger);
 
 	CalculationLinks links;
 	if (win != nullptr)
@@ -164,7 +167,7 @@ void MatrixControl::Run(alNormalWindow* win)
 	links.window = win;
 	if (be_app != nullptr)
 		links.application = BMessenger(nullptr, be_app);
-	links.progressWindow = BMessenger(nullptr, progress);
+	links.progressWindow = progressMessenger;
 	// Connected before it shows, so that a close of the window at once still tells the main
 	// window; shown before the looper starts, so that no end can ask it to quit while Show runs.
 	next->Connect(links);

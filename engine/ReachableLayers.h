@@ -23,9 +23,6 @@ public:
 	float Value() const override;
 	bool GaveUp() const override { return gaveUp; }
 
-	// Sets reached so far over all depths.
-	std::uint64_t SetsReached() const { return setsReached; }
-
 private:
 	enum class Phase { start, enumerate, compute, done };
 

@@ -1,6 +1,7 @@
 #include "ShowProgressWin.h"
 
 #include "MatrixCalculation.h"
+#include "TimeLeftView.h"
 
 #include <KivrelDefs.h>
 #include <Message.h>
@@ -19,7 +20,8 @@ const bigtime_t kTimeLeftAfter = 2 * 1000 * 1000;
 
 ShowProgressWin::ShowProgressWin(float width, float height, const char* text)
     : alNormalWindow(nullptr, width, height, text),
-      stat_bar(new BStatusBar(BRect(20, 30, 380, 60), "Name", "0%", "100%"))
+      stat_bar(new BStatusBar(BRect(20, 30, 380, 60), "Name", "0%", "100%")),
+      timeLeft(new TimeLeftView(BRect(20, 68, 380, 88)))
 {
 	auto* handler = new alHandler(HandleProgress, "progress");
 	// The handler reaches its own window, whichever window `theone` names by then.
@@ -27,6 +29,8 @@ ShowProgressWin::ShowProgressWin(float width, float height, const char* text)
 	AnyMessageHandler = handler;
 	DeleteMyHandler(true);
 	AddChild(stat_bar);
+	timeLeft->SetViewColor(stat_bar->ViewColor());
+	AddChild(timeLeft);
 }
 
 ShowProgressWin::~ShowProgressWin()
@@ -36,6 +40,9 @@ ShowProgressWin::~ShowProgressWin()
 	RemoveChild(stat_bar);
 	delete stat_bar;
 	stat_bar = nullptr;
+	RemoveChild(timeLeft);
+	delete timeLeft;
+	timeLeft = nullptr;
 	calculation.reset();
 }
 
@@ -44,13 +51,14 @@ void HandleProgress(BMessage* message, alHandler* thisone)
 	if (message->what != CONST_CalcProgressStep)
 		return;
 	auto* window = reinterpret_cast<ShowProgressWin*>(thisone->Parent);
-	if (window == nullptr || window->stat_bar == nullptr)
+	if (window == nullptr || window->stat_bar == nullptr || window->timeLeft == nullptr)
 		return;
 	double fraction = 0;
 	int64 elapsed = 0;
 	message->FindDouble("fraction", &fraction);
 	message->FindInt64("elapsed", &elapsed);
-	window->stat_bar->Update(1, "", TimeLeftText(elapsed, fraction).String());
+	window->stat_bar->Update(1, "", "");
+	window->timeLeft->SetText(TimeLeftText(elapsed, fraction).String());
 }
 
 BString TimeLeftText(bigtime_t elapsed, double fraction)

@@ -229,6 +229,10 @@ int32 BAlert::Go()
 	auto* callingWindow = dynamic_cast<BWindow*>(caller);
 	answer->waiter = find_thread(nullptr);
 	answer->awaited = true;
+	// A box asked on a window's thread is that window's: it opens over it, not over whichever
+	// window happens to be in front.
+	if (callingWindow != nullptr)
+		SetOwner(callingWindow);
 	Show();
 	if (caller != nullptr)
 		LooperRegistry::BeginModalWait();

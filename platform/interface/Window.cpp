@@ -260,7 +260,8 @@ void BWindow::Zoom()
 		fZoomedFrom = BRect();
 	} else {
 		fZoomedFrom = fFrame;
-		target = BScreen().Frame();
+		// Within the work area and the window manager's frame, so that no edge is off-screen.
+		target = ServerConnection::ZoomFrame(fServerId);
 	}
 	Zoom(target.LeftTop(), target.Width(), target.Height());
 }
@@ -365,6 +366,11 @@ status_t BWindow::AddToSubset(BWindow* window)
 		return B_BAD_VALUE;
 	ServerConnection::AddToSubset(fServerId, window->fServerId);
 	return B_OK;
+}
+
+void BWindow::SetOwner(BWindow* owner)
+{
+	ServerConnection::SetOwner(fServerId, owner != nullptr ? owner->fServerId : 0);
 }
 
 status_t BWindow::RemoveFromSubset(BWindow* window)

@@ -71,6 +71,9 @@ public:
 	window_feel Feel() const { return fFeel; }
 	status_t AddToSubset(BWindow* window);
 	status_t RemoveFromSubset(BWindow* window);
+	// Ties this window to `owner` (null: to none) from its next Show() on: the desktop keeps it
+	// above that window, as a window manager keeps a transient window above its parent.
+	void SetOwner(BWindow* owner);
 
 	void AddChild(BView* child, BView* before = nullptr);
 	bool RemoveChild(BView* child);

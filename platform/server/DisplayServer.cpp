@@ -167,6 +167,18 @@ void DisplayServer::Enqueue(std::function<void()> work)
 	fBackend->Wake();
 }
 
+void DisplayServer::EnqueueFor(server_window_id id, std::function<void()> work)
+{
+	Enqueue([this, id, work = std::move(work)] {
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			if (Find(id) == nullptr)
+				return;
+		}
+		work();
+	});
+}
+
 void DisplayServer::RunQueuedWork()
 {
 	for (;;) {
@@ -210,7 +222,7 @@ server_window_id DisplayServer::AddWindow(ServerWindowClient* client,
 	BackendWindow native = NativeWindowFor(*window);
 	fStack.Add(window.get());
 	fWindows[id] = std::move(window);
-	Enqueue([this, id, native] { fBackend->CreateWindow(id, native); });
+	EnqueueFor(id, [this, id, native] { fBackend->CreateWindow(id, native); });
 	return id;
 }
 
@@ -247,18 +259,29 @@ void DisplayServer::ShowWindow(server_window_id id, bool show)
 		window->everShown = true;
 		Cascade(window);
 	}
-	if (show && window->IsModal()) {
-		// The window manager keeps a dialog above the window it belongs to: the one in front.
-		server_window_id ownerId = 0;
+	ServerWindow* owner = show ? Find(window->owner) : nullptr;
+	if (owner != nullptr && !owner->Visible())
+		owner = nullptr;
+	if (owner != nullptr && window->IsModal()) {
+		// A box that belongs to a window opens over that window, whichever was in front.
+		fStack.Raise(owner);
+		EnqueueFor(owner->Id(), [this, ownerId = owner->Id()] { fBackend->FocusWindow(ownerId); });
+	}
+	if (show && owner == nullptr && window->IsModal()) {
+		// A dialog of no window in particular belongs to the one in front.
 		for (ServerWindow* other : fStack.FrontToBack()) {
 			if (other != window && other->Visible() && other->Layer() == 0) {
-				ownerId = other->Id();
+				owner = other;
 				break;
 			}
 		}
-		Enqueue([this, id, ownerId] { fBackend->SetOwner(id, ownerId); });
 	}
-	Enqueue([this, id, show] { fBackend->ShowWindow(id, show); });
+	if (show && (owner != nullptr || window->IsModal())) {
+		// The window manager keeps the window above the one it belongs to.
+		server_window_id ownerId = owner != nullptr ? owner->Id() : 0;
+		EnqueueFor(id, [this, id, ownerId] { fBackend->SetOwner(id, ownerId); });
+	}
+	EnqueueFor(id, [this, id, show] { fBackend->ShowWindow(id, show); });
 	if (show) {
 		fStack.Raise(window);
 		// Pixels that came while the window was hidden were composed but not shown: the
@@ -297,7 +320,7 @@ void DisplayServer::MinimizeWindow(server_window_id id, bool minimize)
 	if (window == nullptr || window->minimized == minimize)
 		return;
 	window->minimized = minimize;
-	Enqueue([this, id, minimize] { fBackend->MinimizeWindow(id, minimize); });
+	EnqueueFor(id, [this, id, minimize] { fBackend->MinimizeWindow(id, minimize); });
 	if (minimize) {
 		if (fActive == id)
 			ActivateFrontmost();
@@ -326,7 +349,7 @@ void DisplayServer::MoveWindow(server_window_id id, ServerPoint leftTop)
 	window->programMoves.push_back(outer.LeftTop());
 	if (window->programMoves.size() > 16)
 		window->programMoves.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
+	EnqueueFor(id, [this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;
 	event.origin = frame.LeftTop();
@@ -350,7 +373,7 @@ void DisplayServer::ResizeWindow(server_window_id id, float width, float height)
 	window->programSizes.emplace_back(outer.IntegerWidth() + 1, outer.IntegerHeight() + 1);
 	if (window->programSizes.size() > 16)
 		window->programSizes.pop_front();
-	Enqueue([this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
+	EnqueueFor(id, [this, id, outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
 	QueueFlush(window);
 	ServerEvent event;
 	event.kind = ServerEventKind::Resized;
@@ -367,7 +390,7 @@ void DisplayServer::SetTitle(server_window_id id, const std::string& title)
 	if (window == nullptr)
 		return;
 	window->settings.title = title;
-	Enqueue([this, id, title] { fBackend->SetWindowTitle(id, title); });
+	EnqueueFor(id, [this, id, title] { fBackend->SetWindowTitle(id, title); });
 }
 
 void DisplayServer::SetLook(server_window_id id, uint32 look)
@@ -378,7 +401,7 @@ void DisplayServer::SetLook(server_window_id id, uint32 look)
 		return;
 	window->settings.look = look;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native] {
+	EnqueueFor(id, [this, id, native] {
 		fBackend->SetWindowStyle(id, native);
 		fBackend->SetWindowFrame(id, native.frame);
 	});
@@ -394,7 +417,7 @@ void DisplayServer::SetFeel(server_window_id id, uint32 feel)
 		return;
 	window->settings.feel = feel;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
+	EnqueueFor(id, [this, id, native] { fBackend->SetWindowStyle(id, native); });
 	if (window->Visible() && window->IsModal())
 		Activate(window);
 	Restack();
@@ -408,7 +431,7 @@ void DisplayServer::SetFlags(server_window_id id, uint32 flags)
 		return;
 	window->settings.flags = flags;
 	BackendWindow native = NativeWindowFor(*window);
-	Enqueue([this, id, native] { fBackend->SetWindowStyle(id, native); });
+	EnqueueFor(id, [this, id, native] { fBackend->SetWindowStyle(id, native); });
 }
 
 void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
@@ -417,6 +440,13 @@ void DisplayServer::AddToSubset(server_window_id id, server_window_id member)
 	ServerWindow* window = Find(id);
 	if (window != nullptr && Find(member) != nullptr)
 		window->subset.push_back(member);
+}
+
+void DisplayServer::SetOwner(server_window_id id, server_window_id owner)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (ServerWindow* window = Find(id))
+		window->owner = owner != id ? owner : 0;
 }
 
 void DisplayServer::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
@@ -466,7 +496,7 @@ void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 {
 	server_window_id id = window != nullptr ? window->Id() : 0;
 	if (window != nullptr && focus == BackendFocus::Always)
-		Enqueue([this, id] { fBackend->FocusWindow(id); });
+		EnqueueFor(id, [this, id] { fBackend->FocusWindow(id); });
 	if (id == fActive)
 		return;
 	ServerEvent event;
@@ -481,7 +511,7 @@ void DisplayServer::Activate(ServerWindow* window, BackendFocus focus)
 		event.active = true;
 		Deliver(window, event);
 		if (focus == BackendFocus::IfChanged)
-			Enqueue([this, id] { fBackend->FocusWindow(id); });
+			EnqueueFor(id, [this, id] { fBackend->FocusWindow(id); });
 	}
 }
 
@@ -552,6 +582,13 @@ ServerRect DisplayServer::Frame(server_window_id id)
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
 	return window != nullptr ? window->Frame() : ServerRect();
+}
+
+ServerRect DisplayServer::ZoomFrame(server_window_id id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	ServerWindow* window = Find(id);
+	return window != nullptr && window->zoomFrame.IsValid() ? window->zoomFrame : fScreenFrame;
 }
 
 std::vector<server_window_id> DisplayServer::FrontToBack()

@@ -50,6 +50,9 @@ public:
 	void SetFeel(server_window_id id, uint32 feel);
 	void SetFlags(server_window_id id, uint32 flags);
 	void AddToSubset(server_window_id id, server_window_id member);
+	// Kept above its owner by the display from its next show on; a modal window without one
+	// belongs to the window in front when it is shown.
+	void SetOwner(server_window_id id, server_window_id owner);
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
 	             int32 pixelsPerRow, ServerRect dirty);
 	// Null restores the system's arrow.
@@ -64,7 +67,8 @@ public:
 	// focus itself. The grab ends with the window or with another call.
 	void SetKeyboardGrab(server_window_id id, bool grab);
 
-	// Text copied by the program or, when one of its windows gains the focus, by others.
+	// Text copied by the program or by others: read when another program takes the clipboard,
+	// where the display says so, and when one of the program's windows gains the focus.
 	void SetClipboardText(const std::string& text);
 	std::string ClipboardText();
 
@@ -73,6 +77,8 @@ public:
 	bool IsHidden(server_window_id id);
 	bool IsMinimized(server_window_id id);
 	ServerRect Frame(server_window_id id);
+	// The content rectangle the window takes when zoomed.
+	ServerRect ZoomFrame(server_window_id id);
 	std::vector<server_window_id> FrontToBack();
 	ServerRect ScreenFrame();
 	// The backend's device pixels per unit, fixed while the server runs.
@@ -101,6 +107,9 @@ private:
 
 	void Run();
 	void Enqueue(std::function<void()> work);
+	// Work for one window, dropped when the window is gone by the time it comes up: a window
+	// opened and closed at once never reaches the display.
+	void EnqueueFor(server_window_id id, std::function<void()> work);
 	void RunQueuedWork();
 	void HandleBackendEvent(const BackendEvent& event);
 

@@ -33,7 +33,9 @@ void DisplayServer::Cascade(ServerWindow* window)
 		return;
 	window->settings.frame = frame;
 	ServerRect outer = window->OuterFrame();
-	Enqueue([this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
+	EnqueueFor(window->Id(), [this, id = window->Id(), outer] {
+		fBackend->SetWindowFrame(id, ToBackend(outer));
+	});
 	ServerEvent event;
 	event.kind = ServerEventKind::Moved;
 	event.origin = frame.LeftTop();
@@ -73,7 +75,8 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 			break;
 		// The display minimised the window already; whether it stays so is the window's
 		// decision, so it comes back until the window asks for it again.
-		Enqueue([this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
+		EnqueueFor(window->Id(),
+		           [this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
 		// A modal window offers no minimise: some window managers show the button anyway.
 		if ((flags & kServerNotMinimizable) || window->IsModal())
 			break;
@@ -82,16 +85,22 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		break;
 	case BackendEvent::Zoomed: {
 		ServerRect outer = window->OuterFrame();
-		Enqueue([this, id = window->Id(), outer] {
+		EnqueueFor(window->Id(), [this, id = window->Id(), outer] {
 			fBackend->MinimizeWindow(id, false);
 			fBackend->SetWindowFrame(id, ToBackend(outer));
 		});
 		if ((flags & kServerNotZoomable) || window->IsModal())
 			break;
+		window->zoomFrame = FromBackend(fBackend->ZoomFrame(window->Id()));
 		message.kind = ServerEventKind::Zoom;
 		Deliver(window, message);
 		break;
 	}
+	case BackendEvent::Destroyed:
+		// Nothing is left to show the window in: it is closed, whatever its flags say.
+		message.kind = ServerEventKind::QuitRequested;
+		Deliver(window, message);
+		break;
 	case BackendEvent::Restored:
 		if (window->minimized) {
 			window->minimized = false;
@@ -141,8 +150,9 @@ void DisplayServer::HandleUserMove(ServerWindow* window, ServerPoint outerLeftTo
 		return;
 	if (window->settings.flags & kServerNotMovable) {
 		window->programMoves.push_back(outer.LeftTop());
-		Enqueue(
-		    [this, id = window->Id(), outer] { fBackend->SetWindowFrame(id, ToBackend(outer)); });
+		EnqueueFor(window->Id(), [this, id = window->Id(), outer] {
+			fBackend->SetWindowFrame(id, ToBackend(outer));
+		});
 		return;
 	}
 	window->settings.frame.OffsetBy(outerLeftTop - outer.LeftTop());

@@ -16,7 +16,7 @@ void InputRouter::Route(const ServerInput& input)
 	if (input.kind != ServerInputKind::WheelTurned)
 		fButtons = input.buttons;
 	ServerWindow* under = fServer.Stack().WindowAt(fPointer);
-	if (seen != nullptr && seen->Visible() && seen->OuterFrame().Contains(fPointer))
+	if (seen != nullptr && seen->Visible() && seen->Covers(fPointer))
 		under = seen;
 	switch (input.kind) {
 	case ServerInputKind::PointerPressed:
@@ -51,7 +51,7 @@ ServerEvent InputRouter::PointerEvent(ServerEventKind kind, ServerWindow* window
 	event.buttons = input.buttons;
 	event.modifiers = input.modifiers;
 	event.clicks = input.clicks;
-	event.pointerInside = window->OuterFrame().Contains(fPointer);
+	event.pointerInside = window->Covers(fPointer);
 	return event;
 }
 

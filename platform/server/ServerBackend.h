@@ -36,7 +36,10 @@ struct BackendEvent {
 		Resized, // the drawable area is now width × height pixels
 		FocusGained,
 		Exposed,
-		ClipboardChanged, // another program put a text on the desktop's clipboard
+		// Another client destroyed the native window: the window is closed.
+		Destroyed,
+		// Another program took the clipboard (no window).
+		ClipboardChanged,
 	};
 	Kind kind = None;
 	server_window_id window = 0;
@@ -54,6 +57,9 @@ public:
 	virtual bool Open(std::string* whatIsMissing) = 0;
 	virtual void Close() = 0;
 	virtual BackendRect ScreenFrame() const = 0;
+	// The content rectangle a zoomed window takes: the screen less the desktop's panels (the
+	// work area) and less the window manager's frame around this window.
+	virtual BackendRect ZoomFrame(server_window_id) { return ScreenFrame(); }
 	// Device pixels per logical unit (1 … 4), fixed once Open succeeded. Frames, points and the
 	// screen frame that cross this interface are logical units; Present's pixels are device
 	// pixels (the window's logical size times the scale) and so is its dirty rectangle.

@@ -31,6 +31,7 @@ static_assert(Same(kBackendHome, B_HOME) && Same(kBackendEnd, B_END) &&
               Same(kBackendUpArrow, B_UP_ARROW) && Same(kBackendDownArrow, B_DOWN_ARROW) &&
               Same(kBackendDelete, B_DELETE) && Same(kBackendF1Key, B_F1_KEY));
 static_assert(Same(kServerTitledLook, B_TITLED_WINDOW_LOOK) &&
+              Same(kServerModalLook, B_MODAL_WINDOW_LOOK) &&
               Same(kServerNoBorderLook, B_NO_BORDER_WINDOW_LOOK) &&
               Same(kServerBorderedLook, B_BORDERED_WINDOW_LOOK));
 static_assert(Same(kServerNormalFeel, B_NORMAL_WINDOW_FEEL) &&
@@ -193,6 +194,12 @@ bool ServerConnection::GetClipboardText(std::string* text)
 	return true;
 }
 
+void ServerConnection::SetOwner(server_window_id id, server_window_id owner)
+{
+	if (DisplayServer* server = DisplayServer::Get())
+		server->SetOwner(id, owner);
+}
+
 bool ServerConnection::IsActive(server_window_id id)
 {
 	DisplayServer* server = DisplayServer::Get();
@@ -229,6 +236,13 @@ int32 ServerConnection::Scale()
 {
 	DisplayServer* server = DisplayServer::Get();
 	return server != nullptr ? server->Scale() : 1;
+}
+
+BRect ServerConnection::ZoomFrame(server_window_id id)
+{
+	if (DisplayServer* server = DisplayServer::Get())
+		return FromServer(server->ZoomFrame(id));
+	return ScreenFrame();
 }
 
 BPoint ServerConnection::PointerPosition()

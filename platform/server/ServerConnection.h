@@ -57,6 +57,8 @@ public:
 	static void SetFeel(server_window_id id, uint32 feel);
 	static void SetFlags(server_window_id id, uint32 flags);
 	static void AddToSubset(server_window_id id, server_window_id member);
+	// The window `id` belongs to: it is kept above it in the desktop's stacking; 0 for none.
+	static void SetOwner(server_window_id id, server_window_id owner);
 	static void SetKeyboardGrab(server_window_id id, bool grab);
 	static void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
 	                    int32 pixelsPerRow, BRect dirty);
@@ -80,6 +82,8 @@ public:
 	static BRect ScreenFrame();
 	// Device pixels per unit of the display: 1 while no server runs.
 	static int32 Scale();
+	// The content rectangle a zoomed window takes; the screen without a server.
+	static BRect ZoomFrame(server_window_id id);
 	static BPoint PointerPosition();
 	static uint32 PointerButtons();
 };

@@ -121,6 +121,7 @@ inline ServerRect FromBackend(BackendRect rect)
 // unchanged; ServerConnection.cpp checks at compile time that both sides agree.
 enum : uint32 {
 	kServerTitledLook = 1,
+	kServerModalLook = 3,
 	kServerNoBorderLook = 19,
 	kServerBorderedLook = 20,
 };

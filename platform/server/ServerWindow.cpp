@@ -61,6 +61,13 @@ ServerRect ServerWindow::OuterFrame() const
 	return frame.InsetByCopy(-border, -border);
 }
 
+bool ServerWindow::Covers(ServerPoint point) const
+{
+	ServerRect outer = OuterFrame();
+	return point.x >= outer.left && point.x < outer.right + 1 && point.y >= outer.top &&
+	       point.y < outer.bottom + 1;
+}
+
 int32 ServerWindow::ContentWidth() const
 {
 	return std::max<int32>(1, Pixel(settings.frame.Width()) + 1);

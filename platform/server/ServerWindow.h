@@ -24,6 +24,8 @@ public:
 	bool minimized = false;
 	bool everShown = false;
 	std::vector<server_window_id> subset;
+	server_window_id owner = 0; // the window it is kept above, 0 for none
+	ServerRect zoomFrame;       // the content a zoom gesture gives it, learnt at the gesture
 	std::shared_ptr<const ServerCursor> viewCursor;
 	// Frames the program asked for whose echo from the backend is still to come.
 	std::deque<ServerPoint> programMoves;
@@ -40,6 +42,9 @@ public:
 	// The content rectangle and the native window's rectangle, in screen coordinates.
 	ServerRect Frame() const { return settings.frame; }
 	ServerRect OuterFrame() const;
+	// Whether the screen point lies on one of the native window's pixels: a pixel reaches to
+	// the next one, so a point between pixels (a scaled display's) belongs to the pixel before.
+	bool Covers(ServerPoint screenPoint) const;
 	int32 ContentWidth() const;
 	int32 ContentHeight() const;
 	int32 Scale() const { return fScale; }
@@ -53,7 +58,6 @@ public:
 	// Brings `composed` up to date: content, border, and the drag outline (screen coordinates,
 	// invalid for none). Returns the part that changed, in the native window's pixels.
 	ServerRect Compose(ServerRect dragOutline);
-	bool HasDirty() const { return fDirty.IsValid(); }
 	bool presentQueued = false;
 
 	// The native window's pixels: its units times the scale.

@@ -29,7 +29,7 @@ std::vector<ServerWindow*> WindowStack::FrontToBack() const
 ServerWindow* WindowStack::WindowAt(ServerPoint screenPoint) const
 {
 	for (ServerWindow* window : FrontToBack()) {
-		if (window->Visible() && window->OuterFrame().Contains(screenPoint))
+		if (window->Visible() && window->Covers(screenPoint))
 			return window;
 	}
 	return nullptr;

@@ -51,17 +51,24 @@ TEST_F(InstalledCopy, EverythingLandsInItsPlace)
 	for (const char* file :
 	     {"bin/Kivrel", "bin/kivrel-det", "share/applications/org.kivrel.Kivrel.desktop",
 	      "share/metainfo/org.kivrel.Kivrel.metainfo.xml", "share/mime/packages/kivrel-matrix.xml",
-	      "share/man/man1/Kivrel.1", "share/man/man1/kivrel-det.1",
-	      "share/icons/hicolor/scalable/apps/org.kivrel.Kivrel.svg"})
+	      "share/man/man1/Kivrel.1.gz", "share/man/man1/kivrel-det.1.gz",
+	      "share/doc/kivrel/copyright", "share/doc/kivrel/changelog.gz",
+	      "share/icons/hicolor/scalable/apps/org.kivrel.Kivrel.svg",
+	      "share/icons/hicolor/scalable/mimetypes/application-kivrel-matrix.svg"})
 		EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 	for (int size : {16, 32, 48, 64, 128, 256}) {
 		std::string folder = std::to_string(size) + "x" + std::to_string(size);
-		fs::path icon = prefix / "share/icons/hicolor" / folder / "apps/org.kivrel.Kivrel.png";
-		EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
+		for (const char* icon :
+		     {"apps/org.kivrel.Kivrel.png", "mimetypes/application-kivrel-matrix.png"}) {
+			fs::path path = prefix / "share/icons/hicolor" / folder / icon;
+			EXPECT_EQ(PngSize(path), std::make_pair(size, size)) << path;
+		}
 	}
-	std::ifstream page(prefix / "share/man/man1/kivrel-det.1");
-	std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
-	EXPECT_NE(text.find(std::string("\"Kivrel ") + KIVREL_VERSION + "\""), std::string::npos);
+	// The manual pages are compressed, as Debian has them.
+	ProgramOutput page =
+	    RunProgram({"/bin/gzip", "-dc", prefix / "share/man/man1/kivrel-det.1.gz"});
+	EXPECT_EQ(page.status, 0) << page.err;
+	EXPECT_NE(page.out.find(std::string("\"Kivrel ") + KIVREL_VERSION + "\""), std::string::npos);
 }
 
 TEST_F(InstalledCopy, TheInstalledProgramsRunFromOutsideTheTree)

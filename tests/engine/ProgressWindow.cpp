@@ -5,6 +5,7 @@
 #include <MatrixCalculation.h>
 #include <ShowProgressWin.h>
 #include <StatusBar.h>
+#include <TimeLeftView.h>
 #include <alHandler.h>
 #include <alNormalWindow.h>
 
@@ -300,6 +301,27 @@ TEST_F(ProgressWindow, TheGridShowsTheReorderedRowsAfterTheCalculation)
 	EXPECT_EQ(shown, GridPixelsOf(main, reference));
 	if (before->Lock())
 		before->Quit();
+}
+
+TEST_F(ProgressWindow, TheTimeLeftShowsInALineOfItsOwnApartFromTheBarsLabel)
+{
+	auto* progress = new ShowProgressWin(400, 100, "Progress 4x4");
+	progress->stat_bar->SetMaxValue(4);
+	ShowAndSettle(progress);
+	BMessage step(CONST_CalcProgressStep);
+	step.AddDouble("fraction", 0.5);
+	step.AddInt64("elapsed", 10000000);
+	progress->PostMessage(&step);
+	ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	TestDriver::SaveWindowPNG(progress, window_testing::ArtifactPath("progress-time-left.png"));
+	ASSERT_TRUE(progress->Lock());
+	EXPECT_EQ(progress->stat_bar->CurrentValue(), 1);
+	EXPECT_STREQ(progress->stat_bar->TrailingText(), "");
+	EXPECT_STREQ(progress->stat_bar->TrailingLabel(), "100%");
+	EXPECT_STREQ(progress->timeLeft->Text(), "about 10 s left");
+	EXPECT_GT(progress->timeLeft->Frame().top, progress->stat_bar->Frame().bottom);
+	EXPECT_TRUE(progress->Bounds().Contains(progress->timeLeft->Frame()));
+	progress->Quit();
 }
 
 TEST(ProgressTimeLeft, ShownAfterTwoSecondsFromTheFractionDone)

@@ -9,6 +9,7 @@
 #include "server/BackendRegistry.h"
 #include "server/DisplayServer.h"
 #include "server/ServerProbe.h"
+#include "server/backend/memory/MemoryBackend.h"
 
 namespace {
 
@@ -340,6 +341,42 @@ TEST_F(ServerRouting, TheEchoOfTheWindowsOwnMinimizeIsNotAskedAgain)
 	EXPECT_TRUE(first.Events(ServerEventKind::Minimize).empty());
 	EXPECT_TRUE(server->IsMinimized(a));
 	EXPECT_FALSE(server->IsActive(a));
+}
+
+TEST_F(ServerRouting, AWindowGoneBeforeTheDisplayCameToItNeverReachesTheDisplay)
+{
+	auto* display = static_cast<MemoryBackend*>(probe->Backend());
+	// A slow display: the server thread is still making the first window while the program
+	// opens and closes twenty more.
+	display->HoldWindowCreation(true);
+	server_window_id kept = Open(first, ServerRect(10, 10, 109, 109));
+	for (int32 i = 0; i < 20; i++) {
+		RecordingClient passing;
+		server_window_id gone = Open(passing, ServerRect(20, 20, 119, 119));
+		server->RemoveWindow(gone);
+	}
+	display->HoldWindowCreation(false);
+	Settle();
+	EXPECT_EQ(display->CreatedWindows(), (std::vector<server_window_id>{kept}));
+	EXPECT_FALSE(server->IsHidden(kept));
+}
+
+TEST_F(ServerRouting, ABoxThatBelongsToAWindowBehindOpensOverThatWindow)
+{
+	RecordingClient boxClient;
+	server_window_id owner = Open(first, ServerRect(0, 0, 199, 199));
+	server_window_id front = Open(second, ServerRect(300, 0, 499, 199));
+	ServerWindowSettings settings;
+	settings.title = "box";
+	settings.frame = ServerRect(100, 300, 299, 399);
+	settings.look = kServerModalLook;
+	settings.feel = kServerModalAppFeel;
+	server_window_id box = server->AddWindow(&boxClient, settings);
+	server->SetOwner(box, owner);
+	server->ShowWindow(box, true);
+	Settle();
+	EXPECT_EQ(server->FrontToBack(), (std::vector<server_window_id>{box, owner, front}));
+	EXPECT_TRUE(server->IsActive(box));
 }
 
 } // namespace

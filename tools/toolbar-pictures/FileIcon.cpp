@@ -2,6 +2,9 @@
 
 #include "ColorMap8.h"
 
+#include <cstdio>
+#include <sstream>
+
 namespace {
 
 // Icons this small are pixel art: every pixel is set on purpose, nothing is smoothed.
@@ -110,4 +113,109 @@ SurfacePointer FileIcon::Preview(const std::vector<std::uint8_t>& indices, int s
 		}
 	}
 	return picture;
+}
+
+namespace {
+
+// The smooth icon is laid out on a 64-unit square, like the application's icon.
+constexpr float kDesignSize = 64;
+
+constexpr SDL_Color kSmoothOutline{40, 40, 40, 255};
+constexpr SDL_Color kSmoothPaper{255, 255, 255, 255};
+constexpr SDL_Color kSmoothFold{204, 204, 204, 255};
+constexpr SDL_Color kSmoothHeading{153, 153, 153, 255};
+constexpr SDL_Color kSmoothEntry{0, 102, 204, 255};
+constexpr SDL_Color kSmoothDiagonal{204, 0, 0, 255};
+
+// A filled polygon, or, with a line width, an open line along the points.
+struct SmoothShape {
+	std::vector<SDL_FPoint> points;
+	SDL_Color color;
+	float lineWidth = 0;
+};
+
+SmoothShape Box(float left, float top, float width, float height, SDL_Color color)
+{
+	return {{{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}},
+	        color};
+}
+
+// The sheet with its corner folded, its two heading lines, and a matrix of three rows between
+// the bars of a determinant, its diagonal in red.
+std::vector<SmoothShape> SmoothLayout()
+{
+	std::vector<SmoothShape> shapes = {
+	    {{{12, 4}, {42, 4}, {54, 16}, {54, 60}, {12, 60}}, kSmoothOutline},
+	    // The inner edge of the 2-unit outline; the cut corner moves in by 2 along its normal.
+	    {{{14, 6}, {41.17f, 6}, {52, 16.83f}, {52, 58}, {14, 58}}, kSmoothPaper},
+	    {{{42, 4}, {42, 16}, {54, 16}}, kSmoothFold},
+	    // The fold's edge, its round ends kept inside the outline.
+	    {{{42, 5}, {42, 16}, {53, 16}}, kSmoothOutline, 2},
+	    Box(18, 9, 20, 2, kSmoothHeading),
+	    Box(18, 13, 14, 2, kSmoothHeading),
+	    Box(18, 22, 2.5f, 26, kSmoothOutline),
+	    Box(45.5f, 22, 2.5f, 26, kSmoothOutline),
+	};
+	for (int row = 0; row < 3; row++) {
+		for (int column = 0; column < 3; column++) {
+			shapes.push_back(Box(23 + column * 7.5f, 25 + row * 7.5f, 5, 5,
+			                     row == column ? kSmoothDiagonal : kSmoothEntry));
+		}
+	}
+	return shapes;
+}
+
+std::string Colour(SDL_Color color)
+{
+	char text[8];
+	std::snprintf(text, sizeof text, "#%02x%02x%02x", color.r, color.g, color.b);
+	return text;
+}
+
+} // namespace
+
+SurfacePointer FileIcon::DrawSmooth(int size, std::string& error)
+{
+	if (size < kSmallestSmooth || size > kLargestSmooth) {
+		error = "smooth file icons are " + std::to_string(kSmallestSmooth) + " to " +
+		        std::to_string(kLargestSmooth) + " pixels wide, not " + std::to_string(size);
+		return nullptr;
+	}
+	std::unique_ptr<PictureCanvas> canvas = PictureCanvas::Create(size, size, 4, error);
+	if (!canvas)
+		return nullptr;
+	float unit = static_cast<float>(size) / kDesignSize;
+	for (const SmoothShape& shape : SmoothLayout()) {
+		std::vector<SDL_FPoint> scaled;
+		for (SDL_FPoint point : shape.points)
+			scaled.push_back({point.x * unit, point.y * unit});
+		if (shape.lineWidth > 0)
+			canvas->StrokePolyline(scaled, shape.lineWidth * unit, shape.color);
+		else
+			canvas->FillConvexPolygon(scaled, shape.color);
+	}
+	return canvas->Finish(error);
+}
+
+std::string FileIcon::Svg()
+{
+	std::ostringstream svg;
+	svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+	    << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kDesignSize << "\" height=\""
+	    << kDesignSize << "\" viewBox=\"0 0 " << kDesignSize << " " << kDesignSize << "\">\n";
+	for (const SmoothShape& shape : SmoothLayout()) {
+		std::ostringstream points;
+		for (SDL_FPoint point : shape.points)
+			points << (points.tellp() > 0 ? " " : "") << point.x << "," << point.y;
+		if (shape.lineWidth > 0) {
+			svg << "  <polyline points=\"" << points.str() << "\" fill=\"none\" stroke=\""
+			    << Colour(shape.color) << "\" stroke-width=\"" << shape.lineWidth
+			    << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+		} else {
+			svg << "  <polygon points=\"" << points.str() << "\" fill=\"" << Colour(shape.color)
+			    << "\"/>\n";
+		}
+	}
+	svg << "</svg>\n";
+	return svg.str();
 }

@@ -15,4 +15,12 @@ public:
 	// The icon as a 32-bit picture with transparency, for looking at it.
 	static SurfacePointer Preview(const std::vector<std::uint8_t>& indices, int size,
 	                              std::string& error);
+
+	// The same sheet drawn smoothly for the desktop's icon theme, 48 pixels and up: the pixel
+	// art above is made for 32 and 16.
+	static constexpr int kSmallestSmooth = 48;
+	static constexpr int kLargestSmooth = 1024;
+	static SurfacePointer DrawSmooth(int size, std::string& error);
+	// The smooth drawing as scalable vector graphics, for the theme's scalable size.
+	static std::string Svg();
 };

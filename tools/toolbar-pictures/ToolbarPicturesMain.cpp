@@ -7,6 +7,8 @@
 //   kivrel_toolbar_pictures --application-icons <folder> <size>...
 // draws the application's icon at each size as <folder>/<size>.png, and as <folder>/scalable.svg,
 // for the desktop's icon theme.
+//   kivrel_toolbar_pictures --file-icons <folder> <size>...
+// draws the matrix file's icon smoothly at each size (48 and up) and as scalable.svg, likewise.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,17 +110,31 @@ bool WriteFileIcons(const fs::path& resources, const fs::path& previews)
 	return SavePng(sheet.get(), previews / "file-icons.png");
 }
 
-bool WriteApplicationIcons(const fs::path& folder, int count, char** sizes)
+// One icon of the theme at each size asked, and as scalable vector graphics.
+using ThemeIconDrawing = SurfacePointer (*)(int size, std::string& error);
+
+bool WriteThemeIcons(const fs::path& folder, int count, char** sizes, ThemeIconDrawing draw,
+                     const std::string& svg)
 {
+	std::error_code failure;
+	fs::create_directories(folder, failure);
+	if (failure)
+		return Fail("cannot make the icon folder: " + failure.message());
 	for (int i = 0; i < count; i++) {
 		std::string error;
 		int size = std::atoi(sizes[i]);
-		SurfacePointer icon = AppIcon::Draw(size, error);
+		SurfacePointer icon = draw(size, error);
 		if (!icon)
 			return Fail(error);
 		if (!SavePng(icon.get(), folder / (std::to_string(size) + ".png")))
 			return false;
 	}
+	fs::path scalable = folder / "scalable.svg";
+	std::ofstream out(scalable, std::ios::trunc);
+	out << svg;
+	out.close();
+	if (!out)
+		return Fail("cannot write " + scalable.string());
 	return true;
 }
 
@@ -126,24 +142,12 @@ bool WriteApplicationIcons(const fs::path& folder, int count, char** sizes)
 
 int main(int argc, char** argv)
 {
-	if (argc >= 3 && std::string(argv[1]) == "--application-icons") {
-		std::error_code failure;
-		fs::create_directories(argv[2], failure);
-		if (failure) {
-			Fail("cannot make the icon folder: " + failure.message());
-			return 1;
-		}
-		if (!WriteApplicationIcons(argv[2], argc - 3, argv + 3))
-			return 1;
-		fs::path scalable = fs::path(argv[2]) / "scalable.svg";
-		std::ofstream out(scalable, std::ios::trunc);
-		out << AppIcon::Svg();
-		out.close();
-		if (!out) {
-			Fail("cannot write " + scalable.string());
-			return 1;
-		}
-		return 0;
+	if (argc >= 3 && std::string(argv[1]) == "--application-icons")
+		return WriteThemeIcons(argv[2], argc - 3, argv + 3, AppIcon::Draw, AppIcon::Svg()) ? 0 : 1;
+	if (argc >= 3 && std::string(argv[1]) == "--file-icons") {
+		return WriteThemeIcons(argv[2], argc - 3, argv + 3, FileIcon::DrawSmooth, FileIcon::Svg())
+		           ? 0
+		           : 1;
 	}
 	if (argc != 3) {
 		Fail("usage: kivrel_toolbar_pictures <resource folder> <preview folder>");

@@ -3,28 +3,9 @@
 // Lines picture buttons and switches up in a column, top to bottom, 2 pixels apart, in a window.
 // The bar is not a view and owns nothing: the window keeps the controls.
 
-class BBitmap;
-class BMessage;
-class alBitmapButton;
-class alNormalWindow;
-class alSwitchButton;
+#include "alPictureBar.h"
 
-class alVPictureBar {
+class alVPictureBar : public alPictureBar {
 public:
 	alVPictureBar(float xi, float yi, alNormalWindow* anywin);
-	virtual ~alVPictureBar();
-
-	// Each control is made at the next position, added to the window and returned.
-	virtual alSwitchButton* AddSwitch(const char* f1, const char* f2, BMessage* on, BMessage* off);
-	virtual alBitmapButton* AddButton(const char* f1, const char* f2, BMessage* activated);
-	virtual alSwitchButton* AddSwitch(BBitmap* f1, BBitmap* f2, BMessage* on, BMessage* off);
-	virtual alBitmapButton* AddButton(BBitmap* f1, BBitmap* f2, BMessage* activated);
-
-	float maximum;
-	float x;
-	float y;
-	alNormalWindow* Window;
-
-private:
-	template <typename Control> Control* Place(Control* control);
 };

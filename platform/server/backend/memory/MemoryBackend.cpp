@@ -28,7 +28,6 @@ void MemoryBackend::Close()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	fWindows.clear();
-	fEvents.clear();
 }
 
 BackendRect MemoryBackend::ScreenFrame() const
@@ -38,8 +37,25 @@ BackendRect MemoryBackend::ScreenFrame() const
 
 void MemoryBackend::CreateWindow(server_window_id id, const BackendWindow& window)
 {
-	std::lock_guard<std::mutex> guard(fLock);
+	std::unique_lock<std::mutex> guard(fLock);
+	fCreationReleased.wait(guard, [this] { return !fCreationHeld; });
 	fWindows[id].settings = window;
+	fCreated.push_back(id);
+}
+
+void MemoryBackend::HoldWindowCreation(bool hold)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fCreationHeld = hold;
+	}
+	fCreationReleased.notify_all();
+}
+
+std::vector<server_window_id> MemoryBackend::CreatedWindows()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fCreated;
 }
 
 void MemoryBackend::DestroyWindow(server_window_id id)
@@ -105,17 +121,12 @@ bool MemoryBackend::ShownCursor(ServerCursor* shape)
 	return fCursorHasShape;
 }
 
-bool MemoryBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
+bool MemoryBackend::WaitEvent(BackendEvent*, int32 timeoutMs)
 {
 	std::unique_lock<std::mutex> guard(fLock);
-	fWakeUp.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-	                 [this] { return fWoken || !fEvents.empty(); });
+	fWakeUp.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return fWoken; });
 	fWoken = false;
-	if (fEvents.empty())
-		return false;
-	*event = fEvents.front();
-	fEvents.pop_front();
-	return true;
+	return false;
 }
 
 void MemoryBackend::Wake()
@@ -123,15 +134,6 @@ void MemoryBackend::Wake()
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		fWoken = true;
-	}
-	fWakeUp.notify_one();
-}
-
-void MemoryBackend::PushEvent(const BackendEvent& event)
-{
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fEvents.push_back(event);
 	}
 	fWakeUp.notify_one();
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 // The headless display: a 1024 × 768 virtual screen whose windows are plain records. It produces
-// no input of its own; tests inject input through the server, exactly where a real backend's
+// no events of its own; tests inject them through the server, exactly where a real backend's
 // events enter. Its Wake() and WaitEvent() make the server thread sleep until there is work.
 // Its scale is the one a test chose, else KIVREL_SCALE, else 1.
 
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 
@@ -41,10 +40,13 @@ public:
 	bool WaitEvent(BackendEvent* event, int32 timeoutMs) override;
 	void Wake() override;
 
-	// Any thread: queues an event as if the display had produced it (a close box, a minimise).
-	void PushEvent(const BackendEvent& event);
 	// The cursor shown last, into *shape; false for the system's arrow.
 	bool ShownCursor(ServerCursor* shape);
+	// Any thread: while held, CreateWindow waits, and the server thread with it, as behind a
+	// slow display.
+	void HoldWindowCreation(bool hold);
+	// Every window created so far, in order.
+	std::vector<server_window_id> CreatedWindows();
 
 private:
 	struct Window {
@@ -56,9 +58,11 @@ private:
 	int32 fScale = 1;
 	std::mutex fLock;
 	std::condition_variable fWakeUp;
-	std::deque<BackendEvent> fEvents;
 	bool fWoken = false;
 	std::map<server_window_id, Window> fWindows;
 	ServerCursor fCursor;
 	bool fCursorHasShape = false;
+	bool fCreationHeld = false;
+	std::condition_variable fCreationReleased;
+	std::vector<server_window_id> fCreated;
 };

@@ -80,6 +80,7 @@ public:
 	void Close() override;
 	BackendRect ScreenFrame() const override { return fScreen; }
 	int32 Scale() const override { return fScale; }
+	BackendRect ZoomFrame(server_window_id id) override;
 
 	void CreateWindow(server_window_id id, const BackendWindow& window) override;
 	void DestroyWindow(server_window_id id) override;
@@ -105,6 +106,7 @@ private:
 		SDL_Window* native = nullptr;
 		BackendRect frame; // what we asked for, drawable area in screen coordinates
 		bool decorated = true;
+		bool dialog = false; // modal: a dialog to the window manager, not only kept above
 		bool shown = false;
 		bool everShown = false;
 		// Made as a pop-up (a menu, a tool tip): override-redirect on X11, never focused.
@@ -113,14 +115,23 @@ private:
 		// puts its frame where the content was asked to be, and is corrected once, however
 		// late it is reported.
 		bool placing = false;
+		// Another X client destroyed it: nothing is drawn into it any more.
+		bool destroyedOutside = false;
+		// The window manager's frame as it was last seen while the window was not maximised:
+		// a maximised window's frame may be thinner. Top, left, bottom, right.
+		int borders[4] = {};
+		bool bordersKnown = false;
 	};
 
 	Window* Find(server_window_id id);
+	void Discard(Window& window);
 	void Decorate(Window& window, const BackendWindow& style);
 	void Raise(Window& window);
 	server_window_id IdOf(uint32 sdlWindowId);
 	void PlaceWindow(Window& window);
 	bool FollowWindowEvent(const BackendEvent& event);
+	bool FollowX11Event(const SDL_SysWMmsg* message, BackendEvent* event);
+	void LearnBorders(Window& window);
 	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
 	void ToUnits(BackendEvent* event) const;
 	int32 Device(float units) const { return Pixel(units) * fScale; }
@@ -193,6 +204,10 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 	float left = UnitOf(fScreen.left, fScale), top = UnitOf(fScreen.top, fScale);
 	fScreen = BackendRect{left, top, left + (fScreen.IntegerWidth() + 1) / fScale - 1,
 	                      top + (fScreen.IntegerHeight() + 1) / fScale - 1};
+	// The X events SDL does not handle itself: a window destroyed by another client, the
+	// clipboard's owner changing.
+	if (fX11 != nullptr)
+		SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 	SDL_StartTextInput();
 	return true;
 }
@@ -200,7 +215,7 @@ bool SdlBackend::Open(std::string* whatIsMissing)
 void SdlBackend::Close()
 {
 	for (auto& entry : fWindows)
-		SDL_DestroyWindow(entry.second.native);
+		Discard(entry.second);
 	fWindows.clear();
 	if (fCursor != nullptr)
 		SDL_FreeCursor(fCursor);
@@ -214,8 +229,19 @@ void SdlBackend::Close()
 
 SdlBackend::Window* SdlBackend::Find(server_window_id id)
 {
+	// A window destroyed by another client takes no more requests: SDL would wait for its
+	// answers in vain.
 	auto found = fWindows.find(id);
-	return found == fWindows.end() ? nullptr : &found->second;
+	return found == fWindows.end() || found->second.destroyedOutside ? nullptr : &found->second;
+}
+
+void SdlBackend::Discard(Window& window)
+{
+	// SDL hides a window before destroying it and waits for the X server to confirm the unmap,
+	// which never comes for a window that is gone already.
+	if (window.destroyedOutside && fX11 != nullptr)
+		fX11->ConfirmUnmap(window.native);
+	SDL_DestroyWindow(window.native);
 }
 
 server_window_id SdlBackend::IdOf(uint32 sdlWindowId)
@@ -249,6 +275,7 @@ void SdlBackend::CreateWindow(server_window_id id, const BackendWindow& settings
 	window.frame = frame;
 	window.decorated = settings.decorated;
 	window.popup = !settings.acceptsFocus;
+	window.dialog = settings.dialog;
 	Decorate(window, settings);
 }
 
@@ -283,7 +310,9 @@ void SdlBackend::SetOwner(server_window_id id, server_window_id owner)
 	if (window == nullptr)
 		return;
 	Window* served = Find(owner);
-	if (fX11 != nullptr)
+	if (fX11 != nullptr && !window->dialog && served != nullptr)
+		fX11->SetTransientFor(window->native, served->native);
+	else if (fX11 != nullptr)
 		fX11->SetDialogFor(window->native, served != nullptr ? served->native : nullptr);
 	else if (served != nullptr)
 		SDL_SetWindowModalFor(window->native, served->native);
@@ -291,11 +320,11 @@ void SdlBackend::SetOwner(server_window_id id, server_window_id owner)
 
 void SdlBackend::DestroyWindow(server_window_id id)
 {
-	Window* window = Find(id);
-	if (window == nullptr)
+	auto found = fWindows.find(id);
+	if (found == fWindows.end())
 		return;
-	SDL_DestroyWindow(window->native);
-	fWindows.erase(id);
+	Discard(found->second);
+	fWindows.erase(found);
 	if (fFront == id)
 		fFront = 0;
 }
@@ -343,6 +372,7 @@ void SdlBackend::SetWindowStyle(server_window_id id, const BackendWindow& style)
 		return;
 	}
 	window->decorated = style.decorated;
+	window->dialog = style.dialog;
 	SDL_SetWindowBordered(window->native, style.decorated ? SDL_TRUE : SDL_FALSE);
 	SDL_SetWindowResizable(window->native,
 	                       style.resizable && style.decorated ? SDL_TRUE : SDL_FALSE);
@@ -479,6 +509,8 @@ bool SdlBackend::FollowWindowEvent(const BackendEvent& event)
 	Window* window = Find(event.window);
 	if (window == nullptr)
 		return false;
+	if (event.kind != BackendEvent::Zoomed)
+		LearnBorders(*window);
 	switch (event.kind) {
 	case BackendEvent::Moved:
 		// A window manager hands a hidden window back at its frame's corner, not its
@@ -507,6 +539,67 @@ bool SdlBackend::FollowWindowEvent(const BackendEvent& event)
 	}
 }
 
+BackendRect SdlBackend::ZoomFrame(server_window_id id)
+{
+	Window* window = Find(id);
+	int display = window != nullptr ? SDL_GetWindowDisplayIndex(window->native) : 0;
+	SDL_Rect usable;
+	// On X11 the usable bounds are the window manager's _NET_WORKAREA.
+	if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0)
+		return fScreen;
+	int top = 0, left = 0, bottom = 0, right = 0;
+	if (window != nullptr && window->decorated) {
+		LearnBorders(*window);
+		top = window->borders[0];
+		left = window->borders[1];
+		bottom = window->borders[2];
+		right = window->borders[3];
+	}
+	BackendRect device{static_cast<float>(usable.x + left), static_cast<float>(usable.y + top),
+	                   static_cast<float>(usable.x + usable.w - 1 - right),
+	                   static_cast<float>(usable.y + usable.h - 1 - bottom)};
+	if (fScale == 1)
+		return device;
+	// The whole units inside the device pixels, so that no unit reaches past the work area.
+	float scale = static_cast<float>(fScale);
+	return BackendRect{std::ceil(device.left / scale), std::ceil(device.top / scale),
+	                   std::floor((device.right + 1) / scale) - 1,
+	                   std::floor((device.bottom + 1) / scale) - 1};
+}
+
+void SdlBackend::LearnBorders(Window& window)
+{
+	if (window.bordersKnown && (SDL_GetWindowFlags(window.native) & SDL_WINDOW_MAXIMIZED) != 0)
+		return;
+	int* b = window.borders;
+	window.bordersKnown =
+	    SDL_GetWindowBordersSize(window.native, &b[0], &b[1], &b[2], &b[3]) == 0 ||
+	    window.bordersKnown;
+}
+
+bool SdlBackend::FollowX11Event(const SDL_SysWMmsg* message, BackendEvent* event)
+{
+	unsigned long destroyed = 0;
+	switch (fX11->Interpret(message, &destroyed)) {
+	case X11Desktop::Notice::WindowDestroyed:
+		// Our own destroyed windows have left fWindows already.
+		for (auto& [id, window] : fWindows) {
+			if (!window.destroyedOutside && X11Desktop::XWindow(window.native) == destroyed) {
+				window.destroyedOutside = true;
+				event->kind = BackendEvent::Destroyed;
+				event->window = id;
+				return true;
+			}
+		}
+		return false;
+	case X11Desktop::Notice::ClipboardOwnerChanged:
+		event->kind = BackendEvent::ClipboardChanged;
+		return true;
+	default:
+		return false;
+	}
+}
+
 bool SdlBackend::NextEvent(SDL_Event* sdl, int32 timeoutMs)
 {
 	if (fX11 == nullptr)
@@ -526,6 +619,8 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 	SDL_Event sdl;
 	if (!NextEvent(&sdl, timeoutMs))
 		return false;
+	if (sdl.type == SDL_SYSWMEVENT)
+		return fX11 != nullptr && FollowX11Event(sdl.syswm.msg, event);
 	SdlEventContext context;
 	context.window = IdOf(SdlWindowIdOf(sdl));
 	context.heldButtons = fButtons;

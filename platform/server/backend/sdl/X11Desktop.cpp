@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -64,6 +65,18 @@ std::unique_ptr<X11Desktop> X11Desktop::Attach(SDL_Window* anyWindow)
 	desktop->fDisplay = info.info.x11.display;
 	desktop->fWakeFd = wake;
 	XSetErrorHandler(LogError);
+	// SDL reads the clipboard only when asked: the owner's changes are followed here, so that
+	// a text copied elsewhere is known while a window of ours keeps the focus.
+	Display* display = info.info.x11.display;
+	int fixesError = 0;
+	if (XFixesQueryExtension(display, &desktop->fFixesEventBase, &fixesError)) {
+		desktop->fClipboardAtom = XInternAtom(display, "CLIPBOARD", False);
+		XFixesSelectSelectionInput(display, info.info.x11.window, desktop->fClipboardAtom,
+		                           XFixesSetSelectionOwnerNotifyMask);
+		XFlush(display);
+	} else {
+		desktop->fFixesEventBase = -1;
+	}
 	return desktop;
 }
 
@@ -117,6 +130,17 @@ void X11Desktop::SetDialogFor(SDL_Window* window, SDL_Window* owner)
 	XFlush(display);
 }
 
+void X11Desktop::SetTransientFor(SDL_Window* window, SDL_Window* owner)
+{
+	Display* display = DisplayOf(fDisplay);
+	::Window native = XWindowOf(window);
+	::Window ownerWindow = XWindowOf(owner);
+	if (native == 0 || ownerWindow == 0)
+		return;
+	XSetTransientForHint(display, native, ownerWindow);
+	XFlush(display);
+}
+
 void X11Desktop::SetDecorations(SDL_Window* window, const Decorations& wanted)
 {
 	Display* display = DisplayOf(fDisplay);
@@ -148,6 +172,43 @@ void X11Desktop::SetDecorations(SDL_Window* window, const Decorations& wanted)
 	XChangeProperty(display, native, motif, motif, 32, PropModeReplace,
 	                reinterpret_cast<unsigned char*>(hints), 5);
 	XFlush(display);
+}
+
+X11Desktop::Notice X11Desktop::Interpret(const SDL_SysWMmsg* message,
+                                         unsigned long* destroyed) const
+{
+	if (message == nullptr || message->subsystem != SDL_SYSWM_X11)
+		return Notice::Other;
+	const XEvent& event = message->msg.x11.event;
+	if (event.type == DestroyNotify) {
+		*destroyed = event.xdestroywindow.window;
+		return Notice::WindowDestroyed;
+	}
+	if (fFixesEventBase >= 0 && event.type == fFixesEventBase + XFixesSelectionNotify) {
+		const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+		if (notify.selection == fClipboardAtom)
+			return Notice::ClipboardOwnerChanged;
+	}
+	return Notice::Other;
+}
+
+void X11Desktop::ConfirmUnmap(SDL_Window* window)
+{
+	::Window native = XWindowOf(window);
+	if (native == 0)
+		return;
+	// If SDL does not wait after all, the notice names a window it no longer knows: ignored.
+	XEvent event = {};
+	event.type = UnmapNotify;
+	event.xunmap.display = DisplayOf(fDisplay);
+	event.xunmap.event = native;
+	event.xunmap.window = native;
+	XPutBackEvent(DisplayOf(fDisplay), &event);
+}
+
+unsigned long X11Desktop::XWindow(SDL_Window* window)
+{
+	return XWindowOf(window);
 }
 
 void X11Desktop::Activate(SDL_Window* window)

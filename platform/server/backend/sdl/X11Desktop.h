@@ -30,6 +30,8 @@ public:
 	};
 	// A dialog (type and "modal" state) transient for `owner`, or a normal window for no owner.
 	void SetDialogFor(SDL_Window* window, SDL_Window* owner);
+	// A normal window that the window manager keeps above `owner` and raises with it.
+	void SetTransientFor(SDL_Window* window, SDL_Window* owner);
 	void SetDecorations(SDL_Window* window, const Decorations& decorations);
 	// Asks the window manager to raise and focus the window, as a pager would.
 	void Activate(SDL_Window* window);
@@ -37,9 +39,21 @@ public:
 	// the connection was opened; empty when there is none.
 	std::string Resources() const;
 
+	// What an X event that SDL passed on (SDL_SYSWMEVENT) tells the backend.
+	enum class Notice { Other, WindowDestroyed, ClipboardOwnerChanged };
+	// For WindowDestroyed, *destroyed is the X window that is gone.
+	Notice Interpret(const SDL_SysWMmsg* message, unsigned long* destroyed) const;
+	// Queues the unmap notice that SDL waits for when it hides a window that another client has
+	// destroyed already.
+	void ConfirmUnmap(SDL_Window* window);
+	// The X window of an SDL window; 0 for none.
+	static unsigned long XWindow(SDL_Window* window);
+
 private:
 	X11Desktop() = default;
 
 	void* fDisplay = nullptr;
 	int fWakeFd = -1;
+	int fFixesEventBase = -1; // -1 without the XFixes extension
+	unsigned long fClipboardAtom = 0;
 };

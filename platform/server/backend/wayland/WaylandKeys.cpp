@@ -164,7 +164,7 @@ bool TranslateWaylandKey(const WaylandKey& key, ServerInput* input)
 	}
 	input->key = static_cast<int32>(key.code);
 	if (IsKeypadDecimal(key.symbol)) {
-		input->bytes = ".";
+		input->bytes = std::string(1, '.');
 		input->rawChar = '.';
 		return true;
 	}
