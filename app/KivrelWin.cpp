@@ -2,6 +2,7 @@
 
 #include <InterfaceDefs.h>
 #include <Menu.h>
+#include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <Slider.h>

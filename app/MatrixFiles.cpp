@@ -31,6 +31,7 @@
 #include "MatrixFileFormat.h"
 #include "MatrixFileWriting.h"
 #include "MatrixFunctionality.h"
+#include "MatrixReading.h"
 #include "MatrixSnapshot.h"
 #include "zentil.h"
 
@@ -61,12 +62,14 @@ void Refuse(const entry_ref& ref, const char* why)
 	zentil::ErrorBox(text.String());
 }
 
-// Reads no more than the largest file that can decode; a read error counts as the file's end.
+// Reads no more than a reader needs to decide; a read error counts as the file's end.
 std::vector<unsigned char> ReadPrefix(int descriptor)
 {
-	std::vector<unsigned char> bytes(kLargestMatrixFileSize);
+	std::vector<unsigned char> bytes;
 	size_t got = 0;
-	while (got < bytes.size()) {
+	while (got <= kLargestMatrixTextSize) {
+		if (bytes.size() - got < 65536)
+			bytes.resize(std::min(bytes.size() * 2 + 65536, kLargestMatrixTextSize + 1));
 		ssize_t part = read(descriptor, bytes.data() + got, bytes.size() - got);
 		if (part < 0 && errno == EINTR)
 			continue;
@@ -84,52 +87,56 @@ constexpr const char* kNotRegular =
 
 // A pipe or a device would block the application's thread in open() or read() for ever, so
 // only regular files are opened: checked by name first for a clear answer, then on the open
-// descriptor (without blocking) in case the name changed in between. -1 when refused or when
-// it cannot be opened for reading and writing.
-int OpenRegularFile(const entry_ref& ref, bool* refused)
+// descriptor (without blocking) in case the name changed in between. Opened for reading only,
+// so that a file without write permission or on a read-only medium opens too. -1 with the
+// reason in `why` when refused or when it cannot be opened.
+int OpenRegularFile(const entry_ref& ref, std::string* why)
 {
-	*refused = false;
 	std::string path = ref.path();
 	struct stat info {};
 	if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-		*refused = true;
+		*why = kNotRegular;
 		return -1;
 	}
-	int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-	if (descriptor < 0)
+	int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (descriptor < 0) {
+		*why = std::string("cannot be opened: ") + std::strerror(errno) + ".";
 		return -1;
+	}
 	if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-		*refused = true;
+		*why = kNotRegular;
 		close(descriptor);
 		return -1;
 	}
 	return descriptor;
 }
 
-void FillFromContents(MatrixControl* grid, void* data)
+void FillFromReading(MatrixControl* grid, void* data)
 {
-	const auto* contents = static_cast<const MatrixFileContents*>(data);
-	grid->Koeffizient = contents->coefficient;
-	std::copy(contents->entries.begin(), contents->entries.end(), grid->float_matrix);
+	const auto* reading = static_cast<const MatrixReading*>(data);
+	grid->Koeffizient = reading->coefficient;
+	std::copy(reading->entries.begin(), reading->entries.end(), grid->float_matrix);
 }
 
 void OpenOneFile(const entry_ref& ref)
 {
-	bool refused = false;
-	int descriptor = OpenRegularFile(ref, &refused);
-	if (refused)
-		Refuse(ref, kNotRegular);
-	if (descriptor < 0)
+	std::string why;
+	int descriptor = OpenRegularFile(ref, &why);
+	if (descriptor < 0) {
+		Refuse(ref, why.c_str());
 		return;
+	}
 	std::vector<unsigned char> bytes = ReadPrefix(descriptor);
 	close(descriptor);
-	MatrixFileContents contents = DecodeMatrixFile(bytes.data(), bytes.size());
-	if (contents.refused != MatrixFileRefusal::None) {
-		Refuse(ref, DescribeRefusal(contents.refused).c_str());
+	MatrixReading reading = ReadMatrixBytes(bytes.data(), bytes.size());
+	if (!reading.refusal.empty()) {
+		std::string text =
+		    reading.text ? "is no matrix that Kivrel reads: " + reading.refusal : reading.refusal;
+		Refuse(ref, (text + ".").c_str());
 		return;
 	}
 	auto* win = new KivrelWin();
-	win->ReplaceGrid(contents.dimension, 70, FillFromContents, &contents);
+	win->ReplaceGrid(reading.dimension, 70, FillFromReading, &reading);
 	win->MatrixStored(ref.name(), win->mxCon->Revision());
 	win->SetFileFolder(ref.directory());
 	win->Show();

@@ -16,5 +16,6 @@ constexpr const char* kThenField = "then";
 // nothing behind.
 void SaveMatrixToFile(BMessage* message);
 
-// Opens one shown main window for each readable file of the "refs" field.
+// Opens one shown main window for each file of the "refs" field that holds a matrix file or a
+// text matrix; a box names each other file and says why it did not open.
 void OpenMatrixFiles(BMessage* message);

@@ -1,5 +1,6 @@
 #include "code_plug_server.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <FilePanel.h>
 #include <Message.h>
@@ -18,10 +19,14 @@
 #include "KivrelQuestions.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
+#include "MatrixCalculation.h"
+#include "MatrixClipboard.h"
 #include "MatrixFileFormat.h"
 #include "MatrixFiles.h"
 #include "MatrixFunctionality.h"
 #include "MatrixSnapshot.h"
+#include "ReferenceCalculation.h"
+#include "ResultBox.h"
 #include "ZentilCodes.h"
 #include "alBitmapButton.h"
 #include "alHandler.h"
@@ -44,6 +49,8 @@ constexpr uint32 kSaveMessage = 'SAVE';
 constexpr uint32 kShowOpenPanel = 'KOpn';
 constexpr uint32 kShowSavePanel = 'KSav';
 constexpr int kResizedCellSize = 70;
+constexpr uint32 kCopyMatrix = 'KCpy';
+constexpr uint32 kPasteMatrix = 'KPst';
 
 // The folder and file name a panel request starts with.
 constexpr const char* kFolderField = "folder";
@@ -171,6 +178,17 @@ void ReceiveRefs(BMessage* message)
 	}
 }
 
+// Files dropped on a main window open as the open panel's do, on the application's thread.
+void OpenDroppedFiles(BMessage* message)
+{
+	entry_ref ref;
+	if (message->FindRef("refs", &ref) != B_OK)
+		return;
+	BMessage refs(*message);
+	refs.what = B_REFS_RECEIVED;
+	prog->PostMessage(&refs);
+}
+
 void MainWindowGone()
 {
 	// The window has left the registry already; two ending at once may both ask, which is
@@ -285,6 +303,17 @@ void StartCalculation(KivrelWin* win)
 	prog->CursorBusy();
 }
 
+// The exact value of the calculation that this notice ends, while its grid still holds it.
+std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* notice)
+{
+	void* calculation = nullptr;
+	notice->FindPointer("calculation", &calculation);
+	std::shared_ptr<MatrixCalculation> running = window->mxCon->RunningCalculation();
+	if (!running || running.get() != calculation)
+		return nullptr;
+	return running->Reference();
+}
+
 // The notice names its main window and carries the result. A window closed while its
 // calculation ran is gone by now; the application then hears a notice without a window, and
 // only the cursor changes, whichever window the calculation belonged to.
@@ -305,7 +334,7 @@ void CalculationDone(BMessage* message)
 			float result = 0;
 			message->FindBool("complete", &complete);
 			if (complete && message->FindFloat("result", &result) == B_OK)
-				zentil::OKBox(zentil::fStringOutOf(result, 3).String());
+				ResultBox::Show(result, ReferenceOf(done, message));
 		}
 	}
 	prog->CursorArrow();
@@ -410,6 +439,10 @@ constexpr KivrelCommand kCommands[] = {
      [](const CommandContext& c) { AskForSave(c.front); }, 's', 0},
     {CONST_SaveMatrixToFile, Menu::Matrix, "Save As", Scope::FrontWindow,
      [](const CommandContext& c) { AskForSave(c.front); }, 's', B_SHIFT_KEY},
+    {kCopyMatrix, Menu::Matrix, "Copy", Scope::FrontWindow,
+     [](const CommandContext& c) { CopyMatrix(c.front); }, 'c', 0},
+    {kPasteMatrix, Menu::Matrix, "Paste", Scope::FrontWindow,
+     [](const CommandContext& c) { PasteMatrix(c.front); }, 'v', 0},
     {CONST_MirrorMajor, Menu::Matrix, "Mirror along major axis", Scope::FrontWindow,
      [](const CommandContext& c) {
 	     c.front->mxCon->SpiegelnHaupt();
@@ -472,6 +505,8 @@ constexpr KivrelCommand kCommands[] = {
 	     RememberFolder(c.message);
 	     ReceiveRefs(c.message);
      }},
+    {B_SIMPLE_DATA, Menu::None, nullptr, Scope::Application,
+     [](const CommandContext& c) { OpenDroppedFiles(c.message); }},
 };
 
 } // namespace

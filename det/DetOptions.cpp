@@ -15,6 +15,13 @@ bool ParseInteger(const std::string& text, int lowest, int highest, int* value)
 	return failure == std::errc() && stop == end && *value >= lowest && *value <= highest;
 }
 
+bool ParseSeconds(const std::string& text, double* seconds)
+{
+	const char* end = text.data() + text.size();
+	auto [stop, failure] = std::from_chars(text.data(), end, *seconds);
+	return failure == std::errc() && stop == end && *seconds > 0 && *seconds <= 1e9;
+}
+
 } // namespace
 
 bool ParseMemorySize(const std::string& text, std::size_t* bytes)
@@ -64,6 +71,12 @@ const char* DetOptions::Usage()
 	       "  --literal      use the literal expansion, the reference form\n"
 	       "  --memory SIZE  memory for remembered minors: bytes, or with a K, M or G suffix\n"
 	       "  --time         write the time each calculation took to the standard error\n"
+	       "  --reference    also the exact value and how many digits of the value are right\n"
+	       "  --reference-time SECONDS\n"
+	       "                 processor time the exact value may take (default 60)\n"
+	       "  --format F     text (default), csv (with a header line) or json (an object a\n"
+	       "                 line): file, n, text, value, bits, way and seconds, with\n"
+	       "                 --reference also the exact value and the right digits\n"
 	       "  -h, --help     show this help and exit\n"
 	       "  -V, --version  show the version and exit\n"
 	       "\n"
@@ -105,8 +118,10 @@ DetOptions DetOptions::Parse(const std::vector<std::string>& arguments)
 			value = argument.substr(equals + 1);
 			hasValue = true;
 		}
-		bool takesValue = name == "--precision" || name == "--workers" || name == "--memory";
-		bool flag = name == "--hex" || name == "--literal" || name == "--time";
+		bool takesValue = name == "--precision" || name == "--workers" || name == "--memory" ||
+		                  name == "--format" || name == "--reference-time";
+		bool flag =
+		    name == "--hex" || name == "--literal" || name == "--time" || name == "--reference";
 		if (!takesValue && !flag)
 			return fail("unknown option '" + argument + "'");
 		if (flag && hasValue)
@@ -126,6 +141,21 @@ DetOptions DetOptions::Parse(const std::vector<std::string>& arguments)
 			if (!ParseMemorySize(value, &options.memory))
 				return fail("--memory wants a size such as 8M (bytes, or K, M or G), not '" +
 				            value + "'");
+		} else if (name == "--format") {
+			if (value == "text")
+				options.format = Format::Text;
+			else if (value == "csv")
+				options.format = Format::Csv;
+			else if (value == "json")
+				options.format = Format::Json;
+			else
+				return fail("--format wants text, csv or json, not '" + value + "'");
+		} else if (name == "--reference-time") {
+			if (!ParseSeconds(value, &options.referenceSeconds))
+				return fail("--reference-time wants a number of seconds above 0, not '" + value +
+				            "'");
+		} else if (name == "--reference") {
+			options.reference = true;
 		} else if (name == "--hex") {
 			options.hex = true;
 		} else if (name == "--literal") {

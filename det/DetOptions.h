@@ -7,6 +7,9 @@
 // What kivrel-det was asked to do, read from its arguments.
 struct DetOptions {
 	enum class Action { Calculate, Help, Version, UsageError };
+	// How each file's record is written: a line as the box shows it, CSV with a header line, or
+	// one JSON object a line.
+	enum class Format { Text, Csv, Json };
 
 	Action action = Action::Calculate;
 	// For UsageError: the one line saying what is wrong.
@@ -19,6 +22,11 @@ struct DetOptions {
 	// Bytes; 0: the engine's default budget.
 	std::size_t memory = 0;
 	bool time = false;
+	// The exact value and how many digits of the value are right.
+	bool reference = false;
+	// Processor seconds the exact value may take before it gives up.
+	double referenceSeconds = 60;
+	Format format = Format::Text;
 	std::vector<std::string> files;
 
 	// Options and files may come in any order; after "--" every argument is a file, and "-" is

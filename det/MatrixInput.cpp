@@ -1,11 +1,10 @@
 #include "MatrixInput.h"
 
-#include "TextMatrix.h"
-
-#include <MatrixFileFormat.h>
+#include <MatrixReading.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +16,13 @@ struct FileCloser {
 	void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The whole file; false with a reason when it cannot be read.
-bool ReadAll(const std::string& name, std::string* bytes, std::string* refusal)
+// As much as the application reads of a file: the longest text matrix and one byte more, which
+// tells that there was more.
+constexpr std::size_t kMostRead = kLargestMatrixTextSize + 1;
+
+// The file's first kMostRead bytes; false with a reason when it cannot be read. No more is read,
+// whatever the file is (/dev/zero, a pipe without end).
+bool ReadBounded(const std::string& name, std::string* bytes, std::string* refusal)
 {
 	std::unique_ptr<std::FILE, FileCloser> opened;
 	std::FILE* file = stdin;
@@ -36,9 +40,18 @@ bool ReadAll(const std::string& name, std::string* bytes, std::string* refusal)
 		}
 	}
 	char buffer[65536];
-	std::size_t got;
-	while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+	while (bytes->size() < kMostRead) {
+		std::size_t wanted = std::min(sizeof buffer, kMostRead - bytes->size());
+		std::size_t got = std::fread(buffer, 1, wanted, file);
+		if (got == 0)
+			break;
+		// Grown by doubling up to the bound, never past it, so that a limited address space
+		// holds the largest input.
+		if (bytes->capacity() < bytes->size() + got)
+			bytes->reserve(
+			    std::min(kMostRead, std::max(bytes->capacity() * 2, bytes->size() + got)));
 		bytes->append(buffer, got);
+	}
 	if (std::ferror(file)) {
 		*refusal = std::string("cannot be read: ") + std::strerror(errno);
 		return false;
@@ -52,29 +65,13 @@ MatrixInput MatrixInput::Read(const std::string& file)
 {
 	MatrixInput input;
 	std::string bytes;
-	if (!ReadAll(file, &bytes, &input.refusal))
+	if (!ReadBounded(file, &bytes, &input.refusal))
 		return input;
-	if (TextMatrix::IsText(bytes)) {
-		TextMatrix text = TextMatrix::Parse(bytes, kLargestDimension);
-		if (!text.error.empty()) {
-			input.refusal = text.error;
-			return input;
-		}
-		input.dimension = text.dimension;
-		input.entries = std::move(text.entries);
-		return input;
-	}
-	MatrixFileContents contents =
-	    DecodeMatrixFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-	if (contents.refused != MatrixFileRefusal::None) {
-		input.refusal = DescribeRefusal(contents.refused);
-		// The application's sentence ends with a full stop; a line of ours does not.
-		if (!input.refusal.empty() && input.refusal.back() == '.')
-			input.refusal.pop_back();
-		return input;
-	}
-	input.dimension = contents.dimension;
-	input.coefficient = contents.coefficient;
-	input.entries = std::move(contents.entries);
+	MatrixReading reading =
+	    ReadMatrixBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+	input.refusal = std::move(reading.refusal);
+	input.dimension = reading.dimension;
+	input.coefficient = reading.coefficient;
+	input.entries = std::move(reading.entries);
 	return input;
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-// One matrix that kivrel-det was given, read as the application reads its files, or as plain
-// text when the file is all printable text.
+// One matrix that kivrel-det was given, a matrix file or a text matrix, read as the application
+// opens files.
 class MatrixInput {
 public:
 	// `file` names a file, or is "-" for the standard input.

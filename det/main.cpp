@@ -1,18 +1,22 @@
 // kivrel-det: the value Kivrel shows for each matrix file, on the command line and with no
 // display. See DetOptions.cpp for the options and the manual page for the whole story.
 #include "DetOptions.h"
+#include "DetRecord.h"
 #include "MatrixInput.h"
 #include "ProgressBar.h"
 
 #include <ExpansionJob.h>
 #include <KivrelVersion.h>
+#include <ReferenceCalculation.h>
 #include <RowsByZeros.h>
 #include <zentil.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,92 +28,159 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kQuietTime = std::chrono::seconds(1);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
-// The application's value: its rows reordered as it does, then the expansion over workers that
-// all take part. The bar, if any, is drawn from this thread while they work.
-float Calculate(MatrixInput& input, const DetOptions& options, const std::string& name)
+// Draws the bar from this thread until `done`, once the work has run past the quiet time.
+template <typename Done, typename Fraction>
+void ShowProgress(const std::string& name, Done done, Fraction fraction)
+{
+	ProgressBar bar(stderr, name);
+	if (!bar.Enabled())
+		return;
+	Clock::time_point start = Clock::now();
+	while (!done()) {
+		std::this_thread::sleep_for(kRedrawInterval);
+		if (Clock::now() - start >= kQuietTime && !done())
+			bar.Show(fraction());
+	}
+	bar.Clear();
+}
+
+// The application's value over workers that all take part: as many as can be started, and the
+// calling thread itself when not even one can.
+void Expand(ExpansionJob& job, const std::string& name, DetRecord* record)
+{
+	std::vector<std::thread> workers;
+	// Reserved first, so that no thread is ever started into a vector that then cannot grow.
+	workers.reserve(static_cast<std::size_t>(job.Workers()));
+	for (int i = 0; i < job.Workers(); i++) {
+		try {
+			workers.emplace_back([&job, i] { job.Work(i, [](int) {}); });
+		} catch (const std::system_error&) {
+			break;
+		}
+	}
+	if (workers.empty())
+		job.Work(0, [](int) {});
+	else
+		ShowProgress(
+		    name, [&job] { return job.Completed() || job.Stopped(); },
+		    [&job] { return job.FractionDone(); });
+	for (std::thread& worker : workers)
+		worker.join();
+	record->value = job.Value();
+	record->way = job.MethodName();
+}
+
+// Reorders the rows as the application does, then the expansion, and the exact value beside it
+// when asked for.
+void Calculate(MatrixInput& input, const DetOptions& options, DetRecord* record)
 {
 	ReorderRowsByZeros(input.entries.data(), input.dimension, &input.coefficient);
+	record->dimension = input.dimension;
 	ExpansionSettings settings;
 	settings.workers = options.workers > 0
 	                       ? options.workers
 	                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 	settings.literal = options.literal;
 	settings.memoryBudget = options.memory;
-	ExpansionJob job(input.entries.data(), input.dimension, input.coefficient, settings);
 
-	std::vector<std::thread> workers;
-	for (int i = 0; i < job.Workers(); i++)
-		workers.emplace_back([&job, i] { job.Work(i, [](int) {}); });
-	ProgressBar bar(stderr, name);
-	if (bar.Enabled()) {
-		Clock::time_point start = Clock::now();
-		while (!job.Completed() && !job.Stopped()) {
-			std::this_thread::sleep_for(kRedrawInterval);
-			if (Clock::now() - start >= kQuietTime && !job.Completed())
-				bar.Show(job.FractionDone());
-		}
-		bar.Clear();
+	std::unique_ptr<ReferenceCalculation> reference;
+	bool referenceThread = false;
+	if (options.reference) {
+		std::size_t budget =
+		    options.memory != 0 ? options.memory : ExpansionJob::DefaultMemoryBudget();
+		std::size_t share =
+		    ReferenceCalculation::BudgetShare(input.entries.data(), input.dimension, budget);
+		settings.memoryBudget = budget - share;
+		ReferenceLimits limits = ReferenceCalculation::LimitsWithin(share, budget);
+		limits.seconds = options.referenceSeconds;
+		reference = std::make_unique<ReferenceCalculation>(input.entries.data(), input.dimension,
+		                                                   input.coefficient, limits);
+		referenceThread = reference->Start();
 	}
-	for (std::thread& worker : workers)
-		worker.join();
-	return job.Value();
+	Clock::time_point start = Clock::now();
+	{
+		ExpansionJob job(input.entries.data(), input.dimension, input.coefficient, settings);
+		Expand(job, record->file, record);
+	}
+	std::chrono::duration<double> elapsed = Clock::now() - start;
+	record->seconds = elapsed.count();
+	if (!reference)
+		return;
+	if (referenceThread)
+		ShowProgress(
+		    record->file + " (exact value)", [&reference] { return reference->Ended(); },
+		    [&reference] { return reference->FractionDone(); });
+	else
+		reference->RunHere();
+	reference->Wait();
+	elapsed = Clock::now() - start;
+	record->hasReference = true;
+	record->referenceSeconds = elapsed.count();
+	record->verdict = JudgeValue(record->value, record->Text(options.precision), options.precision,
+	                             reference->Result());
 }
 
-std::string ValueText(float value, const DetOptions& options)
+DetRecord Compute(const std::string& file, const DetOptions& options)
 {
-	std::string text = zentil::fStringOutOf(value, options.precision).String();
-	if (options.hex) {
-		std::uint32_t bits;
-		std::memcpy(&bits, &value, sizeof bits);
-		char hex[16];
-		std::snprintf(hex, sizeof hex, " 0x%08x", bits);
-		text += hex;
+	DetRecord record;
+	record.file = file;
+	try {
+		MatrixInput input = MatrixInput::Read(file);
+		if (!input.refusal.empty()) {
+			record.error = input.refusal;
+			return record;
+		}
+		Calculate(input, options, &record);
+	} catch (const std::bad_alloc&) {
+		record.error = "there is not enough memory for it";
+	} catch (const std::exception& failure) {
+		record.error = failure.what();
 	}
-	return text;
+	return record;
+}
+
+int Run(const DetOptions& options)
+{
+	bool refused = false;
+	DetRecordWriter writer(stdout, options);
+	writer.Begin();
+	for (const std::string& file : options.files) {
+		DetRecord record = Compute(file, options);
+		refused = refused || !record.error.empty();
+		writer.Write(record);
+	}
+	if (std::fflush(stdout) != 0 || std::ferror(stdout))
+		return 1;
+	return refused ? 1 : 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-	DetOptions options = DetOptions::Parse(std::vector<std::string>(argv, argv + argc));
-	switch (options.action) {
-	case DetOptions::Action::Help:
-		std::fputs(DetOptions::Usage(), stdout);
-		return std::fflush(stdout) == 0 ? 0 : 1;
-	case DetOptions::Action::Version:
-		std::printf("kivrel-det %s\n", KIVREL_VERSION);
-		return std::fflush(stdout) == 0 ? 0 : 1;
-	case DetOptions::Action::UsageError:
-		std::fprintf(stderr, "kivrel-det: %s\n", options.error.c_str());
-		std::fputs(DetOptions::Usage(), stderr);
-		return 2;
-	case DetOptions::Action::Calculate:
-		break;
-	}
-
-	bool refused = false;
-	bool named = options.files.size() > 1;
-	for (const std::string& file : options.files) {
-		MatrixInput input = MatrixInput::Read(file);
-		if (!input.refusal.empty()) {
-			std::fprintf(stderr, "kivrel-det: %s: %s\n", file.c_str(), input.refusal.c_str());
-			refused = true;
-			continue;
+	try {
+		DetOptions options = DetOptions::Parse(std::vector<std::string>(argv, argv + argc));
+		switch (options.action) {
+		case DetOptions::Action::Help:
+			std::fputs(DetOptions::Usage(), stdout);
+			return std::fflush(stdout) == 0 ? 0 : 1;
+		case DetOptions::Action::Version:
+			std::printf("kivrel-det %s\n", KIVREL_VERSION);
+			return std::fflush(stdout) == 0 ? 0 : 1;
+		case DetOptions::Action::UsageError:
+			std::fprintf(stderr, "kivrel-det: %s\n", options.error.c_str());
+			std::fputs(DetOptions::Usage(), stderr);
+			return 2;
+		case DetOptions::Action::Calculate:
+			break;
 		}
-		Clock::time_point start = Clock::now();
-		float value = Calculate(input, options, file);
-		std::chrono::duration<double> elapsed = Clock::now() - start;
-		std::string text = ValueText(value, options);
-		if (named)
-			std::printf("%s: %s\n", file.c_str(), text.c_str());
-		else
-			std::printf("%s\n", text.c_str());
-		std::fflush(stdout);
-		if (options.time)
-			std::fprintf(stderr, "kivrel-det: %s: %.6f s\n", file.c_str(), elapsed.count());
+		return Run(options);
+	} catch (const std::bad_alloc&) {
+		std::fputs("kivrel-det: there is not enough memory to go on\n", stderr);
+	} catch (const std::exception& failure) {
+		std::fprintf(stderr, "kivrel-det: %s\n", failure.what());
+	} catch (...) {
+		std::fputs("kivrel-det: an unknown error ended the run\n", stderr);
 	}
-	if (std::ferror(stdout))
-		return 1;
-	return refused ? 1 : 0;
+	return 1;
 }

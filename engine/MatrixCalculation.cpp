@@ -3,6 +3,7 @@
 #include "CalculationClaim.h"
 #include "ExpansionJob.h"
 #include "MatrixFunctionality.h"
+#include "ReferenceCalculation.h"
 
 #include <AppDefs.h>
 #include <KivrelDefs.h>
@@ -47,6 +48,22 @@ void MatrixCalculation::Connect(const CalculationLinks& linksX)
 {
 	std::lock_guard<std::mutex> guard(mutex);
 	links = linksX;
+}
+
+void MatrixCalculation::Accompany(std::shared_ptr<ReferenceCalculation> referenceX)
+{
+	std::lock_guard<std::mutex> guard(mutex);
+	reference = std::move(referenceX);
+	// A calculation that ended without a result has nothing for it to judge.
+	bool ended = state == State::Abandoned || (state == State::Ended && !hasResult);
+	if (ended && reference)
+		reference->Stop();
+}
+
+std::shared_ptr<ReferenceCalculation> MatrixCalculation::Reference() const
+{
+	std::lock_guard<std::mutex> guard(mutex);
+	return reference;
 }
 
 int MatrixCalculation::StartWorkers()
@@ -116,6 +133,9 @@ void MatrixCalculation::Abandon()
 		gridDetached = true;
 		if (state == State::Claimed || state == State::Running)
 			state = State::Abandoned;
+		// Its box is shown only while the grid holds the calculation: nothing reads it now.
+		if (reference)
+			reference->Stop();
 	}
 	End();
 }
@@ -149,6 +169,8 @@ void MatrixCalculation::End()
 			stopping = true;
 			if (job)
 				job->Stop();
+			if (reference)
+				reference->Stop();
 		}
 		result = value;
 		gridGone = gridDetached;
@@ -157,7 +179,7 @@ void MatrixCalculation::End()
 		// The workers hold their own references: the job's memory goes when the last one returns.
 		dropped = std::move(job);
 	}
-	Notify(ending, completed, result, gridGone);
+	Notify(ending, completed, result, gridGone, this);
 	if (!windowGone) {
 		BMessage quit(B_QUIT_REQUESTED);
 		SendOnce(ending.progressWindow, &quit);
@@ -171,10 +193,12 @@ void MatrixCalculation::End()
 // neither a shared handler's Parent nor the grid. A main window that is going may take its
 // notice with it; the application then hears a notice of its own and sets the cursor back.
 void MatrixCalculation::Notify(const CalculationLinks& to, bool completed, float result,
-                               bool gridGone)
+                               bool gridGone, const MatrixCalculation* calculation)
 {
 	BMessage done(CONST_EXECDone);
 	done.AddPointer("window", to.window);
+	// Only an identity, for finding the calculation's exact value through the grid.
+	done.AddPointer("calculation", calculation);
 	done.AddBool("complete", completed);
 	if (completed)
 		done.AddFloat("result", result);

@@ -27,6 +27,7 @@ class BMessage;
 class CalculationClaim;
 class ExpansionJob;
 class MatrixControl;
+class ReferenceCalculation;
 
 class MatrixCalculation : public std::enable_shared_from_this<MatrixCalculation> {
 public:
@@ -38,6 +39,10 @@ public:
 
 	// Set before message 1 is posted; the looper's start sets it again with the looper added.
 	void Connect(const CalculationLinks& links);
+	// The exact value worked out beside the expansion; stopped with the calculation unless the
+	// calculation completes, since the result box then shows it.
+	void Accompany(std::shared_ptr<ReferenceCalculation> reference);
+	std::shared_ptr<ReferenceCalculation> Reference() const;
 	CalculationClaim& Claim() { return *claim; }
 
 	// Message 1, on the looper: one worker per share of the job ("matrix thread 1", …, at low
@@ -74,7 +79,8 @@ public:
 
 private:
 	void Send(const BMessenger& target, BMessage* message);
-	static void Notify(const CalculationLinks& links, bool completed, float value, bool gridGone);
+	static void Notify(const CalculationLinks& links, bool completed, float value, bool gridGone,
+	                   const MatrixCalculation* calculation);
 
 	std::unique_ptr<CalculationClaim> claim;
 	bigtime_t started;
@@ -90,6 +96,7 @@ private:
 	bool gridDetached = false;
 	MatrixControl* grid;
 	std::shared_ptr<ExpansionJob> job;
+	std::shared_ptr<ReferenceCalculation> reference;
 	CalculationLinks links;
 	float value = 0;
 	bool hasResult = false;

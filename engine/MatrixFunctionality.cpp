@@ -5,6 +5,7 @@
 #include "ExpansionJob.h"
 #include "MatrixCalculation.h"
 #include "MatrixCalculator.h"
+#include "ReferenceCalculation.h"
 #include "RowsByZeros.h"
 #include "ShowProgressWin.h"
 
@@ -206,9 +207,19 @@ std::shared_ptr<MatrixCalculation> MatrixControl::BeginCalculation(uint32 cpus)
 	if (settings.workers > matrix_dimension)
 		settings.workers = matrix_dimension;
 	settings.literal = LiteralExpansionChosen();
+	// The exact value's memory comes out of the budget, so that both together stay within it.
+	std::size_t budget = ExpansionJob::DefaultMemoryBudget();
+	std::size_t share = ReferenceCalculation::BudgetShare(float_matrix, matrix_dimension, budget);
+	settings.memoryBudget = budget - share;
 	auto job =
 	    std::make_shared<ExpansionJob>(float_matrix, matrix_dimension, Koeffizient, settings);
 	calculation = std::make_shared<MatrixCalculation>(std::move(claim), this, std::move(job));
+	auto reference =
+	    std::make_shared<ReferenceCalculation>(float_matrix, matrix_dimension, Koeffizient,
+	                                           ReferenceCalculation::LimitsWithin(share, budget));
+	if (!reference->Start())
+		reference->EndWithoutThread();
+	calculation->Accompany(std::move(reference));
 	return calculation;
 }
 

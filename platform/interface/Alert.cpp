@@ -100,17 +100,33 @@ void BAlert::Build(const char* text, const char* const labels[3], button_width w
 	float needed = LayOutButtons(kWidth, width, spacing, 0);
 	if (needed > totalWidth)
 		totalWidth = std::ceil(needed);
-	float textHeight = std::max(kMinimumTextHeight, fBody->WrapText(totalWidth));
-	float buttonTop = AlertView::kMargin + textHeight + AlertView::kMargin;
-	LayOutButtons(totalWidth, width, spacing, buttonTop);
-	float buttonHeight = fButtonCount > 0 ? fButtons[0]->Frame().Height() : 0;
-	float height = buttonTop + buttonHeight + AlertView::kMargin;
+	LayOutButtons(totalWidth, width, spacing, 0);
+	float height = LayOutText(totalWidth);
 
 	BRect screen = BScreen().Frame();
 	float left = std::floor((screen.Width() - totalWidth) / 2);
 	float top = std::floor(std::max(0.0f, (screen.Height() - height) / 3));
 	ResizeTo(totalWidth - 1, height);
 	MoveTo(left, top);
+}
+
+float BAlert::LayOutText(float width)
+{
+	float textHeight = std::max(kMinimumTextHeight, fBody->WrapText(width));
+	float buttonTop = AlertView::kMargin + textHeight + AlertView::kMargin;
+	for (int32 i = 0; i < fButtonCount; i++)
+		fButtons[i]->MoveTo(fButtons[i]->Frame().left, buttonTop);
+	float buttonHeight = fButtonCount > 0 ? fButtons[0]->Frame().Height() : 0;
+	return buttonTop + buttonHeight + AlertView::kMargin;
+}
+
+void BAlert::SetText(const char* text)
+{
+	fBody->SetText(text);
+	float height = LayOutText(Bounds().Width() + 1);
+	if (height != Bounds().Height())
+		ResizeTo(Bounds().Width(), height);
+	fBody->Invalidate();
 }
 
 // Places the buttons along the bottom right (the offset spacing puts button 0 at the left) and

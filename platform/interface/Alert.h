@@ -29,6 +29,9 @@ public:
 	char Shortcut(int32 index) const;
 	BButton* ButtonAt(int32 index) const;
 	int32 CountButtons() const { return fButtonCount; }
+	// Shows another text; the box grows or shrinks to its lines, keeping its width and top.
+	// Called with the alert locked (from its own messages, say).
+	void SetText(const char* text);
 
 	int32 Go();
 
@@ -42,6 +45,8 @@ private:
 	void Build(const char* text, const char* const labels[3], button_width width,
 	           button_spacing spacing, alert_type type);
 	float LayOutButtons(float width, button_width widthMode, button_spacing spacing, float top);
+	// Wraps the text to `width` and places the buttons under it; returns the alert's height.
+	float LayOutText(float width);
 	void Answer(int32 index);
 
 	AlertView* fBody = nullptr;

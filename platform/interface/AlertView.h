@@ -14,6 +14,8 @@ public:
 
 	// Lays the text out for a view of `width` and says how tall it is.
 	float WrapText(float width);
+	// A new text, laid out at the next WrapText.
+	void SetText(const char* text) { fText = text != nullptr ? text : ""; }
 	// Left edge of the text, and of a button pushed aside by the offset spacing.
 	float TextLeft() const;
 	const std::vector<std::string>& Lines() const { return fLines; }

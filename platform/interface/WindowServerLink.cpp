@@ -1,9 +1,12 @@
 #include "WindowServerLink.h"
 
 #include <AppDefs.h>
+#include <EntryRef.h>
 #include <Message.h>
 #include <OS.h>
 #include <Window.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -86,6 +89,14 @@ void WindowServerLink::HandleServerEvent(const ServerEvent& event)
 	case ServerEventKind::Zoom:
 		message.what = B_ZOOM;
 		break;
+	case ServerEventKind::FileDropped: {
+		// As a file manager's drop: the file's ref, for the window itself to take.
+		message.what = B_SIMPLE_DATA;
+		std::filesystem::path path(event.file);
+		entry_ref ref(path.parent_path().c_str(), path.filename().c_str());
+		message.AddRef("refs", &ref);
+		break;
+	}
 	case ServerEventKind::Dropped: {
 		// The dragged message travels inside, and becomes the dropped one on arrival.
 		message.what = kWindowDropMessage;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,10 @@ std::atomic<DisplayServer*> sInstance{nullptr};
 
 // How long the server thread sleeps when nothing happens; every request wakes it at once.
 constexpr int32 kIdleWaitMs = 250;
+
+// How long a request for the desktop's clipboard waits for the server thread; beyond the time
+// the display itself gives a program that owns the text to answer.
+constexpr std::chrono::seconds kClipboardPatience{5};
 
 // What the headless screen shows where no window is.
 constexpr uint32 kDesktopColor = 0xff336699;
@@ -733,6 +738,22 @@ void DisplayServer::SetClipboardText(const std::string& text)
 
 std::string DisplayServer::ClipboardText()
 {
+	// Another program may have copied while one of ours kept the focus, so the desktop is asked
+	// each time, on the thread that owns the backend. A backend without a clipboard leaves the
+	// text last known; one that does not answer in time gives none, rather than an old one.
+	auto asked = std::make_shared<std::promise<void>>();
+	std::future<void> answered = asked->get_future();
+	Enqueue([this, asked] {
+		std::string text;
+		if (fBackend->GetClipboardText(&text)) {
+			std::lock_guard<std::mutex> guard(fLock);
+			fClipboard = text;
+		}
+		asked->set_value();
+	});
+	if (std::this_thread::get_id() != fThread.get_id() &&
+	    answered.wait_for(kClipboardPatience) != std::future_status::ready)
+		return {};
 	std::lock_guard<std::mutex> guard(fLock);
 	return fClipboard;
 }

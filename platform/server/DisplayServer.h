@@ -67,8 +67,9 @@ public:
 	// focus itself. The grab ends with the window or with another call.
 	void SetKeyboardGrab(server_window_id id, bool grab);
 
-	// Text copied by the program or by others: read when another program takes the clipboard,
-	// where the display says so, and when one of the program's windows gains the focus.
+	// The desktop's clipboard text, asked for each time (and kept when another program takes the
+	// clipboard, where the display says so); a backend without a clipboard keeps the text the
+	// program copied last.
 	void SetClipboardText(const std::string& text);
 	std::string ClipboardText();
 

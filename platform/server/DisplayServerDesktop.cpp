@@ -116,7 +116,6 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		HandleUserResize(window, event.width, event.height);
 		break;
 	case BackendEvent::FocusGained: {
-		fBackend->GetClipboardText(&fClipboard);
 		// The display focused this window already: telling it again would start a round
 		// of focus echoes. Only a modal window that blocks it takes the focus back.
 		ServerWindow* modal = fStack.BlockingModal();
@@ -131,6 +130,16 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		window->MarkDirty(ServerRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		break;
+	case BackendEvent::FileDropped: {
+		// A window that a modal one blocks takes no drop, as it takes no click.
+		ServerWindow* modal = fStack.BlockingModal();
+		if (modal != nullptr && modal != window && !window->IsModal())
+			break;
+		message.kind = ServerEventKind::FileDropped;
+		message.file = event.file;
+		Deliver(window, message);
+		break;
+	}
 	default:
 		break;
 	}

@@ -40,6 +40,7 @@ struct BackendEvent {
 		Destroyed,
 		// Another program took the clipboard (no window).
 		ClipboardChanged,
+		FileDropped, // a file of another program dropped on the window; its path in `file`
 	};
 	Kind kind = None;
 	server_window_id window = 0;
@@ -47,6 +48,7 @@ struct BackendEvent {
 	BackendPoint position;
 	int32 width = 0;
 	int32 height = 0;
+	std::string file;
 };
 
 class ServerBackend {

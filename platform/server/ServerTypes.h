@@ -170,6 +170,7 @@ enum class ServerEventKind {
 	Minimize,
 	Zoom,
 	Dropped,
+	FileDropped,
 };
 
 struct ServerEvent {
@@ -192,6 +193,7 @@ struct ServerEvent {
 	bool minimize = true;   // Minimize: true to minimise, false for a restore
 	bool byProgram = false; // Moved, Resized: the program's own change, already applied
 	std::shared_ptr<const void> payload; // Dropped: what the drag carried
+	std::string file;                    // FileDropped: the file's path
 };
 
 // The window side of the server: implemented by every window. Called on the server thread with

@@ -175,6 +175,19 @@ bool TestDriver::PressCloseBox(BWindow* window)
 	return InjectGesture(window, BackendEvent::CloseRequested);
 }
 
+bool TestDriver::DropFile(BWindow* window, const std::string& path)
+{
+	ServerProbe* server = Server();
+	if (server == nullptr || window == nullptr)
+		return false;
+	BackendEvent event;
+	event.kind = BackendEvent::FileDropped;
+	event.window = window->ServerId();
+	event.file = path;
+	server->Inject(event);
+	return WaitUntilIdle();
+}
+
 bool TestDriver::PressMinimize(BWindow* window)
 {
 	return InjectGesture(window, BackendEvent::Minimized);

@@ -44,6 +44,8 @@ public:
 	static bool PressCloseBox(BWindow* window);
 	static bool PressMinimize(BWindow* window);
 	static bool PressZoom(BWindow* window);
+	// A file of another program dropped on the window, as from a file manager.
+	static bool DropFile(BWindow* window, const std::string& path);
 
 	// A point of a window's content, or of a view, on the screen.
 	static BPoint OnScreen(BWindow* window, BPoint windowPoint);

@@ -6,6 +6,15 @@
 #include "alScrollControl.h"
 #include "code_plug_server.h"
 
+#include <ExactDeterminant.h>
+#include <MatrixCalculation.h>
+#include <ReferenceCalculation.h>
+#include <ReferenceVerdict.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 using namespace kivrel_app_test;
 
 namespace {
@@ -52,6 +61,17 @@ protected:
 		control->UnlockLooper();
 		return enabled;
 	}
+
+	// The result box's two lines, once the exact value has been worked out.
+	static std::vector<std::string> FinalLines(BAlert* box)
+	{
+		std::vector<std::string> lines;
+		kivrel_test::WaitUntil([&] {
+			lines = BoxLines(box);
+			return lines.size() == 2 && lines[1] != ReferenceVerdict::PendingLine();
+		});
+		return lines;
+	}
 };
 
 TEST_F(KivrelCommands, TheExecButtonShowsTheResultWithThreeDecimals)
@@ -61,11 +81,67 @@ TEST_F(KivrelCommands, TheExecButtonShowsTheResultWithThreeDecimals)
 	ASSERT_TRUE(Press(window->TCBb6));
 	BAlert* box = WaitForBox("OKBox");
 	ASSERT_NE(box, nullptr);
-	EXPECT_EQ(BoxText(box), "-2.000");
+	EXPECT_EQ(FinalLines(box),
+	          (std::vector<std::string>{"-2.000", "Reference -2.000: all digits shown are right"}));
 	Screenshot(box, "result-box");
 	ASSERT_TRUE(Answer(box, "OK", "OKBox"));
 	EXPECT_TRUE(Enabled(window->TCBb6));
 	EXPECT_FALSE(oneisrunning);
+}
+
+// The value's line stays as it is; the line under it tells how much of it is right: here both
+// products round to the same float, so the value is 0 where the exact value is 1; and a matrix
+// holding inf has no exact value at all.
+TEST_F(KivrelCommands, TheResultBoxSaysUnderTheValueHowManyOfItsDigitsAreRight)
+{
+	const float inf = std::numeric_limits<float>::infinity();
+	struct Case {
+		std::vector<float> entries;
+		std::vector<std::string> lines;
+	};
+	const Case cases[] = {
+	    {{4097, 4096, 4098, 4097}, {"0.000", "Reference 1.000: no digit is right"}},
+	    {{inf, 1, 1, 1}, {"inf", "No reference: the matrix holds inf/NaN"}},
+	};
+	KivrelWin* window = Front();
+	for (const Case& c : cases) {
+		SetMatrix(window, 2, c.entries);
+		ASSERT_TRUE(Press(window->TCBb6));
+		BAlert* box = WaitForBox("OKBox");
+		ASSERT_NE(box, nullptr);
+		EXPECT_EQ(FinalLines(box), c.lines);
+		ASSERT_TRUE(Answer(box, "OK", "OKBox"));
+		ASSERT_TRUE(kivrel_test::WaitUntil([&] { return Enabled(window->TCBb6); }));
+	}
+}
+
+// Closing the box stops the exact value's work. A tridiagonal 500 x 500 is quickly expanded,
+// but with entries from 2^-60 to 2^60 and two equal rows its exact value takes every one of a
+// thousand primes: seconds of work.
+TEST_F(KivrelCommands, ClosingTheResultBoxStopsTheExactValue)
+{
+	KivrelWin* window = Front();
+	const int n = 500;
+	std::vector<float> rows(n * n, 0);
+	for (int r = 0; r < n; r++) {
+		rows[r + r * n] = std::ldexp(1.0f, -60);
+		if (r + 1 < n)
+			rows[r + 1 + r * n] = std::ldexp(1.0f, 60);
+		if (r > 0)
+			rows[r - 1 + r * n] = 1;
+	}
+	std::copy(rows.begin(), rows.begin() + n, rows.begin() + n);
+	SetMatrix(window, n, rows);
+	ASSERT_TRUE(Press(window->TCBb6));
+	BAlert* box = WaitForBox("OKBox");
+	ASSERT_NE(box, nullptr);
+	std::shared_ptr<ReferenceCalculation> reference =
+	    window->mxCon->RunningCalculation()->Reference();
+	ASSERT_NE(reference, nullptr);
+	EXPECT_EQ(BoxLines(box).back(), ReferenceVerdict::PendingLine());
+	ASSERT_TRUE(Answer(box, "OK", "OKBox"));
+	ASSERT_TRUE(kivrel_test::WaitUntil([&] { return reference->Ended(); }));
+	EXPECT_EQ(reference->Result().outcome, ExactDeterminant::Outcome::Stopped);
 }
 
 // A dense 20 x 20 is no long calculation: ones with twos on the diagonal have the determinant
@@ -80,7 +156,8 @@ TEST_F(KivrelCommands, ADense20By20ShowsItsResult)
 	ASSERT_TRUE(Press(window->TCBb6));
 	BAlert* box = WaitForBox("OKBox");
 	ASSERT_NE(box, nullptr);
-	EXPECT_EQ(BoxText(box), "21.000");
+	EXPECT_EQ(FinalLines(box),
+	          (std::vector<std::string>{"21.000", "Reference 21.000: all digits shown are right"}));
 	ASSERT_TRUE(Answer(box, "OK", "OKBox"));
 	EXPECT_TRUE(Enabled(window->TCBb6));
 }

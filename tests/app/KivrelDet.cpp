@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "ProgramRun.h"
 
@@ -46,6 +47,30 @@ protected:
 	{
 		arguments.insert(arguments.begin(), BuiltProgram("det/kivrel-det"));
 		return RunProgram(arguments, input, environment);
+	}
+
+	// kivrel-det through the shell, so that its standard input may be a pipe and its address
+	// space limited (`ulimit -v`, in KiB; not under the sanitizers, which reserve far more).
+	ProgramOutput Shell(const std::string& command, long kibibytes = 0)
+	{
+		std::string limit;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+		if (kibibytes > 0)
+			limit = "ulimit -v " + std::to_string(kibibytes) + "; ";
+#else
+		(void)kibibytes;
+#endif
+		std::string script = limit + "det=\"$0\"; " + command;
+		return RunProgram({"/bin/sh", "-c", script, BuiltProgram("det/kivrel-det")});
+	}
+
+	static std::vector<std::string> Lines(const std::string& text)
+	{
+		std::vector<std::string> lines;
+		std::istringstream stream(text);
+		for (std::string line; std::getline(stream, line);)
+			lines.push_back(line);
+		return lines;
 	}
 
 	fs::path folder;
@@ -87,6 +112,11 @@ TEST_F(KivrelDet, PrintsTheValueOfEachKindOfFile)
 	     {},
 	     "-3.000\n"},
 	    {"a comma locale", {Write("half", "0.5 1\n1 5\n")}, {"LC_ALL=de_DE.UTF-8"}, "1.500\n"},
+	    {"a byte-order mark, a German comment, no-break space, CR line ends, form feed and the "
+	     "Unicode minus",
+	     {Write("editor", "\xEF\xBB\xBF# Gr\u00F6\u00DFe 2\r3\u00A01\r\f\u22121 2\n")},
+	     {},
+	     "7.000\n"},
 	    {"several files are named", {text, file}, {}, text + ": -3.000\n" + file + ": 6.000\n"},
 	};
 	for (const Case& c : cases) {
@@ -122,6 +152,11 @@ TEST_F(KivrelDet, RefusesBadFilesOneLineEachAndComputesTheRest)
 	    {"out of range", Write("huge", "1e39\n"),
 	     "line 1: '1e39' lies outside the range of 32-bit floats"},
 	    {"empty", Write("empty", ""), "holds no numbers"},
+	    {"a decimal comma", Write("komma", "1,5;2\n3;4\n"),
+	     "line 1: '1,5' has a comma between digits, which may be a decimal comma or a separator: "
+	     "write decimal points, and commas only between numbers"},
+	    {"neither", Write("neither", std::string("\0\0\0\x3f\0\0\x80\x40", 8)),
+	     "is neither a matrix file of Kivrel nor a text matrix in UTF-8"},
 	    {"too short", Write("stub", std::string("\0\x01", 2)),
 	     "holds no matrix: it is shorter than the 4 bytes of its dimension"},
 	    {"too large", WriteMatrixFile("large", 501, 1, std::vector<float>(501 * 501, 1.0f)),
@@ -164,6 +199,122 @@ TEST_F(KivrelDet, UsageErrorsExitTwoAndHelpAndVersionZero)
 	ProgramOutput version = Det({"--version", file});
 	EXPECT_EQ(version.status, 0);
 	EXPECT_EQ(version.out, std::string("kivrel-det ") + KIVREL_VERSION + "\n");
+}
+
+// The value cut off as the box shows it, the shortest text that reads back as the same float
+// (0.375 where the box shows 0.374), its bits, the way, the time, and with --reference the
+// exact value: in each of the three forms, refusals as records of the same form.
+TEST_F(KivrelDet, WritesEveryFormWithTheExactValueWhenAsked)
+{
+	std::string eighths = Write("eighths", "0.375\n");
+	std::string cancel = Write("cancel", "4097 4096\n4098 4097\n");
+	std::string missing = (folder / "missing").string();
+
+	ProgramOutput text = Det({"--reference", "--hex", eighths, cancel});
+	EXPECT_EQ(text.status, 0) << text.err;
+	EXPECT_EQ(text.out, eighths + ": 0.374 0x3ec00000 (reference 0.375: the first 2 digits are " +
+	                        "right)\n" + cancel +
+	                        ": 0.000 0x00000000 (reference 1.000: no digit is right)\n");
+
+	ProgramOutput csv = Det({"--format", "csv", "--reference", eighths, missing});
+	EXPECT_EQ(csv.status, 1);
+	std::vector<std::string> rows = Lines(csv.out);
+	ASSERT_EQ(rows.size(), 3u) << csv.out;
+	EXPECT_EQ(rows[0], "file,n,text,value,bits,way,seconds,reference,right_digits,verdict,"
+	                   "reference_seconds,error");
+	EXPECT_EQ(rows[1].rfind(eighths + ",1,0.374,0.375,0x3ec00000,", 0), 0u) << rows[1];
+	EXPECT_NE(rows[1].find(",0.375,2,the first 2 digits are right,"), std::string::npos) << rows[1];
+	EXPECT_EQ(rows[2], missing + ",,,,,,,,,,,cannot be opened: No such file or directory");
+	EXPECT_EQ(csv.err, "");
+
+	ProgramOutput plainCsv = Det({"--format=csv", eighths});
+	EXPECT_EQ(Lines(plainCsv.out).at(0), "file,n,text,value,bits,way,seconds,error");
+
+	ProgramOutput json = Det({"--format", "json", "--reference", cancel, missing});
+	EXPECT_EQ(json.status, 1);
+	rows = Lines(json.out);
+	ASSERT_EQ(rows.size(), 2u) << json.out;
+	EXPECT_EQ(rows[0].rfind("{\"file\":\"" + cancel +
+	                            "\",\"n\":2,\"text\":\"0.000\",\"value\":0,\"bits\":"
+	                            "\"0x00000000\",\"way\":\"",
+	                        0),
+	          0u)
+	    << rows[0];
+	EXPECT_NE(rows[0].find("\"reference\":\"1.000\",\"right_digits\":0,\"verdict\":\"no "
+	                       "digit is right\",\"reference_seconds\":"),
+	          std::string::npos)
+	    << rows[0];
+	EXPECT_EQ(rows[1], "{\"file\":\"" + missing +
+	                       "\",\"error\":\"cannot be opened: No such file or directory\"}");
+
+	ProgramOutput notFinite =
+	    Det({"--format", "json", "--reference", Write("inf", "inf 1\n1 1\n")});
+	EXPECT_NE(notFinite.out.find("\"value\":\"inf\""), std::string::npos) << notFinite.out;
+	EXPECT_NE(notFinite.out.find("\"reference\":null,\"right_digits\":null,\"verdict\":\"no "
+	                             "reference: the matrix holds inf/NaN\""),
+	          std::string::npos)
+	    << notFinite.out;
+
+	ProgramOutput slow = Det({"--reference", "--reference-time", "0.000001",
+	                          Write("dense", std::string(40, ' ') + "1 2 3\n4 5 6\n7 8 10\n")});
+	EXPECT_EQ(slow.status, 0) << slow.err;
+	EXPECT_EQ(Lines(slow.out).size(), 1u) << slow.out;
+	for (const char* wrong : {"--format=xml", "--reference-time=0", "--reference=1"})
+		EXPECT_EQ(Det({wrong, eighths}).status, 2) << wrong;
+}
+
+// Input no matrix can be: each gives one line and an exit status of its own in bounded memory,
+// and nothing is read beyond what a matrix can need.
+TEST_F(KivrelDet, HostileInputGivesOneLineInBoundedMemory)
+{
+	std::string small =
+	    WriteMatrixFile("small", 4, 1, {2, 1, 0, 0, 1, 3, 1, 0, 0, 1, 4, 1, 0, 0, 1, 5});
+	std::string padded =
+	    WriteMatrixFile("padded", 4, 1, {2, 1, 0, 0, 1, 3, 1, 0, 0, 1, 4, 1, 0, 0, 1, 5});
+	fs::resize_file(padded, std::uintmax_t{1} << 30);
+	ProgramOutput expected = Det({small});
+	ASSERT_EQ(expected.status, 0);
+
+	struct Case {
+		const char* name;
+		std::string command;
+	};
+	const Case cases[] = {
+	    {"/dev/zero", "exec \"$det\" --workers 2 /dev/zero"},
+	    // Four zero bytes first: a random dimension of 40 or more would make an expansion of
+	    // random floats that takes years.
+	    {"/dev/urandom", "(printf '\\0\\0\\0\\0'; cat /dev/urandom) | \"$det\" --workers 2 -"},
+	    {"a line of 2 GB", "head -c 2147483648 /dev/zero | tr '\\0' 1 | \"$det\" --workers 2 -"},
+	    {"a 4 x 4 in 1 GiB", "exec \"$det\" --workers 2 " + padded},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		ProgramOutput run = Shell(c.command, 256 * 1024);
+		EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status << run.err;
+		EXPECT_EQ(Lines(run.out + run.err).size(), 1u) << run.out << run.err;
+		if (std::string(c.name) == "a 4 x 4 in 1 GiB" && run.status == 0) {
+			EXPECT_EQ(run.out, expected.out);
+		}
+	}
+
+	std::string token(10 * 1000 * 1000, 'x');
+	ProgramOutput bad = Det({Write("token", "1 " + token + "\n")});
+	EXPECT_EQ(bad.status, 1);
+	EXPECT_LT(bad.err.size(), 160u);
+	EXPECT_NE(
+	    bad.err.find("'" + std::string(40, 'x') + "...' (10000000 characters) is not a number"),
+	    std::string::npos)
+	    << bad.err;
+}
+
+// Where a worker thread cannot be started (an address space too small for all their stacks)
+// the calculation runs on the threads that can be had.
+TEST_F(KivrelDet, RunsOnTheThreadsItCanHave)
+{
+	std::string file = Write("three", "2 1 0\n1 2 1\n0 1 2\n");
+	ProgramOutput run = Shell("exec \"$det\" --workers 1024 --reference " + file, 256 * 1024);
+	EXPECT_EQ(run.status, 0) << run.err;
+	EXPECT_EQ(run.out, "4.000 (reference 4.000: all digits shown are right)\n");
 }
 
 } // namespace

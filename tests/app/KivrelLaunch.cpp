@@ -41,7 +41,10 @@ TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 			WriteFloats(files.back(), {2, 1, 1, 2, 3, 4});
 		}
 		files.insert(files.end(), launch.unreadable.begin(), launch.unreadable.end());
-		Launch(files);
+		Launch(files, launch.unreadable.size());
+		// Each file that cannot be opened is named, with the reason.
+		for (const std::string& box : startUpBoxes)
+			EXPECT_EQ(box, "The file \"matrix\" cannot be opened: No such file or directory.");
 		std::vector<KivrelWin*> windows = MainWindows();
 		EXPECT_EQ(MainWindowRegistry::Count(), launch.windows);
 		ASSERT_EQ(windows.size(), static_cast<size_t>(launch.windows));
@@ -62,6 +65,7 @@ TEST_F(KivrelLaunch, LaunchOpensOneWindowPerReadableFileOrElseOneEmptyWindow)
 		Screenshot(windows.front(), std::string("launch-") + std::to_string(launch.windows));
 		TearDown();
 		ended = false;
+		startUpBoxes.clear();
 	}
 }
 

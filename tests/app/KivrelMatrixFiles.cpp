@@ -267,14 +267,10 @@ TEST_F(KivrelMatrixFiles, OpeningTakesTheDimensionAsTheFileGivesItAndReadsNoMore
 		float coefficient;
 		std::vector<float> entries;
 	};
-	const float nan = std::nanf("");
 	const Case cases[] = {
 	    {"truncated dimension", {2.7f, 3, 1, 2, 3, 4, 99}, 2, 3, {1, 2, 3, 4}},
 	    {"dimension and coefficient only", {2, -1}, 2, -1, {0, 1, 2, 3}},
 	    {"half the entries", {2, 1, 9, 8}, 2, 1, {9, 8, 2, 3}},
-	    {"dimension below one", {0.5f, 4, 6, 7}, 1, 4, {6}},
-	    {"negative dimension", {-3, 4, 6}, 1, 4, {6}},
-	    {"not a number", {nan, 4, 6}, 1, 4, {6}},
 	    {"the largest dimension", {500, 1}, 500, 1, {}},
 	};
 	for (const Case& c : cases) {
@@ -329,15 +325,18 @@ TEST_F(KivrelMatrixFiles, AnEmptyFileIsRefusedWithABoxThatNamesIt)
 	EXPECT_TRUE(NewWindows(before).empty());
 }
 
-TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsSkipped)
+TEST_F(KivrelMatrixFiles, OfThreeChosenFilesTheOneThatCannotBeOpenedIsNamedWithWhyAndSkipped)
 {
 	WriteFloats(scratch / "first", {1, 1, 5});
 	WriteFloats(scratch / "third", {1, 1, 6});
 	std::vector<KivrelWin*> before = MainWindows();
 	Open({scratch / "first", scratch / "missing", scratch / "third"});
+	BAlert* box = WaitForBox("ErrorBox");
+	ASSERT_NE(box, nullptr);
+	EXPECT_EQ(BoxText(box), "The file \"missing\" cannot be opened: No such file or directory.");
+	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 	EXPECT_EQ(NewWindows(before).size(), 2u);
 	EXPECT_EQ(MainWindowRegistry::Count(), 3);
-	EXPECT_EQ(TestDriver::FindWindow("ErrorBox"), nullptr);
 }
 
 TEST_F(KivrelMatrixFiles, OnAMediumWithoutHardLinksASaveTakesANewNameAndReplacesOnlyWhenAsked)

@@ -95,7 +95,9 @@ inline entry_ref RefTo(const std::string& path)
 class KivrelApp : public testing::Test {
 protected:
 	// Files given here arrive as the refs message of a launch, before the application is ready.
-	void Launch(const std::vector<std::string>& files = {})
+	// The first `errorBoxes` boxes that the start-up shows for them are answered, and their
+	// texts kept in startUpBoxes.
+	void Launch(const std::vector<std::string>& files = {}, size_t errorBoxes = 0)
 	{
 		TestDriver::UseHeadlessDisplay();
 		KivrelEntry();
@@ -111,6 +113,12 @@ protected:
 			prog->Run();
 			ended = true;
 		});
+		while (startUpBoxes.size() < errorBoxes) {
+			BAlert* box = WaitForBox("ErrorBox");
+			ASSERT_NE(box, nullptr);
+			startUpBoxes.push_back(BoxText(box));
+			ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+		}
 		// The first main window is shown in the middle of the start-up, which then runs on.
 		ASSERT_TRUE(kivrel_test::WaitUntil([] { return !MainWindows().empty(); }));
 		ASSERT_TRUE(TestDriver::WaitUntilIdle());
@@ -187,6 +195,20 @@ protected:
 		return text;
 	}
 
+	// The box's lines as it lays them out, read under its lock: the result box changes its own.
+	static std::vector<std::string> BoxLines(BAlert* box)
+	{
+		std::vector<std::string> lines;
+		if (!box->Lock())
+			return lines;
+		for (int32 i = 0; i < box->CountChildren(); i++) {
+			if (auto* body = dynamic_cast<AlertView*>(box->ChildAt(i)))
+				lines = body->Lines();
+		}
+		box->Unlock();
+		return lines;
+	}
+
 	// Presses the box's button with this label and waits until the box is gone.
 	static bool Answer(BAlert* box, const char* label, const char* title)
 	{
@@ -210,6 +232,7 @@ protected:
 
 	std::thread appThread;
 	std::atomic<bool> ended{false};
+	std::vector<std::string> startUpBoxes;
 };
 
 } // namespace kivrel_app_test

@@ -217,6 +217,37 @@ TEST_F(AlertGo, ALongTextWrapsToTheWidthAndMakesTheAlertTaller)
 	EXPECT_EQ(pending.Result(), 0);
 }
 
+// A shown alert takes a new text: it grows to a longer one with its button kept under it, and
+// back, keeping its width and its top.
+TEST_F(AlertGo, ANewTextWhileShownRelaysTheAlertOut)
+{
+	auto* alert = new BAlert("changing", "One line.", "OK");
+	PendingAlert pending(alert, "changing");
+	BRect before = pending.window->Frame();
+	float buttonBefore = alert->ButtonAt(0)->Frame().top;
+	std::string longText;
+	for (int i = 0; i < 20; i++)
+		longText += "Every word of this text stays visible. ";
+	auto setText = [&](const std::string& text) {
+		ASSERT_TRUE(alert->Lock());
+		alert->SetText(text.c_str());
+		alert->Unlock();
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+	};
+	setText("One line.\n" + longText);
+	EXPECT_GT(pending.window->Frame().Height(), before.Height() + 100);
+	EXPECT_FLOAT_EQ(pending.window->Frame().Width(), before.Width());
+	EXPECT_FLOAT_EQ(pending.window->Frame().top, before.top);
+	EXPECT_GT(alert->ButtonAt(0)->Frame().top, buttonBefore + 100);
+	EXPECT_LT(alert->ButtonAt(0)->Frame().bottom, alert->Bounds().bottom);
+	Screenshot(pending.window, "alert-new-text");
+	setText("One line.\nAnd another.");
+	EXPECT_FLOAT_EQ(pending.window->Frame().Height(), before.Height());
+	EXPECT_FLOAT_EQ(alert->ButtonAt(0)->Frame().top, buttonBefore);
+	ASSERT_TRUE(TestDriver::Click(ButtonCentre(alert, 0)));
+	EXPECT_EQ(pending.Result(), 0);
+}
+
 TEST_F(AlertGo, EachTypeHasItsOwnIcon)
 {
 	const alert_type types[] = {B_INFO_ALERT, B_IDEA_ALERT, B_WARNING_ALERT, B_STOP_ALERT};

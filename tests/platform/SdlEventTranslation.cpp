@@ -1,5 +1,6 @@
 // SDL's events as the display server hears them: buttons, the wheel (precise, flipped,
-// sideways), keys and their modifiers, text input and window events, from hand-made SDL events.
+// sideways), keys and their modifiers, text input, window events and dropped files, from
+// hand-made SDL events.
 #include <InterfaceDefs.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,17 @@ SDL_Event WindowEvent(uint8 what, int32 data1 = 0, int32 data2 = 0)
 	return sdl;
 }
 
+// SDL hands the path over in a string of its own; these stay for the whole run.
+char kDroppedPath[] = "/home/user/Matrix \u2014 Tabelle.csv";
+
+SDL_Event Drop(char* file)
+{
+	SDL_Event sdl = {};
+	sdl.type = SDL_DROPFILE;
+	sdl.drop.file = file;
+	return sdl;
+}
+
 // What a translated event must show; fields left empty are not looked at.
 struct Expected {
 	std::optional<BackendEvent::Kind> kind = std::nullopt;
@@ -95,6 +107,7 @@ struct Expected {
 	std::optional<BackendPoint> position = std::nullopt;
 	std::optional<int32> width = std::nullopt;
 	std::optional<int32> height = std::nullopt;
+	std::optional<std::string> file = std::nullopt;
 };
 
 struct Case {
@@ -333,6 +346,13 @@ const Case kCases[] = {
     {"exposed", WindowEvent(SDL_WINDOWEVENT_EXPOSED), In(), true, {.kind = K::Exposed}},
     {"the pointer entering means nothing", WindowEvent(SDL_WINDOWEVENT_ENTER), In(), false, {}},
     {"an event of a window not ours", WindowEvent(SDL_WINDOWEVENT_CLOSE), In(0), false, {}},
+    // A file manager's drop.
+    {"a file dropped on the window",
+     Drop(kDroppedPath),
+     In(),
+     true,
+     {.kind = K::FileDropped, .file = kDroppedPath}},
+    {"a file dropped on a window not ours", Drop(kDroppedPath), In(0), false, {}},
 };
 
 class SdlEventTranslation : public testing::TestWithParam<Case> {};
@@ -374,6 +394,7 @@ TEST_P(SdlEventTranslation, BecomesTheBackendsEvent)
 	check(e.position, event.position, "position");
 	check(e.width, event.width, "width");
 	check(e.height, event.height, "height");
+	check(e.file, event.file, "file");
 }
 
 std::string NameOf(const testing::TestParamInfo<Case>& info)
@@ -401,15 +422,16 @@ TEST(SdlEventTranslationWindows, EachEventNamesItsWindow)
 	};
 	SDL_Event motion = Motion(0, 0, 0), press = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
 	          wheel = Wheel(0, 1, 0, 1), key = Key(SDL_KEYDOWN, SDLK_a), text = Text("a"),
-	          window = WindowEvent(SDL_WINDOWEVENT_CLOSE);
+	          window = WindowEvent(SDL_WINDOWEVENT_CLOSE), drop = Drop(kDroppedPath);
 	motion.motion.windowID = 1;
 	press.button.windowID = 2;
 	wheel.wheel.windowID = 3;
 	key.key.windowID = 4;
 	text.text.windowID = 5;
 	window.window.windowID = 6;
+	drop.drop.windowID = 7;
 	uint32 expected = 1;
-	for (const SDL_Event& sdl : {motion, press, wheel, key, text, window})
+	for (const SDL_Event& sdl : {motion, press, wheel, key, text, window, drop})
 		EXPECT_EQ(SdlWindowIdOf(sdl), expected++);
 	SDL_Event quit = {};
 	quit.type = SDL_QUIT;

@@ -1,5 +1,6 @@
 // The display server below the window classes: stacking, activation, modality, capture, the
-// program's own frame changes and drag and drop, driven through the server's input path.
+// program's own frame changes, drag and drop and the files other programs drop, driven through
+// the server's input path.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -240,6 +241,29 @@ TEST_F(ServerRouting, WindowGesturesBecomeRequestsToTheWindow)
 	EXPECT_EQ(first.Events(ServerEventKind::Minimize).size(), 1u);
 	EXPECT_EQ(first.Events(ServerEventKind::Zoom).size(), 1u);
 	EXPECT_FALSE(server->IsMinimized(a)); // until the window itself asks for it
+}
+
+TEST_F(ServerRouting, AFileOfAnotherProgramIsDroppedOnItsWindowUnlessAModalOneBlocksIt)
+{
+	RecordingClient modalClient;
+	server_window_id a = Open(first, ServerRect(0, 0, 399, 399));
+	BackendEvent drop;
+	drop.kind = BackendEvent::FileDropped;
+	drop.window = a;
+	drop.file = "/home/user/matrix.csv";
+	probe->Inject(drop);
+	Settle();
+	ASSERT_EQ(first.Events(ServerEventKind::FileDropped).size(), 1u);
+	EXPECT_EQ(first.Events(ServerEventKind::FileDropped)[0].file, "/home/user/matrix.csv");
+
+	server_window_id modal = Open(modalClient, ServerRect(500, 500, 599, 599), kServerModalAppFeel);
+	probe->Inject(drop);
+	Settle();
+	EXPECT_EQ(first.Events(ServerEventKind::FileDropped).size(), 1u);
+	server->ShowWindow(modal, false);
+	probe->Inject(drop);
+	Settle();
+	EXPECT_EQ(first.Events(ServerEventKind::FileDropped).size(), 2u);
 }
 
 TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)

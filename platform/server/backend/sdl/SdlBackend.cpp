@@ -2,6 +2,7 @@
 
 #include "server/backend/DisplayScale.h"
 #include "server/backend/sdl/SdlEventTranslation.h"
+#include "server/backend/sdl/X11Clipboard.h"
 #include "server/backend/sdl/X11Desktop.h"
 
 #include <SDL.h>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace {
+
+// A large text in parts takes a while; the server waits for it, never for ever.
+constexpr int kLargeClipboardPatienceMs = 3000;
 
 // SDL hands a title to X11 through the process's locale: under "C" a title with any non-ASCII
 // character (an em dash, a file name with an umlaut) loses _NET_WM_NAME, which window managers
@@ -154,6 +158,8 @@ private:
 	// A hidden window for as long as the backend lives: it names the X connection.
 	SDL_Window* fAnchor = nullptr;
 	std::unique_ptr<X11Desktop> fX11;
+	// The window through which SDL owns the X clipboard since our last copy; 0 before.
+	unsigned long fClipboardOwner = 0;
 };
 
 bool SdlBackend::Open(std::string* whatIsMissing)
@@ -459,16 +465,33 @@ void SdlBackend::Present(server_window_id id, const uint32* pixels, int32 width,
 void SdlBackend::SetClipboardText(const std::string& text)
 {
 	SDL_SetClipboardText(text.c_str());
+	// SDL's claim must have reached the display before another connection asks for the owner.
+	if (fX11 != nullptr) {
+		fX11->Sync();
+		fClipboardOwner = X11Clipboard::Owner();
+	}
 }
 
+// The desktop has a clipboard: when it holds no text, or the text cannot be had, that is empty
+// text, never the text last known. SDL gives nothing for a text that another X program sends in
+// parts, as it does one larger than a megabyte; so another program's text is read here, and only
+// our own is left to SDL, which answers for it on this thread.
 bool SdlBackend::GetClipboardText(std::string* text)
 {
-	if (!SDL_HasClipboardText())
-		return false;
+	if (fX11 != nullptr) {
+		unsigned long owner = X11Clipboard::Owner();
+		if (owner == 0) {
+			text->clear();
+			return true;
+		}
+		if (owner != fClipboardOwner) {
+			if (!X11Clipboard::ReadText(kLargeClipboardPatienceMs, text))
+				text->clear();
+			return true;
+		}
+	}
 	char* copied = SDL_GetClipboardText();
-	if (copied == nullptr)
-		return false;
-	*text = copied;
+	*text = copied != nullptr ? copied : "";
 	SDL_free(copied);
 	return true;
 }
@@ -632,6 +655,9 @@ bool SdlBackend::WaitEvent(BackendEvent* event, int32 timeoutMs)
 		fAfterKeypadDecimal = false;
 	bool translated = TranslateSdlEvent(sdl, context, event);
 	ToUnits(event);
+	// The dropped path is ours to free, whether or not it was taken.
+	if (sdl.type == SDL_DROPFILE || sdl.type == SDL_DROPTEXT)
+		SDL_free(sdl.drop.file);
 	// Held buttons follow every press and release, in our windows or not.
 	if (sdl.type == SDL_MOUSEBUTTONDOWN || sdl.type == SDL_MOUSEBUTTONUP)
 		fButtons = event->input.buttons;

@@ -174,6 +174,8 @@ uint32 SdlWindowIdOf(const SDL_Event& sdl)
 		return sdl.text.windowID;
 	case SDL_WINDOWEVENT:
 		return sdl.window.windowID;
+	case SDL_DROPFILE:
+		return sdl.drop.windowID;
 	default:
 		return 0;
 	}
@@ -248,6 +250,11 @@ bool TranslateSdlEvent(const SDL_Event& sdl, const SdlEventContext& context, Bac
 	case SDL_WINDOWEVENT:
 		event->input = ServerInput();
 		return TranslateWindowEvent(sdl.window, event) && ours;
+	case SDL_DROPFILE:
+		event->input = ServerInput();
+		event->kind = BackendEvent::FileDropped;
+		event->file = sdl.drop.file != nullptr ? sdl.drop.file : "";
+		return ours && !event->file.empty();
 	default:
 		return false;
 	}

@@ -104,6 +104,11 @@ void X11Desktop::Wake()
 	[[maybe_unused]] ssize_t written = write(fWakeFd, &one, sizeof(one));
 }
 
+void X11Desktop::Sync()
+{
+	XSync(DisplayOf(fDisplay), False);
+}
+
 void X11Desktop::SetDialogFor(SDL_Window* window, SDL_Window* owner)
 {
 	Display* display = DisplayOf(fDisplay);

@@ -19,6 +19,8 @@ public:
 	void Wait(int timeoutMs);
 	// Any thread.
 	void Wake();
+	// Until the display has carried out every request sent so far, SDL's included.
+	void Sync();
 
 	struct Decorations {
 		bool title = true;
