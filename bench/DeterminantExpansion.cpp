@@ -3,6 +3,7 @@
 // matrices after the row reordering that a calculation applies. Each case reports the memory it
 // took at its peak, sampled while it ran. The first and the last figures say how many processors
 // the run really had.
+#include <DenseLanes.h>
 #include <Determinante.h>
 #include <ExpansionJob.h>
 #include <MatrixFunctionality.h>
@@ -15,10 +16,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -168,11 +171,11 @@ double LiteralSeconds(const std::vector<float>& m, int n)
 // One job on `workers` threads, as the driver runs it. The clock starts once every thread
 // exists, so that what is measured is the job and not the making of threads.
 double JobSeconds(const std::vector<float>& m, int n, float koeffizient, int workers,
-                  std::string* way = nullptr)
+                  std::string* way = nullptr, std::size_t budget = 0)
 {
 	std::atomic<bool> go{false};
 	std::atomic<int> ready{0};
-	ExpansionJob job(m.data(), n, koeffizient, {workers, false, 0});
+	ExpansionJob job(m.data(), n, koeffizient, {workers, false, budget});
 	std::vector<std::thread> threads;
 	for (int i = 1; i < workers; i++)
 		threads.emplace_back([&job, &go, &ready, i] {
@@ -257,6 +260,74 @@ void DenseFast(benchmark::State& state)
 	}
 }
 
+// The machine's own rate of scalar float multiply-adds on one processor (a product and a sum,
+// each one instruction, as the dense layers' terms are): twelve chains, all in registers, keep
+// every unit busy; not vectorized, so that the rate is that of scalar instructions. The best of
+// three runs, the others having been slowed by whatever else ran.
+template <int kChains>
+__attribute__((noinline, optimize("no-tree-vectorize", "no-tree-slp-vectorize"))) double
+ScalarRate(float factor)
+{
+	const long kRounds = 40000000;
+	float sum[kChains];
+	float add[kChains];
+	for (int j = 0; j < kChains; j++) {
+		sum[j] = static_cast<float>(j);
+		add[j] = 0.001f * static_cast<float>(j + 1);
+	}
+	auto start = Clock::now();
+	for (long round = 0; round < kRounds; round++) {
+#pragma GCC unroll 16
+		for (int j = 0; j < kChains; j++)
+			sum[j] = sum[j] * factor + add[j];
+	}
+	double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+	for (float& value : sum)
+		benchmark::DoNotOptimize(value);
+	return static_cast<double>(kRounds) * kChains / seconds;
+}
+
+double ScalarMultiplyAddsPerSecond()
+{
+	float factor = 0.999f;
+	benchmark::DoNotOptimize(factor);
+	double best = 0;
+	for (int run = 0; run < 3; run++)
+		best = std::max({best, ScalarRate<8>(factor), ScalarRate<12>(factor)});
+	return best;
+}
+
+// One worker on a dense matrix with each width of vector lanes this processor has, against the
+// time that n·2^(n-1) scalar multiply-adds take on it, measured in the same run just before:
+// `roofline_ratio` is how many times that time the job takes.
+void DenseLanes(benchmark::State& state)
+{
+	int n = static_cast<int>(state.range(0));
+	std::vector<std::string> kernels = dense_lanes::KernelNames();
+	std::size_t which = static_cast<std::size_t>(state.range(1));
+	if (which >= kernels.size()) {
+		state.SkipWithError("no such lanes on this processor");
+		return;
+	}
+	std::string chosen = dense_lanes::KernelName();
+	dense_lanes::UseKernel(kernels[which].c_str());
+	std::vector<float> m = Dense(n);
+	for (auto _ : state) {
+		double rate = ScalarMultiplyAddsPerSecond();
+		std::vector<double> times;
+		for (int run = 0; run < 3; run++)
+			times.push_back(JobSeconds(m, n, 1, 1));
+		double seconds = Median(times);
+		double roofline = std::ldexp(static_cast<double>(n), n - 1) / rate;
+		state.SetIterationTime(seconds);
+		state.counters["scalar_madd_per_s"] = rate;
+		state.counters["roofline_ms"] = roofline * 1e3;
+		state.counters["roofline_ratio"] = seconds / roofline;
+	}
+	state.SetLabel(kernels[which]);
+	dense_lanes::UseKernel(chosen.c_str());
+}
+
 // Beyond the largest order whose layers fit the budget: the first row's minors, each by the
 // layers of one order less. One run, the memory sampled as it goes.
 void DenseByFirstRow(benchmark::State& state)
@@ -271,6 +342,54 @@ void DenseByFirstRow(benchmark::State& state)
 		state.counters["workers"] = Processors();
 	}
 	state.SetLabel(way);
+}
+
+// Mostly zeros at random, rows reordered as a calculation does.
+Reordered Sparse(int n, double zeros)
+{
+	MatrixControl grid(n, 70);
+	std::mt19937 random(n * 100 + static_cast<int>(zeros * 100));
+	std::uniform_real_distribution<float> uniform(0.5f, 1.5f);
+	std::bernoulli_distribution zero(zeros);
+	for (int i = 0; i < n * n; i++)
+		grid.float_matrix[i] = zero(random) ? 0.0f : uniform(random);
+	grid.Koeffizient = 1;
+	grid.ReorderRowsByZeros();
+	return {std::vector<float>(grid.float_matrix, grid.float_matrix + n * n), grid.Koeffizient};
+}
+
+// The budget is a ceiling: the most the allocator handed out while a job ran, its copy of the
+// matrix and every table included, against the budget it was given (`peak_of_budget_%` must
+// stay at most 100), for each way and budgets from ample to tight.
+void BudgetCeiling(benchmark::State& state)
+{
+	struct Case {
+		const char* name;
+		Reordered matrix;
+		int n;
+		std::size_t budget;
+	};
+	const std::size_t MiB = std::size_t(1) << 20;
+	std::vector<Case> cases;
+	cases.push_back({"dense 24, its layers", {Dense(24), 1}, 24, 64 * MiB});
+	cases.push_back({"dense 24, first-row minors", {Dense(24), 1}, 24, 12 * MiB});
+	cases.push_back({"dense 24, two levels", {Dense(24), 1}, 24, 6 * MiB});
+	cases.push_back({"sparse 30, 85 % zeros", Sparse(30, 0.85), 30, 64 * MiB});
+	cases.push_back({"sparse 30, 85 % zeros, tight", Sparse(30, 0.85), 30, 8 * MiB});
+	cases.push_back({"bandwidth 5, 300", Banded(300, 2), 300, 32 * MiB});
+	const Case& c = cases[static_cast<std::size_t>(state.range(0))];
+	std::string way;
+	for (auto _ : state) {
+		PeakMemory memory;
+		double seconds =
+		    JobSeconds(c.matrix.elements, c.n, c.matrix.koeffizient, Processors(), &way, c.budget);
+		double peak = memory.Megabytes();
+		state.SetIterationTime(seconds);
+		state.counters["peak_MB"] = peak;
+		state.counters["budget_MB"] = static_cast<double>(c.budget) / MiB;
+		state.counters["peak_of_budget_%"] = 100 * peak * MiB / static_cast<double>(c.budget);
+	}
+	state.SetLabel(std::string(c.name) + ", " + way);
 }
 
 void BandedFast(benchmark::State& state)
@@ -311,6 +430,12 @@ BENCHMARK(DenseFast)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(DenseLanes)
+    ->ArgsProduct({{24, 28}, {0, 1, 2, 3}})
+    ->ArgNames({"n", "lanes"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(DenseByFirstRow)
     ->Arg(31)
     ->ArgName("n")
@@ -320,6 +445,12 @@ BENCHMARK(DenseByFirstRow)
 BENCHMARK(BandedFast)
     ->ArgsProduct({{100, 300, 500}, {1, 2}, {1, 0}})
     ->ArgNames({"n", "half", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BudgetCeiling)
+    ->DenseRange(0, 5)
+    ->ArgName("case")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -44,5 +44,6 @@ inline std::uint64_t NextColumnSet(std::uint64_t mask)
 {
 	std::uint64_t lowest = mask & (~mask + 1);
 	std::uint64_t ripple = mask + lowest;
-	return ripple | (((mask ^ ripple) >> 2) / lowest);
+	// Dividing by the lowest bit is shifting by its position, which costs far less.
+	return ripple | (((mask ^ ripple) >> 2) >> __builtin_ctzll(lowest));
 }

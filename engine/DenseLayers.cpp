@@ -11,10 +11,13 @@ const int kLanes = 4;
 const std::uint64_t kInlineTerms = 1 << 12;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
+// A layer's array, with room for the lanes that a vector reads past its last set.
 std::unique_ptr<float[]> Allocate(std::uint64_t count)
 {
-	return std::unique_ptr<float[]>(new (std::nothrow) float[count == 0 ? 1 : count]);
+	return std::unique_ptr<float[]>(new (std::nothrow) float[count + dense_lanes::kPadding]());
 }
+
+using dense_lanes::kLookedUp;
 
 } // namespace
 
@@ -32,7 +35,8 @@ std::size_t DenseLayers::PeakBytes(int n)
 	if (n < 1 || n >= BinomialTable::kLimit)
 		return 0;
 	BinomialTable binomials;
-	return 3 * static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) * sizeof(float);
+	return 3 * (static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) + dense_lanes::kPadding) *
+	       sizeof(float);
 }
 
 // Layer 1, in arrays of the largest half allocated once: the halves take turns in them, so no
@@ -50,7 +54,12 @@ bool DenseLayers::Start()
 			spare.reset();
 			return false;
 		}
-		if (workers > 1 && n > 3 && 4 * largest * sizeof(float) <= budget) {
+		std::size_t arrays = 3 * (largest + dense_lanes::kPadding) * sizeof(float);
+		std::size_t tables = TableBytes();
+		if (tables != 0 && arrays + tables <= budget && MakeTables())
+			arrays += tables;
+		if (workers > 1 && n > 3 &&
+		    arrays + (largest + dense_lanes::kPadding) * sizeof(float) <= budget) {
 			olderWithout = Allocate(largest);
 			fused = olderWithout != nullptr;
 		}
@@ -75,6 +84,93 @@ void DenseLayers::SetHalf(Half* half, bool withLast, int size, const float* belo
 	half->chunks = static_cast<long>((half->sets + half->setsPerChunk - 1) / half->setsPerChunk);
 	half->below = below;
 	half->out = out;
+	int columns = withLast ? size - 1 : size;
+	half->lookedUpElements =
+	    kernel != nullptr && columns > kLookedUp ? LookedUpElements(n - size) : nullptr;
+}
+
+// The sets of a block share their columns from position kLookedUp on, the lowest of which is
+// at most n-2: the low parts are the kLookedUp-sets out of the first n-2 columns.
+std::size_t DenseLayers::TableBytes() const
+{
+	if (n - 1 <= kLookedUp + 1)
+		return 0;
+	std::uint64_t parts = binomials(n - 2, kLookedUp);
+	std::size_t stride = parts + dense_lanes::kPadding;
+	return kLookedUp * (stride * (2 * sizeof(std::int32_t) + 2 * sizeof(float)) + parts);
+}
+
+bool DenseLayers::MakeTables()
+{
+	lowParts = binomials(n - 2, kLookedUp);
+	tableStride = lowParts + dense_lanes::kPadding;
+	std::size_t entries = kLookedUp * tableStride;
+	lookedUpRanks.reset(new (std::nothrow) std::int32_t[entries]());
+	runEnds.reset(new (std::nothrow) std::int32_t[entries]());
+	lookedUpColumns.reset(new (std::nothrow) std::uint8_t[kLookedUp * lowParts]);
+	for (auto& elements : rowElements)
+		elements.reset(new (std::nothrow) float[entries]());
+	if (!lookedUpRanks || !runEnds || !lookedUpColumns || !rowElements[0] || !rowElements[1]) {
+		lookedUpRanks.reset();
+		runEnds.reset();
+		lookedUpColumns.reset();
+		for (auto& elements : rowElements)
+			elements.reset();
+		return false;
+	}
+	// The minor without low column i: the columns before it keep their positions, those after
+	// it move down one; the shared columns' share is the block's.
+	std::uint64_t mask = (std::uint64_t(1) << kLookedUp) - 1;
+	for (std::uint64_t r = 0; r < lowParts; r++, mask = NextColumnSet(mask)) {
+		int column[kLookedUp];
+		std::uint64_t m = mask;
+		for (int l = 0; l < kLookedUp; l++) {
+			column[l] = __builtin_ctzll(m);
+			m &= m - 1;
+		}
+		for (int i = 0; i < kLookedUp; i++) {
+			std::uint64_t rank = 0;
+			for (int l = 0; l < i; l++)
+				rank += binomials(column[l], l + 1);
+			for (int l = i + 1; l < kLookedUp; l++)
+				rank += binomials(column[l], l);
+			lookedUpRanks[i * tableStride + r] = static_cast<std::int32_t>(rank);
+			// The sets that share the columns from position i up follow each other, their
+			// columns below i taking every value in colex order.
+			std::uint64_t below = 0;
+			for (int l = 0; l < i; l++)
+				below += binomials(column[l], l + 1);
+			runEnds[i * tableStride + r] =
+			    static_cast<std::int32_t>(r - below + binomials(column[i], i));
+			lookedUpColumns[i * lowParts + r] = static_cast<std::uint8_t>(column[i]);
+		}
+	}
+	elementsRow[0] = elementsRow[1] = -1;
+	kernel = dense_lanes::ChooseKernel();
+	return true;
+}
+
+// The signed elements of a row at the looked-up positions, kept for the two rows used last:
+// the two halves of a stage, and the next stage's first half, share rows.
+const float* DenseLayers::LookedUpElements(int rowIndex)
+{
+	elementsClock++;
+	for (int slot = 0; slot < 2; slot++)
+		if (elementsRow[slot] == rowIndex) {
+			elementsUsed[slot] = elementsClock;
+			return rowElements[slot].get();
+		}
+	int slot = elementsUsed[0] <= elementsUsed[1] ? 0 : 1;
+	const float* row = matrix.data() + static_cast<std::size_t>(rowIndex) * n;
+	float* elements = rowElements[slot].get();
+	for (int i = 0; i < kLookedUp; i++)
+		for (std::uint64_t r = 0; r < lowParts; r++) {
+			float element = row[lookedUpColumns[i * lowParts + r]];
+			elements[i * tableStride + r] = (i & 1) ? -element : element;
+		}
+	elementsRow[slot] = rowIndex;
+	elementsUsed[slot] = elementsClock;
+	return elements;
 }
 
 bool DenseLayers::Publish(ExpansionStage* stage, const std::atomic<bool>& stop)
@@ -105,6 +201,8 @@ void DenseLayers::Restart()
 	halfCount = 0;
 	layer = 1;
 	value = 0;
+	// The matrix may have changed: the rows' elements are taken anew.
+	elementsRow[0] = elementsRow[1] = -1;
 }
 
 bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
@@ -194,8 +292,93 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 	RunSets(*half, first, std::min(first + half->setsPerChunk, half->sets));
 }
 
+// Block by block: the sets from `first` on that share their columns from position kLookedUp
+// on, each block's share of the layer below found once for all its sets.
+void DenseLayers::RunSetsInLanes(const Half& half, std::uint64_t first, std::uint64_t last) const
+{
+	int size = half.size;
+	int columns = half.withLast ? size - 1 : size;
+	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
+	dense_lanes::Block block;
+	block.withLast = half.withLast;
+	block.lastElement = (columns & 1) ? -row[n - 1] : row[n - 1];
+	if (block.lastElement == 0)
+		block.withLast = false;
+	for (int i = 0; i < kLookedUp; i++) {
+		block.lookedUpRank[i] = lookedUpRanks.get() + i * tableStride;
+		block.runEnd[i] = runEnds.get() + i * tableStride;
+		block.lookedUpElement[i] = half.lookedUpElements + i * tableStride;
+	}
+	// Per shared position p (position kLookedUp + p of the set): C(c, position), C(c, position
+	// + 1) and the signed element. From one block to the next only the positions of the
+	// lowest run of shared columns change.
+	int sharedCount = columns - kLookedUp;
+	std::uint64_t lower[BinomialTable::kLimit] = {};
+	std::uint64_t upper[BinomialTable::kLimit];
+	// Σ C(c_l, l) over the shared columns: the share of the minors without a low column, kept
+	// up to date as positions change (reading it back from the array just written stalls).
+	std::uint64_t lowerSum = 0;
+	float element[BinomialTable::kLimit];
+	std::uint64_t mask = binomials.Unrank(first, columns);
+	std::uint64_t shared = mask;
+	for (int l = 0; l < kLookedUp; l++)
+		shared &= shared - 1;
+	int renew = sharedCount;
+	std::uint64_t rank = first;
+	while (rank < last) {
+		std::uint64_t m = shared;
+		for (int p = 0; p < renew; p++, m &= m - 1) {
+			int c = __builtin_ctzll(m);
+			int position = kLookedUp + p;
+			const std::uint64_t* binomial = binomials.Row(c);
+			lowerSum += binomial[position] - lower[p]; // modulo 2^64, so the sum stays exact
+			lower[p] = binomial[position];
+			upper[p] = binomial[position + 1];
+			element[p] = (position & 1) ? -row[c] : row[c];
+		}
+		std::uint64_t suffix = lowerSum;
+		std::uint64_t lookedUpShare = lowerSum;
+		std::uint64_t prefix = 0; // Σ C(c_l, l + 1) over the shared columns before
+		int straight = 0;
+		for (int p = 0; p < sharedCount; p++) {
+			suffix -= lower[p];
+			if (element[p] != 0) {
+				block.straight[straight] = half.below + prefix + suffix;
+				block.straightElement[straight] = element[p];
+				straight++;
+			}
+			prefix += upper[p];
+		}
+		block.straightCount = straight;
+		// The block's first set has the rank of its shared columns alone.
+		int lowest = __builtin_ctzll(shared);
+		std::uint64_t base = prefix;
+		std::uint64_t end = std::min(base + binomials(lowest, kLookedUp), last);
+		block.lookedUpBelow = half.below + lookedUpShare;
+		block.out = half.out + base;
+		block.first = rank - base;
+		block.last = end - base;
+		kernel(block);
+		rank = end;
+		if (rank < last) {
+			// The block's last set has the low columns right below its shared ones; after it
+			// come the sets whose lowest run of shared columns has moved on.
+			std::uint64_t low = ((std::uint64_t(1) << lowest) - 1) &
+			                    ~((std::uint64_t(1) << (lowest - kLookedUp)) - 1);
+			renew = __builtin_ctzll(~(shared >> lowest));
+			shared = NextColumnSet(shared | low);
+			for (int l = 0; l < kLookedUp; l++)
+				shared &= shared - 1;
+		}
+	}
+}
+
 void DenseLayers::RunSets(const Half& half, std::uint64_t first, std::uint64_t last) const
 {
+	if (half.lookedUpElements != nullptr) {
+		RunSetsInLanes(half, first, last);
+		return;
+	}
 	bool withLast = half.withLast;
 	int size = half.size;
 	int columns = withLast ? size - 1 : size; // of the first n-1 in each set

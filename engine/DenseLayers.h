@@ -9,8 +9,24 @@
 // stage computes the second half of a layer together with the first half of the next one,
 // which halves the number of times that all workers wait for each other. Otherwise three
 // arrays take turns, one half a stage.
+//
+// A worked example of the ranks. The sets c_0 < c_1 < … of one size are ranked in colex order,
+// rank = Σ_l C(c_l, l + 1): the sets of two of the columns 0–3 go
+//     {0,1} 0   {0,2} 1   {1,2} 2   {0,3} 3   {1,3} 4   {2,3} 5
+// ({1,3}: C(1,1) + C(3,2) = 1 + 3 = 4). Leaving out the column at position i leaves the
+// columns before it where they were and moves those after it down one, so the minor's rank in
+// the layer below is Σ_{l<i} C(c_l, l + 1) + Σ_{l>i} C(c_l, l): {1,3} without 1 is {3}, rank
+// C(3,1) = 3; without 3 it is {1}, rank C(1,1) = 1. Term i of a set is then
+// below[that rank] × (±) the element of the set's row in column c_i, summed in column order.
+//
+// In vector lanes (DenseLanes.h) the sets that share their columns from position 5 up form a
+// block: with two low positions instead of five, the sets {a, b, 4, 6} with a < b < 4 are the
+// six consecutive ranks r + C(4,3) + C(6,4) = r + 19, r = rank of {a,b} = 0 … 5. Leaving out 4
+// or 6 gives the ranks r + C(6,3) = r + 20 and r + C(4,3) = r + 4: six minors in a straight
+// line for each; leaving out a or b gives a rank that depends on {a,b} alone, from a table.
 
 #include "BinomialTable.h"
+#include "DenseLanes.h"
 #include "ExpansionMethod.h"
 
 #include <cstddef>
@@ -46,12 +62,19 @@ private:
 		// which for the sets with the last column holds the minors without it on entry.
 		const float* below = nullptr;
 		float* out = nullptr;
+		// The signed elements of this half's row at the looked-up positions, by rank of the
+		// low columns; null where the sets are computed one at a time.
+		const float* lookedUpElements = nullptr;
 	};
 
 	bool Start();
 	void SetHalf(Half* half, bool withLast, int size, const float* below, float* out);
 	bool Publish(ExpansionStage* stage, const std::atomic<bool>& stop);
 	void RunSets(const Half& half, std::uint64_t first, std::uint64_t last) const;
+	void RunSetsInLanes(const Half& half, std::uint64_t first, std::uint64_t last) const;
+	std::size_t TableBytes() const;
+	bool MakeTables();
+	const float* LookedUpElements(int rowIndex);
 	void Root(const float* withLayer, const float* withoutLayer);
 
 	const std::vector<float>& matrix;
@@ -73,6 +96,18 @@ private:
 	std::unique_ptr<float[]> with;
 	std::unique_ptr<float[]> spare;
 	std::unique_ptr<float[]> olderWithout;
+	// Blocks in vector lanes (DenseLanes.h): the ranks of the looked-up minors, position by
+	// position, for every low part; the low parts' columns; the signed elements of two rows.
+	dense_lanes::Kernel kernel = nullptr;
+	std::uint64_t lowParts = 0;
+	std::size_t tableStride = 0;
+	std::unique_ptr<std::int32_t[]> lookedUpRanks;
+	std::unique_ptr<std::int32_t[]> runEnds;
+	std::unique_ptr<std::uint8_t[]> lookedUpColumns;
+	std::unique_ptr<float[]> rowElements[2];
+	int elementsRow[2] = {-1, -1};
+	long elementsUsed[2] = {0, 0};
+	long elementsClock = 0;
 	bool secondHalfNext = false; // three-array turns: the next stage is a second half
 	bool outOfMemory = false;
 	bool done = false;

@@ -6,6 +6,7 @@
 #include "ExpansionMatrix.h"
 #include "ExpansionMethod.h"
 #include "LiteralExpansion.h"
+#include "MemoryBudget.h"
 #include "ReachableLayers.h"
 
 #include <unistd.h>
@@ -25,6 +26,12 @@ const long long kAllUnits = 1LL << 40;
 // A worker with nothing to claim looks again this often, so that a stop is seen in time even
 // if its wake-up is missed.
 const auto kIdleWait = std::chrono::milliseconds(5);
+
+// The choice of the first way. A matrix with at least this part of its elements nonzero is
+// dense: the zero skipping would reach nearly every minor anyway, each at ten times the cost.
+const double kMostlyNonzero = 0.7;
+// Up to this order the dense layers take well under a millisecond, whatever the zeros.
+const int kDenseAnywayUpTo = 16;
 
 // How long a worker with nothing to claim watches for the next stage before it sleeps.
 const auto kWatch = std::chrono::milliseconds(2);
@@ -64,14 +71,17 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	runs = std::make_unique<RunSlot[]>(settings.workers);
 	if (settings.memoryBudget == 0)
 		settings.memoryBudget = DefaultMemoryBudget();
+	// The budget is a ceiling for the whole job: the ways have what its own copy leaves.
+	std::size_t own = OwnBytes(n);
+	wayBudget = settings.memoryBudget > own ? settings.memoryBudget - own : 1;
 	// An order below 1 reads nothing of the caller's array: it stands for the matrix [0].
 	const float zero = 0;
 	matrix = std::make_unique<ExpansionMatrix>(nX < 1 ? &zero : elements, n, koeffizient);
 	std::size_t denseBytes = DenseLayers::PeakBytes(n);
-	denseFits = denseBytes != 0 && denseBytes <= settings.memoryBudget;
-	bool firstRowPossible = DenseFirstRow::PeakBytes(n, settings.memoryBudget) != 0;
+	denseFits = denseBytes != 0 && denseBytes <= wayBudget;
+	bool firstRowPossible = DenseFirstRow::PeakBytes(n, wayBudget) != 0;
 	firstRowFits = !denseFits && firstRowPossible;
-	bool mostlyNonzero = matrix->NonzeroFraction() >= 0.7;
+	bool mostlyNonzero = matrix->NonzeroFraction() >= kMostlyNonzero;
 	try {
 		BeginFirstWay(mostlyNonzero, firstRowPossible);
 	} catch (const std::bad_alloc&) {
@@ -91,7 +101,7 @@ void ExpansionJob::BeginFirstWay(bool mostlyNonzero, bool firstRowPossible)
 		Begin(Way::reachable);
 	else if (settings.way == ExpansionWay::cached)
 		Begin(Way::cached);
-	else if (denseFits && (n <= 16 || mostlyNonzero))
+	else if (denseFits && (n <= kDenseAnywayUpTo || mostlyNonzero))
 		Begin(Way::dense);
 	else if (firstRowFits && mostlyNonzero)
 		Begin(Way::firstRow);
@@ -110,11 +120,11 @@ void ExpansionJob::Begin(Way next)
 		break;
 	case Way::dense:
 		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient(),
-		                                       settings.memoryBudget, settings.workers);
+		                                       wayBudget, settings.workers);
 		break;
 	case Way::firstRow:
 		method = std::make_unique<DenseFirstRow>(matrix->Elements(), n, matrix->Koeffizient(),
-		                                         settings.memoryBudget, settings.workers);
+		                                         wayBudget, settings.workers);
 		break;
 	case Way::reachable: {
 		// Where every minor would fit, or every first-row minor's, the reachable ones are worth
@@ -124,11 +134,11 @@ void ExpansionJob::Begin(Way next)
 		std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
 		if ((denseFits || firstRowFits) && n < 64)
 			limit = (std::uint64_t(1) << n) / 256;
-		method = std::make_unique<ReachableLayers>(*matrix, settings.memoryBudget, limit);
+		method = std::make_unique<ReachableLayers>(*matrix, wayBudget, limit);
 		break;
 	}
 	case Way::cached:
-		method = std::make_unique<CachedRecursion>(*matrix, settings.memoryBudget);
+		method = std::make_unique<CachedRecursion>(*matrix, wayBudget);
 		break;
 	}
 }
@@ -146,7 +156,7 @@ void ExpansionJob::TakeNextWay()
 		} else {
 			// Even the recursion failed to allocate: it tries again keeping nothing.
 			if (way == Way::cached && failed)
-				settings.memoryBudget = 1;
+				wayBudget = 1;
 			Begin(Way::cached);
 		}
 	} catch (const std::bad_alloc&) {
@@ -160,18 +170,20 @@ void ExpansionJob::NoWayYet()
 {
 	method.reset();
 	way = Way::cached;
-	settings.memoryBudget = 1;
+	wayBudget = 1;
 }
 
 std::size_t ExpansionJob::DefaultMemoryBudget()
 {
-	const std::size_t gibibyte = std::size_t(1) << 30;
-	long pages = sysconf(_SC_PHYS_PAGES);
-	long pageSize = sysconf(_SC_PAGE_SIZE);
-	if (pages <= 0 || pageSize <= 0)
-		return gibibyte;
-	std::size_t quarter = static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
-	return std::min(gibibyte, quarter);
+	return MemoryBudgetFrom(ReadMemoryFacts());
+}
+
+std::size_t ExpansionJob::OwnBytes(int n)
+{
+	// The job and its ways' objects, the workers' scratch sets and the allocator's own share of
+	// each block: some tens of kilobytes measured at n = 30 on 15 workers.
+	const std::size_t kBookkeeping = 128 << 10;
+	return ExpansionMatrix::Bytes(n < 1 ? 1 : n) + kBookkeeping;
 }
 
 int ExpansionJob::Workers() const

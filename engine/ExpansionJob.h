@@ -29,7 +29,8 @@ enum class ExpansionWay {
 struct ExpansionSettings {
 	int workers = 1;      // threads that will call Work(0..workers-1); >= 1
 	bool literal = false; // the literal first-row expansion (the reference form)
-	// bytes; 0 = the default: 1 GiB, or a quarter of physical memory if less
+	// bytes the job takes at most, its copy of the matrix included; 0 = the default
+	// (DefaultMemoryBudget)
 	std::size_t memoryBudget = 0;
 	ExpansionWay way = ExpansionWay::automatic; // ignored when literal is set
 };
@@ -57,8 +58,13 @@ public:
 	float Value() const;         // valid when Completed()
 	double FractionDone() const; // 0..1, any thread, for a time-left estimate
 
-	// The budget that a setting of 0 stands for on this machine.
+	// The budget that a setting of 0 stands for in this process: the smallest of a quarter of
+	// physical memory, 1 GiB, the address-space and data limits and the control group's memory
+	// limit, less what is used of each (MemoryBudget.h).
 	static std::size_t DefaultMemoryBudget();
+	// What the job holds of its budget itself at order n: its copy of the matrix, what it knows
+	// of its zeros, and room for its own and its workers' bookkeeping. The ways have the rest.
+	static std::size_t OwnBytes(int n);
 	// Which way the value is being computed, for benchmarks and tests: "literal", "dense
 	// layers", "dense layers by first-row minors", "reachable layers" or "cached recursion".
 	const char* MethodName() const;
@@ -80,7 +86,8 @@ private:
 	ExpansionSettings settings;
 	std::unique_ptr<ExpansionMatrix> matrix;
 	bool denseFits;
-	bool firstRowFits; // the first-row minors' layers fit where the whole matrix's do not
+	bool firstRowFits;     // the first-row minors' layers fit where the whole matrix's do not
+	std::size_t wayBudget; // what the job's own copy leaves of the budget
 	Way way;
 	std::unique_ptr<ExpansionMethod> method;
 	std::atomic<bool> stop{false};

@@ -21,6 +21,14 @@ inline int CountColumns(std::uint64_t word)
 class ExpansionMatrix {
 public:
 	ExpansionMatrix(const float* elements, int n, float koeffizient);
+	// What one of order n holds.
+	static std::size_t Bytes(int n)
+	{
+		std::size_t order = static_cast<std::size_t>(n);
+		std::size_t words = (order + 63) / 64;
+		return order * order * sizeof(float) + (order + 1) +
+		       (2 * order + 1) * words * sizeof(std::uint64_t) + sizeof(ExpansionMatrix);
+	}
 
 	float At(int row, int column) const
 	{

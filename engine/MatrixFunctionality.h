@@ -112,6 +112,9 @@ public:
 	bool showcursor;
 	bool cursoron;
 	bool DrawfromPulse;
+	// A character a number cannot take was typed: the cursor cell shows it refused, in the
+	// refusal colour, until the next blink.
+	bool refusedShown = false;
 	bool CursorOnKoeff;
 	// Published by the calculation's looper while the grid is attached to it; read and written
 	// only under ResultLock.

@@ -14,6 +14,8 @@
 namespace {
 
 const rgb_color kBackground = {200, 200, 200, 255};
+// The cursor cell behind a character it refused.
+const rgb_color kRefusedBackground = {240, 170, 170, 255};
 const rgb_color kElementText = {255, 50, 127, 255};
 const rgb_color kWhite = {255, 255, 255, 255};
 const rgb_color kBlack = {0, 0, 0, 255};
@@ -92,7 +94,9 @@ void MatrixControl::Pulse()
 		Invalidate();
 		return;
 	}
-	if (!DataEnterMode)
+	bool refusalEnds = refusedShown;
+	refusedShown = false;
+	if (!DataEnterMode && !refusalEnds)
 		return;
 	DrawfromPulse = true;
 	Draw(BRect());
@@ -291,7 +295,7 @@ void MatrixControl::DrawCursorAlone()
 	PushState();
 	BRegion clipping(area);
 	ConstrainClippingRegion(&clipping);
-	SetHighColor(kBackground);
+	SetHighColor(refusedShown ? kRefusedBackground : kBackground);
 	FillRect(area);
 	StrokeBorder();
 	DrawContent(&area);

@@ -134,6 +134,9 @@ void MatrixControl::KeyDown(const char* what, int32 numKeys)
 			bufferTyped = true;
 		} else if (MoveCursor(k)) {
 			return;
+		} else if (static_cast<unsigned char>(what[0]) >= 0x20 && what[0] != B_DELETE) {
+			// Refused where it is seen, never dropped without a sign.
+			refusedShown = true;
 		}
 	}
 	DrawfromPulse = true;

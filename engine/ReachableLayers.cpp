@@ -119,16 +119,10 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 	// Below the root a column is followed exactly when its element is not zero.
 	const std::uint64_t* nonzero = matrix.NonzeroColumns(depth);
 	std::vector<std::uint64_t> child(words);
-	std::size_t counted = 0;
 	for (std::size_t p = first; p < last; p++) {
-		if ((p - first) % 256 == 255) {
-			if (stop.load(std::memory_order_relaxed) || overBudget.load(std::memory_order_relaxed))
-				return;
-			std::size_t grown = children->capacity() * sizeof(std::uint64_t) - counted;
-			counted += grown;
-			if (bytes.fetch_add(grown) + grown > budget)
-				overBudget.store(true);
-		}
+		if ((p - first) % 256 == 255 &&
+		    (stop.load(std::memory_order_relaxed) || overBudget.load(std::memory_order_relaxed)))
+			return;
 		const std::uint64_t* set = &parents.keys[p * words];
 		for (int w = 0; w < words; w++)
 			for (std::uint64_t m = set[w] & (depth == 0 ? ~std::uint64_t(0) : nonzero[w]); m != 0;
@@ -143,15 +137,29 @@ void ReachableLayers::Expand(std::size_t first, std::size_t last,
 				child[w] &= ~(std::uint64_t(1) << bit);
 				if (matrix.IsZeroMinor(child.data(), depth + 1))
 					continue;
+				if (children->size() + words > children->capacity() && !Reserve(children))
+					return;
 				children->insert(children->end(), child.begin(), child.end());
 			}
 	}
-	std::size_t grown = children->capacity() * sizeof(std::uint64_t);
-	if (grown > counted) {
-		bytes.fetch_add(grown - counted);
-		if (bytes.load() > budget)
-			overBudget.store(true);
+}
+
+// Twice the room for a chunk's children, counted before it is taken: while they move, the old
+// array and the new one are both held. False, and the budget marked as outgrown, when that
+// does not fit.
+bool ReachableLayers::Reserve(std::vector<std::uint64_t>* children)
+{
+	std::size_t old = children->capacity() * sizeof(std::uint64_t);
+	std::size_t wanted = std::max<std::size_t>(2 * children->capacity(), 256 * words);
+	std::size_t bytesWanted = wanted * sizeof(std::uint64_t);
+	if (bytes.fetch_add(bytesWanted) + bytesWanted > budget) {
+		bytes.fetch_sub(bytesWanted);
+		overBudget.store(true);
+		return false;
 	}
+	children->reserve(wanted);
+	bytes.fetch_sub(old);
+	return true;
 }
 
 // The chunks' children into the next layer, each set once.
@@ -175,6 +183,8 @@ bool ReachableLayers::Merge(const std::atomic<bool>& stop)
 		return false;
 	if (!Grow(&next, children))
 		return false;
+	// The keys were counted at their most: reserved so, they never move while they grow.
+	next.keys.reserve(children * words);
 	std::size_t merged = 0;
 	for (const auto& run : runs)
 		for (std::size_t at = 0; at < run.size(); at += words) {

@@ -42,6 +42,7 @@ private:
 	bool Insert(Layer* layer, const std::uint64_t* set);
 	// A larger index, with room for atLeast sets.
 	bool Grow(Layer* layer, std::size_t atLeast);
+	bool Reserve(std::vector<std::uint64_t>* children);
 	bool Merge(const std::atomic<bool>& stop);
 	void Compute(std::size_t first, std::size_t last, const std::atomic<bool>& stop);
 	float Term(int row, const std::uint64_t* set, std::uint64_t* child, int column, float ap) const;

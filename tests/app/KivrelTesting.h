@@ -120,8 +120,10 @@ protected:
 			ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
 		}
 		// The first main window is shown in the middle of the start-up, which then runs on.
-		ASSERT_TRUE(kivrel_test::WaitUntil([] { return !MainWindows().empty(); }));
-		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		// A start-up under a sanitizer on a busy machine takes many seconds: wait for it as long.
+		const auto startUp = std::chrono::seconds(30 * kivrel_test::kSlowdown);
+		ASSERT_TRUE(kivrel_test::WaitUntil([] { return !MainWindows().empty(); }, startUp));
+		ASSERT_TRUE(TestDriver::WaitUntilIdle(startUp));
 		ASSERT_NE(SavePanel, nullptr);
 	}
 

@@ -20,6 +20,10 @@ using kivrel_test::KivrelProgramPath;
 const char kGrid[] = "471x291+10+80";
 const char kBar[] = "15x291+481+80";
 
+// Each look spawns xdotool or ImageMagick; on a busy machine a few looks take seconds, so a
+// condition is given this long before it counts as never reached.
+const auto kLimit = std::chrono::seconds(60);
+
 class DesktopInputUnderX : public testing::Test {
 protected:
 	void SetUp() override
@@ -31,19 +35,24 @@ protected:
 		output = Artifact("output.txt");
 		kivrel = session.Launch(KivrelProgramPath(), output);
 		ASSERT_GT(kivrel, 0);
-		ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-			main = FirstLineOf(
-			    session.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null"));
-			return !main.empty() &&
-			       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
-		})) << FileContents(output);
+		ASSERT_TRUE(kivrel_test::XSession::Poll(
+		    [&] {
+			    main = FirstLineOf(
+			        session.Output("xdotool search --onlyvisible --name '^Kivrel$' 2>/dev/null"));
+			    return !main.empty() &&
+			           FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == main;
+		    },
+		    kLimit))
+		    << FileContents(output);
 		// The first frame is on screen once two pictures in a row agree.
-		ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-			std::string next = Artifact("settling.png");
-			return ShootWindow(Artifact("before.png")) && ShootWindow(next) &&
-			       Differing(Artifact("before.png"), next, kGrid) == 0 &&
-			       Differing(Artifact("before.png"), next, kBar) == 0;
-		}));
+		ASSERT_TRUE(kivrel_test::XSession::Poll(
+		    [&] {
+			    std::string next = Artifact("settling.png");
+			    return ShootWindow(Artifact("before.png")) && ShootWindow(next) &&
+			           Differing(Artifact("before.png"), next, kGrid) == 0 &&
+			           Differing(Artifact("before.png"), next, kBar) == 0;
+		    },
+		    kLimit));
 	}
 	void TearDown() override { session.End(kivrel); }
 
@@ -87,21 +96,25 @@ TEST_F(DesktopInputUnderX, TheWheelOverTheGridScrollsItAndMovesItsBar)
 	// Over the grid, not over a cell's text: the pointer rests, then the wheel turns down.
 	ASSERT_EQ(session.Run("xdotool mousemove --window " + main + " 200 200"), 0);
 	ASSERT_EQ(session.Run("xdotool click 5"), 0);
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		return ShootWindow(scrolled) && Differing(before, scrolled, kGrid) > 1000 &&
-		       Differing(before, scrolled, kBar) > 20;
-	})) << "grid: "
-	    << Differing(before, scrolled, kGrid) << ", bar: " << Differing(before, scrolled, kBar)
-	    << "\n"
+	ASSERT_TRUE(kivrel_test::XSession::Poll(
+	    [&] {
+		    return ShootWindow(scrolled) && Differing(before, scrolled, kGrid) > 1000 &&
+		           Differing(before, scrolled, kBar) > 20;
+	    },
+	    kLimit))
+	    << "grid: " << Differing(before, scrolled, kGrid)
+	    << ", bar: " << Differing(before, scrolled, kBar) << "\n"
 	    << FileContents(output);
 
 	// Turned back up, the grid and its bar look as they did.
 	ASSERT_EQ(session.Run("xdotool click 4"), 0);
-	EXPECT_TRUE(kivrel_test::XSession::Poll([&] {
-		return ShootWindow(back) && Differing(before, back, kGrid) == 0 &&
-		       Differing(before, back, kBar) == 0;
-	})) << "grid: "
-	    << Differing(before, back, kGrid) << ", bar: " << Differing(before, back, kBar);
+	EXPECT_TRUE(kivrel_test::XSession::Poll(
+	    [&] {
+		    return ShootWindow(back) && Differing(before, back, kGrid) == 0 &&
+		           Differing(before, back, kBar) == 0;
+	    },
+	    kLimit))
+	    << "grid: " << Differing(before, back, kGrid) << ", bar: " << Differing(before, back, kBar);
 }
 
 TEST_F(DesktopInputUnderX, F10OpensTheMenusEscapeClosesThemAndEnterChooses)
@@ -114,23 +127,26 @@ TEST_F(DesktopInputUnderX, F10OpensTheMenusEscapeClosesThemAndEnterChooses)
 		            .empty();
 	};
 	ASSERT_TRUE(Keys("F10"));
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return shown("Matrix"); }))
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return shown("Matrix"); }, kLimit))
 	    << FileContents(output);
 	ShootScreen(Artifact("matrix-menu.png"));
 	ASSERT_TRUE(Keys("Escape"));
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return !shown("Matrix"); }));
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return !shown("Matrix"); }, kLimit));
 
 	// Right to "Precision", down to its first item, "1 digit": the grid's numbers get shorter.
 	ASSERT_TRUE(Keys("F10 Right"));
-	ASSERT_TRUE(
-	    kivrel_test::XSession::Poll([&] { return shown("Precision") && !shown("Matrix"); }));
+	ASSERT_TRUE(kivrel_test::XSession::Poll([&] { return shown("Precision") && !shown("Matrix"); },
+	                                        kLimit));
 	ShootScreen(Artifact("precision-menu.png"));
 	ASSERT_TRUE(Keys("Down Return"));
 	std::string chosen = Artifact("one-digit.png");
-	ASSERT_TRUE(kivrel_test::XSession::Poll([&] {
-		return !shown("Precision") && ShootWindow(chosen) &&
-		       Differing(Artifact("before.png"), chosen, kGrid) > 100;
-	})) << FileContents(output);
+	ASSERT_TRUE(kivrel_test::XSession::Poll(
+	    [&] {
+		    return !shown("Precision") && ShootWindow(chosen) &&
+		           Differing(Artifact("before.png"), chosen, kGrid) > 100;
+	    },
+	    kLimit))
+	    << FileContents(output);
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include <alLooper.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace engine_test {
@@ -44,8 +46,13 @@ struct Seen {
 
 class ProgressStandIn : public BLooper {
 public:
-	ProgressStandIn(Seen& seen, std::shared_ptr<MatrixCalculation> shown)
-	    : BLooper("progress stand-in"), seen(seen), calculation(std::move(shown))
+	// With a hold, the first step is kept that long before the next is read: with a small queue
+	// the workers then find it full, as a window busy drawing leaves it.
+	ProgressStandIn(Seen& seen, std::shared_ptr<MatrixCalculation> shown,
+	                int32 capacity = B_LOOPER_PORT_DEFAULT_CAPACITY,
+	                std::chrono::milliseconds hold = std::chrono::milliseconds(0))
+	    : BLooper("progress stand-in", B_NORMAL_PRIORITY, capacity), seen(seen),
+	      calculation(std::move(shown)), hold(hold)
 	{
 	}
 	~ProgressStandIn() override
@@ -56,15 +63,17 @@ public:
 	}
 	void MessageReceived(BMessage* message) override
 	{
-		if (message->what == CONST_CalcProgressStep)
-			seen.steps++;
-		else
+		if (message->what == CONST_CalcProgressStep) {
+			if (seen.steps++ == 0 && hold.count() > 0)
+				std::this_thread::sleep_for(hold);
+		} else
 			BLooper::MessageReceived(message);
 	}
 
 private:
 	Seen& seen;
 	std::shared_ptr<MatrixCalculation> calculation;
+	std::chrono::milliseconds hold;
 };
 
 // Stands in for the main window, or with application set, for the application.
@@ -109,12 +118,14 @@ struct Started {
 
 // Run's order: begun on the grid, the looper started and connected, then the window shown.
 inline Started Start(MatrixControl& grid, Seen& seen, NoticeStandIn& main,
-                     NoticeStandIn* application = nullptr, uint32 cpus = 0)
+                     NoticeStandIn* application = nullptr, uint32 cpus = 0,
+                     int32 progressCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY,
+                     std::chrono::milliseconds progressHold = std::chrono::milliseconds(0))
 {
 	std::shared_ptr<MatrixCalculation> calculation = grid.BeginCalculation(cpus);
 	if (!calculation)
 		return {};
-	auto* progress = new ProgressStandIn(seen, calculation);
+	auto* progress = new ProgressStandIn(seen, calculation, progressCapacity, progressHold);
 	CalculationLinks links;
 	links.mainWindow = BMessenger(nullptr, &main);
 	links.window = &main;

@@ -115,6 +115,25 @@ TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore; }, 10s));
 }
 
+// A progress window that reads its one-message queue slowly: every worker's step waits for room
+// instead of being dropped, and the bar reaches its end with the value.
+TEST(CalculatorLooper, AProgressWindowWithAFullQueueGetsEveryStep)
+{
+	const int n = 20;
+	auto rows = engine_test::DenseSmallIntegers(n);
+	auto grid = MakeGrid(rows);
+	Seen seen;
+	RunningLooper main(seen);
+	// Several times the workers' wait for room in a queue.
+	Started started = Start(*grid, seen, *main, nullptr, 4, 1, 400ms);
+	ASSERT_NE(started.calculation, nullptr);
+	ASSERT_TRUE(AllGone(started));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
+	EXPECT_TRUE(seen.Last().complete);
+	EXPECT_EQ(seen.steps, n);
+	EXPECT_EQ(seen.closes, 1);
+}
+
 TEST(CalculatorLooper, TheClaimAloneWritesTheProcessWideNames)
 {
 	auto first = MakeGrid({{0, 1}, {2, 3}});
@@ -239,7 +258,10 @@ TEST_F(LongCalculation, ClosingTheProgressWindowBeforeTheWorkersStartStartsNone)
 	EXPECT_TRUE(calculation->WorkerThreads().empty());
 	float result = 0;
 	EXPECT_FALSE(grid->CompleteResult(&result));
-	EXPECT_EQ(CountProcessThreads(), threadsBefore + 1); // the main stand-in
+	// The looper's thread is gone a moment after its messenger is invalid; the main stand-in
+	// stays.
+	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore + 1; }))
+	    << CountProcessThreads() << " threads, " << threadsBefore << " before";
 }
 
 // Whatever the workers are doing, the grid's destructor returns only when none of them runs and

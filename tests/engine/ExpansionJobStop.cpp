@@ -56,12 +56,19 @@ struct Running {
 	std::atomic<int> steps{0};
 	std::vector<std::thread> threads;
 
-	Running(const std::vector<float>& m, int n, ExpansionSettings settings)
+	// With `stopAt` below 1 the job is stopped from inside its own progress report, on the first
+	// one at or past that part of the work: a stop from outside could come after a short job's
+	// end on a busy machine.
+	Running(const std::vector<float>& m, int n, ExpansionSettings settings, double stopAt = 1)
 	    : job(m.data(), n, 1.0f, settings)
 	{
 		for (int i = 0; i < job.Workers(); i++)
-			threads.emplace_back([this, i] {
-				job.Work(i, [this](int s) { steps += s; });
+			threads.emplace_back([this, i, stopAt] {
+				job.Work(i, [this, stopAt](int s) {
+					steps += s;
+					if (job.FractionDone() >= stopAt)
+						job.Stop();
+				});
 				returned++;
 			});
 	}
@@ -83,13 +90,18 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 	};
 	const float inf = std::numeric_limits<float>::infinity();
 	// With an infinity in the last row no column of zeros may be skipped: the reachable sets
-	// soon outgrow a small budget, and the recursion that takes over then reports only whole
-	// first-row columns.
+	// soon outgrow a small budget (at some 3.5 % of the work), and the recursion that takes
+	// over then reports only whole first-row columns, each half the work; the stop comes from a
+	// report, so before the switch.
 	const Case cases[] = {
 	    {"dense layers", Dense(24, 1), 24, {4, false, 0}, 0.5},
 	    {"first-row minors", Dense(22, 6), 22, {4, false, 0, ExpansionWay::firstRow}, 0.5},
 	    {"reachable layers", Tridiagonal(400, 2), 400, {3, false, 0, ExpansionWay::reachable}, 0.5},
-	    {"an infinity: cached recursion", Tridiagonal(300, inf), 300, {5, false, 4 << 20}, 0.04},
+	    {"an infinity: cached recursion",
+	     Tridiagonal(300, inf),
+	     300,
+	     {5, false, ExpansionJob::OwnBytes(300) + (4 << 20)},
+	     0.03},
 	    {"literal", Dense(10, 2), 10, {4, true, 0}, 0.5},
 	};
 	std::mt19937 random(7);
@@ -98,10 +110,9 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 		for (int round = 0; round < 3; round++) {
 			double moment = std::uniform_real_distribution<double>(0, c.latest)(random);
 			SCOPED_TRACE(std::string(c.name) + " stopped at " + std::to_string(moment));
-			Running running(c.matrix, c.n, c.settings);
-			kivrel_test::WaitUntil([&] { return running.job.FractionDone() >= moment; },
-			                       std::chrono::seconds(30));
-			running.job.Stop();
+			Running running(c.matrix, c.n, c.settings, moment);
+			EXPECT_TRUE(kivrel_test::WaitUntil([&] { return running.job.Stopped(); },
+			                                   std::chrono::seconds(60)));
 			EXPECT_TRUE(kivrel_test::WaitUntil(
 			    [&] { return running.returned.load() == running.job.Workers(); },
 			    std::chrono::seconds(5)));
@@ -170,6 +181,11 @@ TEST(ExpansionJobStop, ProgressStepsFollowTheWorkDone)
 			double done = job.FractionDone() * c.n;
 			EXPECT_LE(given, std::floor(done) + 1) << c.name;
 			EXPECT_GE(given, std::floor(done) - 1) << c.name;
+			// The last step comes with the value, not before it.
+			if (given == c.n)
+				EXPECT_EQ(job.FractionDone(), 1.0) << c.name;
+			else
+				EXPECT_LT(job.FractionDone(), 1.0) << c.name;
 		});
 		EXPECT_EQ(given, c.n) << c.name;
 		EXPECT_GE(calls, c.n / 2) << c.name << " moved in " << calls << " jumps";

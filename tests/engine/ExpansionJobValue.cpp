@@ -4,6 +4,7 @@
 #include "EngineTestMatrix.h"
 
 #include <DenseFirstRow.h>
+#include <DenseLanes.h>
 #include <DenseLayers.h>
 #include <ExpansionJob.h>
 
@@ -203,7 +204,9 @@ TEST(ExpansionJobValue, SameBitsAsTheLiteralFormForAnyWorkersAndBudget)
 		std::vector<Setting> all(std::begin(settings), std::end(settings));
 		// Room for the dense layers' three arrays but not for the fourth that lets a stage do
 		// two halves at once.
-		all.push_back({"dense, three arrays", {4, false, DenseLayers::PeakBytes(g.n), dense}});
+		all.push_back(
+		    {"dense, three arrays",
+		     {4, false, ExpansionJob::OwnBytes(g.n) + DenseLayers::PeakBytes(g.n), dense}});
 		for (const Setting& s : all) {
 			Outcome outcome = RunJob(g, s.settings);
 			EXPECT_TRUE(SameBits(outcome.value, expected))
@@ -252,7 +255,8 @@ TEST(ExpansionJobValue, EveryWayGivesTheSameBitsOnLargerMatrices)
 			float expected = n <= 10 ? Literal(g) : RunJob(g, ways[0].settings).value;
 			for (Way way : ways) {
 				if (way.threeArrays)
-					way.settings.memoryBudget = DenseLayers::PeakBytes(n);
+					way.settings.memoryBudget =
+					    ExpansionJob::OwnBytes(n) + DenseLayers::PeakBytes(n);
 				else if (n > 10 && way.settings.memoryBudget != 0)
 					continue;
 				Outcome outcome = RunJob(g, way.settings);
@@ -277,7 +281,9 @@ TEST(ExpansionJobValue, WithoutRoomForItsLayersADenseMatrixTakesItsFirstRowsMino
 	Generated g = Reordered("dense", n, elements, -3);
 	Outcome whole = RunJob(g, {4, false, 0, ExpansionWay::dense});
 	// Room for the minors' layers and not for the matrix's own.
-	ExpansionSettings tight{6, false, DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n) - 1)};
+	ExpansionSettings tight{6, false,
+	                        ExpansionJob::OwnBytes(n) +
+	                            DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n) - 1)};
 	ASSERT_NE(tight.memoryBudget, 0u);
 	ExpansionJob job(g.elements.data(), n, g.koeffizient, tight);
 	EXPECT_STREQ(job.MethodName(), "dense layers by first-row minors");
@@ -302,11 +308,72 @@ TEST(ExpansionJobValue, WithoutRoomEvenForItsMinorsLayersTheMinorsTakeTheirOwnFi
 	std::size_t budget = DenseFirstRow::PeakBytes(n, DenseLayers::PeakBytes(n - 1) - 1);
 	ASSERT_NE(budget, 0u);
 	ASSERT_LT(budget, DenseLayers::PeakBytes(n - 1));
-	Outcome parts = RunJob(g, {5, false, budget});
+	Outcome parts = RunJob(g, {5, false, ExpansionJob::OwnBytes(n) + budget});
 	EXPECT_TRUE(SameBits(parts.value, whole.value))
 	    << Describe(parts.value) << " instead of " << Describe(whole.value);
 	EXPECT_EQ(parts.steps, n);
 	EXPECT_TRUE(parts.completed);
+}
+
+// Every width of vector lanes this processor has gives the bits of the sets computed one at a
+// time (a budget with room for the three arrays alone) and, where it is quick enough, of the
+// literal form: on the generated kinds up to 9, and on matrices of 10 to 16 with zeros, -0,
+// infinities, NaN and subnormals, whose blocks end inside a vector and whose chunks begin
+// inside a block.
+TEST(ExpansionJobValue, EveryLaneWidthGivesTheSameBits)
+{
+	std::vector<Generated> table;
+	for (const Generated& g : Table())
+		if (g.n >= 8)
+			table.push_back(g);
+	for (int n : {10, 12, 16}) {
+		std::mt19937 random(100 + n);
+		std::uniform_real_distribution<float> uniform(-2, 2);
+		std::uniform_int_distribution<int> kind(0, 40);
+		std::vector<float> dense(n * n), odd(n * n);
+		for (int i = 0; i < n * n; i++) {
+			dense[i] = uniform(random);
+			int k = kind(random);
+			odd[i] = k == 0                      ? 0.0f
+			         : k == 1                    ? -0.0f
+			         : k == 2                    ? kSubnormal
+			         : k == 3                    ? 3e25f
+			         : k == 4 && i > n * (n - 3) ? (i % 2 ? kInf : kNaN)
+			                                     : uniform(random);
+		}
+		// The value is finite only where a zero element beside an infinite minor forms no term:
+		// the first rows leave one minor of order n-4, of columns 4 on, whose first row has a
+		// single nonzero over the infinity below it.
+		std::vector<float> single(dense);
+		for (int r = 0; r < 5; r++)
+			for (int c = 0; c < n; c++)
+				single[r * n + c] = c == r ? 1.5f + static_cast<float>(r) : 0.0f;
+		single[5 * n + 4] = kInf;
+		table.push_back(Reordered("dense", n, dense, 1));
+		table.push_back(Reordered("zeros, -0, subnormals, huge, infinities, NaN", n, odd, 1));
+		table.push_back({"one infinite minor beside zeros " + std::to_string(n), n, single, 1});
+	}
+	std::vector<std::string> kernels = dense_lanes::KernelNames();
+	ASSERT_FALSE(kernels.empty());
+	const std::string chosen = dense_lanes::KernelName();
+	for (const Generated& g : table) {
+		float expected =
+		    g.n <= 10
+		        ? Literal(g)
+		        : RunJob(g, {3, false, ExpansionJob::OwnBytes(g.n) + DenseLayers::PeakBytes(g.n),
+		                     ExpansionWay::dense})
+		              .value;
+		for (const std::string& kernel : kernels) {
+			ASSERT_TRUE(dense_lanes::UseKernel(kernel.c_str()));
+			for (int workers : {1, 5}) {
+				Outcome outcome = RunJob(g, {workers, false, 0, ExpansionWay::dense});
+				EXPECT_TRUE(SameBits(outcome.value, expected))
+				    << g.name << ", " << kernel << " on " << workers << ": "
+				    << Describe(outcome.value) << " instead of " << Describe(expected);
+			}
+		}
+	}
+	dense_lanes::UseKernel(chosen.c_str());
 }
 
 TEST(ExpansionJobValue, ConvenienceRunsTheJobOnItsOwnThreads)

@@ -316,7 +316,9 @@ TEST_F(GridDrawing, AKeyInMoveModeRedrawsTheCursorCellWithTheBarsAcrossIt)
 	// Beside the bars: the click only takes the focus.
 	ASSERT_TRUE(TestDriver::Click(OnScreen(grid, BPoint(250, 250))));
 	GridPixels full(grid->Window(), grid);
-	ASSERT_TRUE(TestDriver::TypeKey(" "));
+	// A key that types nothing (a character no number takes would show its refusal there).
+	const char escape[] = {B_ESCAPE, 0};
+	ASSERT_TRUE(TestDriver::TypeKey(escape));
 	GridPixels keyed(grid->Window(), grid);
 	EXPECT_TRUE(SameColor(keyed.At(BPoint(92, 60)), kColumnBar));
 	EXPECT_TRUE(SameColor(keyed.At(BPoint(150, 107)), kRowBar));

@@ -92,6 +92,30 @@ TEST_F(GridEditing, TypingEditsTheBufferAndEnterStoresIt)
 	}
 }
 
+// A character no number takes is refused where it is seen: the cursor cell turns the refusal
+// colour until its next blink, and the buffer keeps what it had. A number key leaves no mark.
+TEST_F(GridEditing, ACharacterANumberCannotTakeIsRefusedVisibly)
+{
+	const rgb_color kRefused = {240, 170, 170, 255};
+	for (bool coefficient : {false, true}) {
+		SCOPED_TRACE(coefficient ? "the coefficient" : "a cell");
+		MatrixControl* grid = AddGrid(3, 100);
+		ASSERT_TRUE(
+		    TestDriver::Click(OnScreen(grid, coefficient ? BPoint(150, 30) : BPoint(250, 90))));
+		const BRect cursor(0, 0, 399, 399);
+		ASSERT_TRUE(TestDriver::TypeText("7"));
+		EXPECT_EQ(GridPixels(grid->Window(), grid).Count(cursor, kRefused), 0);
+		ASSERT_TRUE(TestDriver::TypeText(","));
+		std::string buffer;
+		Locked(grid->Window(), [&] { buffer = grid->edit->String(); });
+		EXPECT_EQ(buffer.back(), '7');
+		EXPECT_GT(GridPixels(grid->Window(), grid).Count(cursor, kRefused), 50);
+		Locked(grid->Window(), [&] { grid->Pulse(); });
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		EXPECT_EQ(GridPixels(grid->Window(), grid).Count(cursor, kRefused), 0);
+	}
+}
+
 // A number that no float holds is refused with a box that names it, and nothing changes: the
 // buffer keeps what was typed, to be mended.
 TEST_F(GridEditing, ANumberBeyondAFloatIsRefusedWithABoxAndNothingStored)

@@ -7,7 +7,8 @@
 int main(int argc, char** argv)
 {
 	testing::InitGoogleTest(&argc, argv);
-	kivrel_test::StartProcessWatchdog(kivrel_test::WatchdogSecondsFromEnvironment(100));
+	kivrel_test::StartProcessWatchdog(
+	    kivrel_test::WatchdogSecondsFromEnvironment(100 * kivrel_test::kSlowdown));
 	return RUN_ALL_TESTS();
 }
 

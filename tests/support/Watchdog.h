@@ -4,8 +4,27 @@
 
 namespace kivrel_test {
 
+// How many times slower than a plain build this build runs the same work: the sanitizers' own
+// bookkeeping makes long computations several times slower, and a deadline made for a plain
+// build would end a test that is only slow.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSlowdown = 6;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 3;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr int kSlowdown = 6;
+#elif __has_feature(address_sanitizer)
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 // Aborts the whole process with a message after the given time; started once by the test main.
-// KIVREL_TEST_WATCHDOG_SECONDS overrides the default (a slower sanitizer build may need more).
+// KIVREL_TEST_WATCHDOG_SECONDS overrides the default, which is scaled by kSlowdown.
 void StartProcessWatchdog(int seconds);
 int WatchdogSecondsFromEnvironment(int fallback);
 
