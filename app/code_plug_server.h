@@ -2,6 +2,9 @@
 
 // The application's message functions: the dispatcher of every main window and of the
 // application object, the keypad dialog's key handler and the drawing of its display.
+//
+// Its parts: code_plug_server.cpp holds the dispatcher, its table of commands and the save of a
+// window; IntegerInputKeys.cpp the keypad dialog's key handler and the drawing of its display.
 
 #include <span>
 

@@ -8,6 +8,11 @@
 // grid. Still every operation that changes, replaces or frees the matrix (edits, exchanges,
 // mirrors, clearing, loading, closing the grid) first abandons the grid's calculation, detaches
 // the grid from it and waits for its workers, so that a result never belongs to another matrix.
+//
+// Its parts: MatrixFunctionality.cpp holds the matrix, undo and redo, row and column exchanges
+// and the calculation; MatrixGridDrawing.cpp the view (frame, scroll ranges, colours, redraws);
+// MatrixGridEditing.cpp the editing (cursor, typing, drags and drops of bars, mirrors, clearing,
+// the mode switch).
 
 #include <String.h>
 #include <SupportDefs.h>

@@ -49,7 +49,7 @@ MenuWindow::MenuWindow(BMenu* menu, BPoint screenLeftTop, BRect avoid, BMessenge
 	fMenu->SetOpenWindow(this);
 	ServerWindowSettings settings;
 	settings.title = menu->Name() != nullptr ? menu->Name() : "menu";
-	settings.frame = fFrame;
+	settings.frame = ToServer(fFrame);
 	settings.look = B_NO_BORDER_WINDOW_LOOK;
 	settings.feel = B_FLOATING_ALL_WINDOW_FEEL;
 	settings.flags = B_AVOID_FOCUS | B_NOT_MOVABLE | B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK;
@@ -180,7 +180,7 @@ void MenuWindow::HandleServerEvent(const ServerEvent& event)
 	default:
 		return;
 	}
-	message.AddPoint("screen_where", event.screenPoint);
+	message.AddPoint("screen_where", FromServer(event.screenPoint));
 	message.AddInt32("buttons", static_cast<int32>(event.buttons));
 	fListener.SendMessage(&message, nullptr, 0);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+// FramebufferPainter's parts: Painter.cpp holds the target, clipping, colours and pens, spans,
+// rectangles, lines and ellipses; PainterBitmap.cpp the drawing of bitmaps; PainterPolygon.cpp
+// polygons and triangles; PainterText.cpp glyphs and strings.
+
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <Rect.h>

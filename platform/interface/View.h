@@ -8,6 +8,9 @@
 // Coordinates: a point p of the view is drawn at the view's offset in the window + Origin() + p.
 // Mouse points arrive in the view's own coordinates without the Origin() shift; ConvertToScreen
 // and ConvertFromScreen include it, so a converted point meets what is drawn under it.
+//
+// Its parts: View.cpp holds the tree, the hooks, frames and resizing, coordinates, focus, input
+// and drags; ViewDrawing.cpp the drawing state and the drawing calls.
 
 #include <memory>
 #include <vector>

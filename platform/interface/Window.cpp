@@ -92,7 +92,7 @@ void BWindow::Init(BRect frame, const char* title, window_look look, window_feel
 	fLink = std::make_unique<WindowServerLink>(this);
 	ServerWindowSettings settings;
 	settings.title = fTitle;
-	settings.frame = fFrame;
+	settings.frame = ToServer(fFrame);
 	settings.look = fLook;
 	settings.feel = fFeel;
 	settings.flags = fFlags;

@@ -4,6 +4,10 @@
 // framebuffer of its content that the views draw into. Invalidated parts are painted by one
 // coalesced update message; what changed is handed to the display server at the end of every
 // dispatched message, and at Sync() and Flush().
+//
+// Its parts: Window.cpp holds the window's life, its frame and settings, the view tree, focus and
+// pulse; WindowDispatch.cpp the message dispatch, the coalesced update and the hand-over of the
+// drawn pixels to the display server.
 
 #include <atomic>
 #include <condition_variable>

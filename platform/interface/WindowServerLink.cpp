@@ -14,8 +14,8 @@ BMessage PointerMessage(uint32 what, const ServerEvent& event)
 {
 	BMessage message(what);
 	message.AddInt64("when", system_time());
-	message.AddPoint("where", event.where);
-	message.AddPoint("screen_where", event.screenPoint);
+	message.AddPoint("where", FromServer(event.where));
+	message.AddPoint("screen_where", FromServer(event.screenPoint));
 	message.AddInt32("buttons", static_cast<int32>(event.buttons));
 	message.AddInt32("modifiers", static_cast<int32>(event.modifiers));
 	if (what == B_MOUSE_DOWN)
@@ -70,7 +70,7 @@ void WindowServerLink::HandleServerEvent(const ServerEvent& event)
 		break;
 	case ServerEventKind::Moved:
 		message.what = B_WINDOW_MOVED;
-		message.AddPoint("where", event.origin);
+		message.AddPoint("where", FromServer(event.origin));
 		message.AddBool("_by_program", event.byProgram);
 		break;
 	case ServerEventKind::Resized:
@@ -103,8 +103,8 @@ void WindowServerLink::HandleServerEvent(const ServerEvent& event)
 		auto dragged = static_cast<const BMessage*>(event.payload.get());
 		if (dragged != nullptr)
 			message.AddMessage("message", dragged);
-		message.AddPoint("where", event.where);
-		message.AddPoint("screen_where", event.screenPoint);
+		message.AddPoint("where", FromServer(event.where));
+		message.AddPoint("screen_where", FromServer(event.screenPoint));
 		break;
 	}
 	}

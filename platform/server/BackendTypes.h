@@ -2,7 +2,7 @@
 
 // The backends' own small vocabulary: window ids, points and rectangles, cursors, raw input.
 // Nothing here comes from the interface kit, so a backend never includes the kits' headers; the
-// server converts to and from the kits' types (ServerTypes.h) where it talks to both.
+// server converts to and from its own types (ServerTypes.h) where it talks to both.
 
 #include <SupportDefs.h>
 
@@ -42,8 +42,8 @@ struct BackendRect {
 };
 
 // Pointer buttons, modifier keys and the bytes of keys that are not text, as backends report
-// them. The values are those the kits use, so the server passes them on unchanged; ServerTypes.h
-// checks at compile time that both sides agree.
+// them. The values are those the kits use, so the server passes them on unchanged;
+// ServerConnection.cpp checks at compile time that both sides agree.
 enum : uint32 {
 	kBackendPrimaryButton = 0x01,
 	kBackendSecondaryButton = 0x02,

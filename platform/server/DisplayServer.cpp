@@ -1,7 +1,5 @@
 #include "server/DisplayServer.h"
 
-#include <InterfaceDefs.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -34,15 +32,15 @@ BackendWindow NativeWindowFor(const ServerWindow& window)
 	native.title = window.settings.title;
 	native.frame = ToBackend(window.OuterFrame());
 	uint32 look = window.settings.look;
-	native.decorated = look != B_BORDERED_WINDOW_LOOK && look != B_NO_BORDER_WINDOW_LOOK;
-	native.resizable = (window.settings.flags & B_NOT_RESIZABLE) == 0;
+	native.decorated = look != kServerBorderedLook && look != kServerNoBorderLook;
+	native.resizable = (window.settings.flags & kServerNotResizable) == 0;
 	native.acceptsFocus = window.AcceptsFocus();
 	uint32 flags = window.settings.flags;
 	bool modal = window.IsModal();
 	native.dialog = modal;
-	native.closable = (flags & B_NOT_CLOSABLE) == 0;
-	native.minimizable = !modal && (flags & B_NOT_MINIMIZABLE) == 0;
-	native.zoomable = !modal && native.resizable && (flags & B_NOT_ZOOMABLE) == 0;
+	native.closable = (flags & kServerNotClosable) == 0;
+	native.minimizable = !modal && (flags & kServerNotMinimizable) == 0;
+	native.zoomable = !modal && native.resizable && (flags & kServerNotZoomable) == 0;
 	return native;
 }
 
@@ -293,7 +291,7 @@ void DisplayServer::ShowWindow(server_window_id id, bool show)
 		fStack.Raise(window);
 		// Pixels that came while the window was hidden were composed but not shown: the
 		// whole window is presented right after it is mapped.
-		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
+		window->MarkDirty(ServerRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		if (window->AcceptsFocus())
 			Activate(window, BackendFocus::Always);
@@ -333,7 +331,7 @@ void DisplayServer::MinimizeWindow(server_window_id id, bool minimize)
 			ActivateFrontmost();
 	} else if (window->shown) {
 		fStack.Raise(window);
-		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
+		window->MarkDirty(ServerRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		if (window->AcceptsFocus())
 			Activate(window);
@@ -341,18 +339,18 @@ void DisplayServer::MinimizeWindow(server_window_id id, bool minimize)
 	Restack();
 }
 
-void DisplayServer::MoveWindow(server_window_id id, BPoint leftTop)
+void DisplayServer::MoveWindow(server_window_id id, ServerPoint leftTop)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	BRect frame = window->settings.frame;
+	ServerRect frame = window->settings.frame;
 	frame.OffsetTo(std::round(leftTop.x), std::round(leftTop.y));
 	if (frame == window->settings.frame)
 		return;
 	window->settings.frame = frame;
-	BRect outer = window->OuterFrame();
+	ServerRect outer = window->OuterFrame();
 	window->programMoves.push_back(outer.LeftTop());
 	if (window->programMoves.size() > 16)
 		window->programMoves.pop_front();
@@ -370,13 +368,13 @@ void DisplayServer::ResizeWindow(server_window_id id, float width, float height)
 	ServerWindow* window = Find(id);
 	if (window == nullptr)
 		return;
-	BRect frame = window->settings.frame;
+	ServerRect frame = window->settings.frame;
 	frame.right = frame.left + std::max(0.0f, std::round(width));
 	frame.bottom = frame.top + std::max(0.0f, std::round(height));
 	if (frame == window->settings.frame)
 		return;
 	window->settings.frame = frame;
-	BRect outer = window->OuterFrame();
+	ServerRect outer = window->OuterFrame();
 	window->programSizes.emplace_back(outer.IntegerWidth() + 1, outer.IntegerHeight() + 1);
 	if (window->programSizes.size() > 16)
 		window->programSizes.pop_front();
@@ -412,7 +410,7 @@ void DisplayServer::SetLook(server_window_id id, uint32 look)
 		fBackend->SetWindowStyle(id, native);
 		fBackend->SetWindowFrame(id, native.frame);
 	});
-	window->MarkDirty(BRect(0, 0, 1e6, 1e6));
+	window->MarkDirty(ServerRect(0, 0, 1e6, 1e6));
 	QueueFlush(window);
 }
 
@@ -457,7 +455,7 @@ void DisplayServer::SetOwner(server_window_id id, server_window_id owner)
 }
 
 void DisplayServer::Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-                            int32 pixelsPerRow, BRect dirty)
+                            int32 pixelsPerRow, ServerRect dirty)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
@@ -478,7 +476,7 @@ void DisplayServer::QueueFlush(ServerWindow* window)
 
 void DisplayServer::Flush(server_window_id id)
 {
-	BRect changed;
+	ServerRect changed;
 	int32 width, height;
 	const uint32* pixels;
 	{
@@ -584,14 +582,14 @@ bool DisplayServer::IsMinimized(server_window_id id)
 	return window != nullptr && window->minimized;
 }
 
-BRect DisplayServer::Frame(server_window_id id)
+ServerRect DisplayServer::Frame(server_window_id id)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
-	return window != nullptr ? window->Frame() : BRect();
+	return window != nullptr ? window->Frame() : ServerRect();
 }
 
-BRect DisplayServer::ZoomFrame(server_window_id id)
+ServerRect DisplayServer::ZoomFrame(server_window_id id)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	ServerWindow* window = Find(id);
@@ -607,12 +605,12 @@ std::vector<server_window_id> DisplayServer::FrontToBack()
 	return order;
 }
 
-BRect DisplayServer::ScreenFrame()
+ServerRect DisplayServer::ScreenFrame()
 {
 	return fScreenFrame;
 }
 
-BPoint DisplayServer::PointerPosition()
+ServerPoint DisplayServer::PointerPosition()
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	return fRouter.Pointer();
@@ -654,15 +652,15 @@ bool DisplayServer::ReadWindowPixels(server_window_id id, std::vector<uint32>* p
 	return true;
 }
 
-uint32 DisplayServer::ReadScreenPixel(BPoint screenPoint)
+uint32 DisplayServer::ReadScreenPixel(ServerPoint screenPoint)
 {
 	std::lock_guard<std::mutex> guard(fLock);
 	// The pixel whose square holds the point: at a scale a unit holds several.
-	BPoint unit(std::floor(screenPoint.x), std::floor(screenPoint.y));
+	ServerPoint unit(std::floor(screenPoint.x), std::floor(screenPoint.y));
 	ServerWindow* window = fStack.WindowAt(unit);
 	if (window == nullptr || window->composed.empty())
 		return kDesktopColor;
-	BRect outer = window->OuterFrame();
+	ServerRect outer = window->OuterFrame();
 	int32 x = static_cast<int32>(std::floor((screenPoint.x - outer.left) * window->Scale()));
 	int32 y = static_cast<int32>(std::floor((screenPoint.y - outer.top) * window->Scale()));
 	if (x < 0 || y < 0 || x >= window->composedWidth || y >= window->composedHeight)
@@ -681,7 +679,7 @@ void DisplayServer::ReadScreen(std::vector<uint32>* pixels, int32* width, int32*
 		ServerWindow* window = *it;
 		if (!window->Visible() || window->composed.empty())
 			continue;
-		BRect outer = window->OuterFrame();
+		ServerRect outer = window->OuterFrame();
 		int32 left = static_cast<int32>(std::round(outer.left)) * fScale;
 		int32 top = static_cast<int32>(std::round(outer.top)) * fScale;
 		for (int32 y = 0; y < window->composedHeight; y++) {
@@ -715,7 +713,7 @@ void DisplayServer::SetWindowCursor(server_window_id id, std::shared_ptr<const S
 	fRouter.UpdateCursor();
 }
 
-void DisplayServer::StartDrag(server_window_id source, BRect outline,
+void DisplayServer::StartDrag(server_window_id source, ServerRect outline,
                               std::shared_ptr<const void> payload)
 {
 	std::lock_guard<std::mutex> guard(fLock);

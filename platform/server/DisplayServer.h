@@ -5,6 +5,10 @@
 // cursor. Windows call in from their own threads; the calls change the server's state under its
 // lock and queue the backend work for the server thread, so nobody ever waits for the display.
 // The server never takes a looper lock: it talks to windows only through ServerWindowClient.
+//
+// Its parts: DisplayServer.cpp holds the start and the thread, the windows' requests, stacking and
+// activation, the answers and the test probe; DisplayServerDesktop.cpp what the display reports
+// (input, the window manager's gestures, focus, exposes) and where a new window is placed.
 
 #include <atomic>
 #include <deque>
@@ -39,7 +43,7 @@ public:
 	void ActivateWindow(server_window_id id, bool active);
 	void MinimizeWindow(server_window_id id, bool minimize);
 	// The program's own moves and resizes: reported back to the window once, as Moved/Resized.
-	void MoveWindow(server_window_id id, BPoint leftTop);
+	void MoveWindow(server_window_id id, ServerPoint leftTop);
 	void ResizeWindow(server_window_id id, float width, float height);
 	void SetTitle(server_window_id id, const std::string& title);
 	void SetLook(server_window_id id, uint32 look);
@@ -50,14 +54,15 @@ public:
 	// belongs to the window in front when it is shown.
 	void SetOwner(server_window_id id, server_window_id owner);
 	void Present(server_window_id id, const uint32* pixels, int32 width, int32 height,
-	             int32 pixelsPerRow, BRect dirty);
+	             int32 pixelsPerRow, ServerRect dirty);
 	// Null restores the system's arrow.
 	void SetAppCursor(std::shared_ptr<const ServerCursor> cursor);
 	// The cursor of the view under the pointer in this window; null for the application's.
 	void SetWindowCursor(server_window_id id, std::shared_ptr<const ServerCursor> cursor);
 	// Starts dragging `payload` with its outline (screen coordinates) following the pointer;
 	// it is dropped on the window under the pointer when the buttons are released.
-	void StartDrag(server_window_id source, BRect outline, std::shared_ptr<const void> payload);
+	void StartDrag(server_window_id source, ServerRect outline,
+	               std::shared_ptr<const void> payload);
 	// While set, keys go to this window whatever is active: an open menu, which never takes the
 	// focus itself. The grab ends with the window or with another call.
 	void SetKeyboardGrab(server_window_id id, bool grab);
@@ -72,14 +77,14 @@ public:
 	bool IsFront(server_window_id id);
 	bool IsHidden(server_window_id id);
 	bool IsMinimized(server_window_id id);
-	BRect Frame(server_window_id id);
+	ServerRect Frame(server_window_id id);
 	// The content rectangle the window takes when zoomed.
-	BRect ZoomFrame(server_window_id id);
+	ServerRect ZoomFrame(server_window_id id);
 	std::vector<server_window_id> FrontToBack();
-	BRect ScreenFrame();
+	ServerRect ScreenFrame();
 	// The backend's device pixels per unit, fixed while the server runs.
 	int32 Scale() const { return fScale; }
-	BPoint PointerPosition();
+	ServerPoint PointerPosition();
 	uint32 PointerButtons();
 	// No queued work and no event being handled.
 	bool IsIdle() override;
@@ -94,7 +99,7 @@ private:
 	bool IsDragging() override;
 	bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
 	                      int32* height) override;
-	uint32 ReadScreenPixel(BPoint screenPoint) override;
+	uint32 ReadScreenPixel(ServerPoint screenPoint) override;
 	void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height) override;
 	ServerBackend* Backend() override { return fBackend.get(); }
 
@@ -127,12 +132,12 @@ private:
 	void Activate(ServerWindow* window, BackendFocus focus = BackendFocus::IfChanged);
 	void Cascade(ServerWindow* window);
 	void ActivateFrontmost();
-	void HandleUserMove(ServerWindow* window, BPoint outerLeftTop);
+	void HandleUserMove(ServerWindow* window, ServerPoint outerLeftTop);
 	void HandleUserResize(ServerWindow* window, int32 width, int32 height);
 	void Flush(server_window_id id);
 
 	std::unique_ptr<ServerBackend> fBackend;
-	BRect fScreenFrame;
+	ServerRect fScreenFrame;
 	int32 fScale = 1;
 	std::thread fThread;
 	std::atomic<bool> fQuitting{false};

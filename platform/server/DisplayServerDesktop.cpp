@@ -1,7 +1,5 @@
 #include "server/DisplayServer.h"
 
-#include <InterfaceDefs.h>
-
 #include <algorithm>
 
 // What the display reports (input, the window manager's gestures, focus, exposes) and where a
@@ -11,13 +9,13 @@ void DisplayServer::Cascade(ServerWindow* window)
 {
 	// Main windows that open at one place are set off from each other, as a desktop does, so
 	// that a new one never hides exactly behind or over the last.
-	if (window->settings.feel != B_NORMAL_WINDOW_FEEL || window->BorderWidth() != 0 ||
+	if (window->settings.feel != kServerNormalFeel || window->BorderWidth() != 0 ||
 	    !window->AcceptsFocus()) {
 		return;
 	}
 	constexpr float kStep = 24;
-	BRect frame = window->settings.frame;
-	auto taken = [&](BPoint leftTop) {
+	ServerRect frame = window->settings.frame;
+	auto taken = [&](ServerPoint leftTop) {
 		for (const auto& entry : fWindows) {
 			ServerWindow* other = entry.second.get();
 			if (other != window && other->Visible() && other->Frame().LeftTop() == leftTop)
@@ -34,7 +32,7 @@ void DisplayServer::Cascade(ServerWindow* window)
 	if (frame == window->settings.frame)
 		return;
 	window->settings.frame = frame;
-	BRect outer = window->OuterFrame();
+	ServerRect outer = window->OuterFrame();
 	EnqueueFor(window->Id(), [this, id = window->Id(), outer] {
 		fBackend->SetWindowFrame(id, ToBackend(outer));
 	});
@@ -65,7 +63,7 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		// A window that a modal one blocks takes no close gesture, as it takes no click.
 		ServerWindow* modal = fStack.BlockingModal();
 		bool blocked = modal != nullptr && modal != window && !window->IsModal();
-		if ((flags & B_NOT_CLOSABLE) || blocked)
+		if ((flags & kServerNotClosable) || blocked)
 			break;
 		message.kind = ServerEventKind::QuitRequested;
 		Deliver(window, message);
@@ -80,18 +78,18 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		EnqueueFor(window->Id(),
 		           [this, id = window->Id()] { fBackend->MinimizeWindow(id, false); });
 		// A modal window offers no minimise: some window managers show the button anyway.
-		if ((flags & B_NOT_MINIMIZABLE) || window->IsModal())
+		if ((flags & kServerNotMinimizable) || window->IsModal())
 			break;
 		message.kind = ServerEventKind::Minimize;
 		Deliver(window, message);
 		break;
 	case BackendEvent::Zoomed: {
-		BRect outer = window->OuterFrame();
+		ServerRect outer = window->OuterFrame();
 		EnqueueFor(window->Id(), [this, id = window->Id(), outer] {
 			fBackend->MinimizeWindow(id, false);
 			fBackend->SetWindowFrame(id, ToBackend(outer));
 		});
-		if ((flags & B_NOT_ZOOMABLE) || window->IsModal())
+		if ((flags & kServerNotZoomable) || window->IsModal())
 			break;
 		window->zoomFrame = FromBackend(fBackend->ZoomFrame(window->Id()));
 		message.kind = ServerEventKind::Zoom;
@@ -129,7 +127,7 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		break;
 	}
 	case BackendEvent::Exposed:
-		window->MarkDirty(BRect(0, 0, 1e6, 1e6));
+		window->MarkDirty(ServerRect(0, 0, 1e6, 1e6));
 		QueueFlush(window);
 		break;
 	case BackendEvent::FileDropped: {
@@ -147,7 +145,7 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 	}
 }
 
-void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
+void DisplayServer::HandleUserMove(ServerWindow* window, ServerPoint outerLeftTop)
 {
 	auto& pending = window->programMoves;
 	auto echo = std::find(pending.begin(), pending.end(), outerLeftTop);
@@ -156,10 +154,10 @@ void DisplayServer::HandleUserMove(ServerWindow* window, BPoint outerLeftTop)
 		return;
 	}
 	pending.clear();
-	BRect outer = window->OuterFrame();
+	ServerRect outer = window->OuterFrame();
 	if (outer.LeftTop() == outerLeftTop)
 		return;
-	if (window->settings.flags & B_NOT_MOVABLE) {
+	if (window->settings.flags & kServerNotMovable) {
 		window->programMoves.push_back(outer.LeftTop());
 		EnqueueFor(window->Id(), [this, id = window->Id(), outer] {
 			fBackend->SetWindowFrame(id, ToBackend(outer));
@@ -183,7 +181,7 @@ void DisplayServer::HandleUserResize(ServerWindow* window, int32 width, int32 he
 	}
 	pending.clear();
 	int32 border = 2 * window->BorderWidth();
-	BRect& frame = window->settings.frame;
+	ServerRect& frame = window->settings.frame;
 	float newWidth = std::max(0, width - border - 1);
 	float newHeight = std::max(0, height - border - 1);
 	if (frame.Width() == newWidth && frame.Height() == newHeight)

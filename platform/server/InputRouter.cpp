@@ -1,7 +1,5 @@
 #include "server/InputRouter.h"
 
-#include <InterfaceDefs.h>
-
 #include "server/DisplayServer.h"
 
 void InputRouter::Route(const ServerInput& input)
@@ -13,7 +11,7 @@ void InputRouter::Route(const ServerInput& input)
 	// A backend knows the native window the event happened in; injected input names a point on
 	// the screen and the stack decides.
 	ServerWindow* seen = fServer.Find(input.window);
-	BPoint point = FromBackend(input.point);
+	ServerPoint point = FromBackend(input.point);
 	fPointer = seen != nullptr ? seen->OuterFrame().LeftTop() + point : point;
 	if (input.kind != ServerInputKind::WheelTurned)
 		fButtons = input.buttons;
@@ -78,7 +76,7 @@ void InputRouter::Press(const ServerInput& input, ServerWindow* target)
 	}
 	bool wasActive = fServer.ActiveWindow() == target->Id();
 	bool takesClick = wasActive || !target->AcceptsFocus() ||
-	                  (target->settings.flags & B_WILL_ACCEPT_FIRST_CLICK) != 0;
+	                  (target->settings.flags & kServerWillAcceptFirstClick) != 0;
 	if (target->AcceptsFocus())
 		fServer.ActivateForInput(target, false);
 	else
@@ -162,7 +160,7 @@ void InputRouter::Key(const ServerInput& input)
 	fServer.Deliver(target, event);
 }
 
-void InputRouter::StartDrag(server_window_id source, BRect outline,
+void InputRouter::StartDrag(server_window_id source, ServerRect outline,
                             std::shared_ptr<const void> payload)
 {
 	if (fServer.Find(source) == nullptr || fDrag.active)
@@ -170,20 +168,20 @@ void InputRouter::StartDrag(server_window_id source, BRect outline,
 	fDrag.active = true;
 	fDrag.payload = std::move(payload);
 	fDrag.offset = outline.LeftTop() - fPointer;
-	fDrag.outline = BRect();
+	fDrag.outline = ServerRect();
 	MoveOutline(outline);
 	// The buttons may have come up before the request reached the server: drop at once.
 	if (fButtons == 0)
 		Drop();
 }
 
-void InputRouter::MoveOutline(BRect outline)
+void InputRouter::MoveOutline(ServerRect outline)
 {
-	BRect old = fDrag.outline;
+	ServerRect old = fDrag.outline;
 	fDrag.outline = outline;
 	fServer.ForEachWindow([this, old, outline](ServerWindow* window) {
-		BRect outer = window->OuterFrame();
-		for (BRect area : {old, outline}) {
+		ServerRect outer = window->OuterFrame();
+		for (ServerRect area : {old, outline}) {
 			if (area.IsValid() && outer.Intersects(area)) {
 				window->MarkDirty(area.OffsetByCopy(-outer.left, -outer.top));
 				fServer.QueueFlush(window);
@@ -195,7 +193,7 @@ void InputRouter::MoveOutline(BRect outline)
 void InputRouter::Drop()
 {
 	std::shared_ptr<const void> payload = std::move(fDrag.payload);
-	MoveOutline(BRect());
+	MoveOutline(ServerRect());
 	fDrag = DragSession();
 	ServerWindow* target = fServer.Stack().WindowAt(fPointer);
 	if (target == nullptr || IsBlocked(target))

@@ -17,17 +17,18 @@ public:
 	explicit InputRouter(InputRouterHost& server) : fServer(server) {}
 
 	void Route(const ServerInput& input);
-	void StartDrag(server_window_id source, BRect outline, std::shared_ptr<const void> payload);
+	void StartDrag(server_window_id source, ServerRect outline,
+	               std::shared_ptr<const void> payload);
 	void SetAppCursor(std::shared_ptr<const ServerCursor> cursor);
 	void UpdateCursor();
 	// A window went away: it can no longer hold the capture or a drag.
 	void Forget(server_window_id id);
 
-	BPoint Pointer() const { return fPointer; }
+	ServerPoint Pointer() const { return fPointer; }
 	uint32 Buttons() const { return fButtons; }
 	bool Dragging() const { return fDrag.active; }
 	// The outline being dragged, in screen coordinates; invalid when there is none.
-	BRect DragOutline() const { return fDrag.active ? fDrag.outline : BRect(); }
+	ServerRect DragOutline() const { return fDrag.active ? fDrag.outline : ServerRect(); }
 
 private:
 	void Press(const ServerInput& input, ServerWindow* target);
@@ -36,12 +37,12 @@ private:
 	void Wheel(const ServerInput& input, ServerWindow* target);
 	void Key(const ServerInput& input);
 	void Drop();
-	void MoveOutline(BRect outline);
+	void MoveOutline(ServerRect outline);
 	bool IsBlocked(ServerWindow* window);
 	ServerEvent PointerEvent(ServerEventKind kind, ServerWindow* window, const ServerInput& input);
 
 	InputRouterHost& fServer;
-	BPoint fPointer;
+	ServerPoint fPointer;
 	uint32 fButtons = 0;
 	server_window_id fCapture = 0;
 	server_window_id fPointerWindow = 0;
@@ -49,8 +50,8 @@ private:
 
 	struct DragSession {
 		bool active = false;
-		BRect outline;
-		BPoint offset; // the outline's left-top minus the pointer
+		ServerRect outline;
+		ServerPoint offset; // the outline's left-top minus the pointer
 		std::shared_ptr<const void> payload;
 	};
 	DragSession fDrag;

@@ -3,13 +3,38 @@
 // The kits' one way into the display server. Every call is safe while no server runs: commands
 // are dropped and questions are answered as for an empty desktop, so a kit never asks whether a
 // server exists. Nothing of the server's inside (its windows, router or backend) shows here.
+// This is the kits' side of the connection: it speaks the kits' points and rectangles and turns
+// them into the server's own (ServerTypes.h), which is all the server itself knows.
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <Point.h> // before Rect.h: Point.h completes itself with Rect.h
+#include <Rect.h>
+
 #include "server/ServerTypes.h"
+
+inline ServerPoint ToServer(BPoint point)
+{
+	return {point.x, point.y};
+}
+
+inline BPoint FromServer(ServerPoint point)
+{
+	return BPoint(point.x, point.y);
+}
+
+inline ServerRect ToServer(BRect rect)
+{
+	return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+inline BRect FromServer(ServerRect rect)
+{
+	return BRect(rect.left, rect.top, rect.right, rect.bottom);
+}
 
 class ServerConnection {
 public:

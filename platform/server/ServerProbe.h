@@ -27,7 +27,7 @@ public:
 	virtual bool ReadWindowPixels(server_window_id id, std::vector<uint32>* pixels, int32* width,
 	                              int32* height) = 0;
 	// One pixel of the screen, 0xAARRGGBB; the desktop's colour where no window is.
-	virtual uint32 ReadScreenPixel(BPoint screenPoint) = 0;
+	virtual uint32 ReadScreenPixel(ServerPoint screenPoint) = 0;
 	// The whole screen as the windows cover it, in device pixels.
 	virtual void ReadScreen(std::vector<uint32>* pixels, int32* width, int32* height) = 0;
 	// The backend the server runs on, for a test that knows which one it chose.

@@ -1,7 +1,5 @@
 #include "server/ServerWindow.h"
 
-#include <InterfaceDefs.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -29,20 +27,19 @@ ServerWindow::ServerWindow(server_window_id id, ServerWindowClient* client,
 
 bool ServerWindow::IsModal() const
 {
-	return settings.feel == B_MODAL_APP_WINDOW_FEEL || settings.feel == B_MODAL_ALL_WINDOW_FEEL ||
-	       settings.feel == B_MODAL_SUBSET_WINDOW_FEEL;
+	return settings.feel == kServerModalAppFeel || settings.feel == kServerModalAllFeel ||
+	       settings.feel == kServerModalSubsetFeel;
 }
 
 bool ServerWindow::IsFloating() const
 {
-	return settings.feel == B_FLOATING_SUBSET_WINDOW_FEEL ||
-	       settings.feel == B_FLOATING_APP_WINDOW_FEEL ||
-	       settings.feel == B_FLOATING_ALL_WINDOW_FEEL;
+	return settings.feel == kServerFloatingSubsetFeel || settings.feel == kServerFloatingAppFeel ||
+	       settings.feel == kServerFloatingAllFeel;
 }
 
 bool ServerWindow::AcceptsFocus() const
 {
-	return !IsFloating() && (settings.flags & B_AVOID_FOCUS) == 0;
+	return !IsFloating() && (settings.flags & kServerAvoidFocus) == 0;
 }
 
 int32 ServerWindow::Layer() const
@@ -54,19 +51,19 @@ int32 ServerWindow::Layer() const
 
 int32 ServerWindow::BorderWidth() const
 {
-	return settings.look == B_BORDERED_WINDOW_LOOK ? 1 : 0;
+	return settings.look == kServerBorderedLook ? 1 : 0;
 }
 
-BRect ServerWindow::OuterFrame() const
+ServerRect ServerWindow::OuterFrame() const
 {
-	BRect frame = settings.frame;
+	ServerRect frame = settings.frame;
 	float border = BorderWidth();
 	return frame.InsetByCopy(-border, -border);
 }
 
-bool ServerWindow::Covers(BPoint point) const
+bool ServerWindow::Covers(ServerPoint point) const
 {
-	BRect outer = OuterFrame();
+	ServerRect outer = OuterFrame();
 	return point.x >= outer.left && point.x < outer.right + 1 && point.y >= outer.top &&
 	       point.y < outer.bottom + 1;
 }
@@ -98,11 +95,11 @@ void ServerWindow::ResizeContent()
 	fContentWidth = width;
 	fContentHeight = height;
 	int32 border = BorderWidth() * fScale;
-	MarkDirtyPixels(BRect(0, 0, width + 2 * border - 1, height + 2 * border - 1));
+	MarkDirtyPixels(ServerRect(0, 0, width + 2 * border - 1, height + 2 * border - 1));
 }
 
 void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height, int32 pixelsPerRow,
-                               BRect dirty)
+                               ServerRect dirty)
 {
 	ResizeContent();
 	int32 left = std::max(0, Pixel(dirty.left));
@@ -117,26 +114,26 @@ void ServerWindow::StorePixels(const uint32* pixels, int32 width, int32 height, 
 		            (right - left + 1) * sizeof(uint32));
 	}
 	float border = BorderWidth() * fScale;
-	MarkDirtyPixels(BRect(left + border, top + border, right + border, bottom + border));
+	MarkDirtyPixels(ServerRect(left + border, top + border, right + border, bottom + border));
 }
 
-void ServerWindow::MarkDirty(BRect nativeRect)
+void ServerWindow::MarkDirty(ServerRect nativeRect)
 {
 	if (fScale > 1 && nativeRect.IsValid()) {
 		nativeRect =
-		    BRect(std::floor(nativeRect.left) * fScale, std::floor(nativeRect.top) * fScale,
-		          (std::ceil(nativeRect.right) + 1) * fScale - 1,
-		          (std::ceil(nativeRect.bottom) + 1) * fScale - 1);
+		    ServerRect(std::floor(nativeRect.left) * fScale, std::floor(nativeRect.top) * fScale,
+		               (std::ceil(nativeRect.right) + 1) * fScale - 1,
+		               (std::ceil(nativeRect.bottom) + 1) * fScale - 1);
 	}
 	MarkDirtyPixels(nativeRect);
 }
 
-void ServerWindow::MarkDirtyPixels(BRect pixels)
+void ServerWindow::MarkDirtyPixels(ServerRect pixels)
 {
 	fDirty = fDirty.IsValid() ? (fDirty | pixels) : pixels;
 }
 
-BRect ServerWindow::Compose(BRect dragOutline)
+ServerRect ServerWindow::Compose(ServerRect dragOutline)
 {
 	ResizeContent();
 	int32 border = BorderWidth() * fScale;
@@ -146,10 +143,10 @@ BRect ServerWindow::Compose(BRect dragOutline)
 		composed.assign(static_cast<size_t>(width) * height, kBlankColor);
 		composedWidth = width;
 		composedHeight = height;
-		fDirty = BRect(0, 0, width - 1, height - 1);
+		fDirty = ServerRect(0, 0, width - 1, height - 1);
 	}
-	BRect area = fDirty & BRect(0, 0, width - 1, height - 1);
-	fDirty = BRect();
+	ServerRect area = fDirty & ServerRect(0, 0, width - 1, height - 1);
+	fDirty = ServerRect();
 	if (!area.IsValid())
 		return area;
 	int32 left = Pixel(area.left), top = Pixel(area.top);
@@ -175,7 +172,7 @@ BRect ServerWindow::Compose(BRect dragOutline)
 			out[x] = kBorderColor;
 	}
 	if (dragOutline.IsValid()) {
-		BRect outer = OuterFrame();
+		ServerRect outer = OuterFrame();
 		int32 oLeft = Pixel(dragOutline.left - outer.left);
 		int32 oTop = Pixel(dragOutline.top - outer.top);
 		int32 oRight = Pixel(dragOutline.right - outer.left);
@@ -201,5 +198,5 @@ BRect ServerWindow::Compose(BRect dragOutline)
 			}
 		}
 	}
-	return BRect(left, top, right, bottom);
+	return ServerRect(left, top, right, bottom);
 }

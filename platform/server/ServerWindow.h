@@ -25,10 +25,10 @@ public:
 	bool everShown = false;
 	std::vector<server_window_id> subset;
 	server_window_id owner = 0; // the window it is kept above, 0 for none
-	BRect zoomFrame;            // the content a zoom gesture gives it, learnt at the gesture
+	ServerRect zoomFrame;       // the content a zoom gesture gives it, learnt at the gesture
 	std::shared_ptr<const ServerCursor> viewCursor;
 	// Frames the program asked for whose echo from the backend is still to come.
-	std::deque<BPoint> programMoves;
+	std::deque<ServerPoint> programMoves;
 	std::deque<std::pair<int32, int32>> programSizes;
 
 	bool Visible() const { return shown && !minimized; }
@@ -40,11 +40,11 @@ public:
 	// The drawn border around the content: one pixel for the bordered look.
 	int32 BorderWidth() const;
 	// The content rectangle and the native window's rectangle, in screen coordinates.
-	BRect Frame() const { return settings.frame; }
-	BRect OuterFrame() const;
+	ServerRect Frame() const { return settings.frame; }
+	ServerRect OuterFrame() const;
 	// Whether the screen point lies on one of the native window's pixels: a pixel reaches to
 	// the next one, so a point between pixels (a scaled display's) belongs to the pixel before.
-	bool Covers(BPoint screenPoint) const;
+	bool Covers(ServerPoint screenPoint) const;
 	int32 ContentWidth() const;
 	int32 ContentHeight() const;
 	int32 Scale() const { return fScale; }
@@ -52,12 +52,12 @@ public:
 	// Takes the given part (content pixels) of a window's framebuffer, which is the content's
 	// size times the scale.
 	void StorePixels(const uint32* pixels, int32 width, int32 height, int32 pixelsPerRow,
-	                 BRect dirty);
+	                 ServerRect dirty);
 	// Marks a part of the native window (its own coordinates, in units) for the next composition.
-	void MarkDirty(BRect nativeRect);
+	void MarkDirty(ServerRect nativeRect);
 	// Brings `composed` up to date: content, border, and the drag outline (screen coordinates,
 	// invalid for none). Returns the part that changed, in the native window's pixels.
-	BRect Compose(BRect dragOutline);
+	ServerRect Compose(ServerRect dragOutline);
 	bool presentQueued = false;
 
 	// The native window's pixels: its units times the scale.
@@ -67,7 +67,7 @@ public:
 
 private:
 	void ResizeContent();
-	void MarkDirtyPixels(BRect pixels);
+	void MarkDirtyPixels(ServerRect pixels);
 
 	server_window_id fId;
 	ServerWindowClient* fClient;
@@ -75,5 +75,5 @@ private:
 	std::vector<uint32> fContent;
 	int32 fContentWidth = 0;
 	int32 fContentHeight = 0;
-	BRect fDirty; // native pixels
+	ServerRect fDirty; // native pixels
 };

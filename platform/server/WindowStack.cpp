@@ -26,7 +26,7 @@ std::vector<ServerWindow*> WindowStack::FrontToBack() const
 	return order;
 }
 
-ServerWindow* WindowStack::WindowAt(BPoint screenPoint) const
+ServerWindow* WindowStack::WindowAt(ServerPoint screenPoint) const
 {
 	for (ServerWindow* window : FrontToBack()) {
 		if (window->Visible() && window->Covers(screenPoint))

@@ -16,7 +16,7 @@ public:
 	// Every window, front first, hidden ones included.
 	std::vector<ServerWindow*> FrontToBack() const;
 	// The front-most visible window whose native frame holds the screen point.
-	ServerWindow* WindowAt(BPoint screenPoint) const;
+	ServerWindow* WindowAt(ServerPoint screenPoint) const;
 	// The front-most visible window that is not floating: the one IsFront() reports.
 	ServerWindow* FrontWindow() const;
 	// The front-most visible window that could take the focus.

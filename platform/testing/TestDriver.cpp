@@ -92,7 +92,7 @@ bool TestDriver::MoveMouse(BPoint screenPoint, uint32 buttons)
 {
 	ServerInput input;
 	input.kind = ServerInputKind::PointerMoved;
-	input.point = ToBackend(screenPoint);
+	input.point = ToBackend(ToServer(screenPoint));
 	input.buttons = buttons;
 	return InjectInput(input);
 }
@@ -101,7 +101,7 @@ bool TestDriver::PressMouse(BPoint screenPoint, uint32 button)
 {
 	ServerInput input;
 	input.kind = ServerInputKind::PointerPressed;
-	input.point = ToBackend(screenPoint);
+	input.point = ToBackend(ToServer(screenPoint));
 	input.button = button;
 	input.buttons = ServerConnection::PointerButtons() | button;
 	return InjectInput(input);
@@ -111,7 +111,7 @@ bool TestDriver::ReleaseMouse(BPoint screenPoint, uint32 button)
 {
 	ServerInput input;
 	input.kind = ServerInputKind::PointerReleased;
-	input.point = ToBackend(screenPoint);
+	input.point = ToBackend(ToServer(screenPoint));
 	input.button = button;
 	input.buttons = ServerConnection::PointerButtons() & ~button;
 	return InjectInput(input);
@@ -139,7 +139,7 @@ bool TestDriver::TurnWheel(BPoint screenPoint, float dx, float dy, uint32 modifi
 {
 	ServerInput input;
 	input.kind = ServerInputKind::WheelTurned;
-	input.point = ToBackend(screenPoint);
+	input.point = ToBackend(ToServer(screenPoint));
 	input.wheelX = dx;
 	input.wheelY = dy;
 	input.modifiers = modifiers;
@@ -270,7 +270,7 @@ rgb_color TestDriver::ScreenPixelAt(BPoint screenPoint)
 	ServerProbe* server = Server();
 	if (server == nullptr)
 		return make_color(0, 0, 0, 0);
-	return ColorOf(server->ReadScreenPixel(screenPoint));
+	return ColorOf(server->ReadScreenPixel(ToServer(screenPoint)));
 }
 
 bool TestDriver::SaveWindowPNG(BWindow* window, const std::string& path)

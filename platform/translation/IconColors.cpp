@@ -2,7 +2,7 @@
 
 #include <Bitmap.h>
 
-#include "../../tools/toolbar-pictures/ColorMap8.h"
+#include "ColorMap8.h"
 
 namespace icon_colors {
 

@@ -5,8 +5,8 @@
 class BBitmap;
 
 // Square icons as one byte per pixel, indices into the colour map the icons are drawn with
-// (defined once, beside the drawing tool). The platform decodes icon resources from this form
-// and keeps file icons in it: 1024 bytes for a large icon fit any file system's attributes.
+// (ColorMap8.h, which the drawing tool uses too). The platform decodes icon resources from this
+// form and keeps file icons in it: 1024 bytes for a large icon fit any file system's attributes.
 namespace icon_colors {
 
 // Fills a B_RGB32 bitmap of side × side pixels; the transparent index becomes alpha 0.

@@ -15,7 +15,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "../../tools/toolbar-pictures/ColorMap8.h"
+#include <ColorMap8.h>
 
 namespace {
 

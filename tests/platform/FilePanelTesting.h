@@ -26,6 +26,7 @@
 
 #include "StorageTestFolders.h"
 #include "Watchdog.h"
+#include "server/ServerConnection.h"
 #include "server/ServerProbe.h"
 #include "testing/TestDriver.h"
 
@@ -165,7 +166,7 @@ protected:
 		BackendEvent event;
 		event.kind = BackendEvent::Input;
 		event.input.kind = ServerInputKind::PointerPressed;
-		event.input.point = ToBackend(point);
+		event.input.point = ToBackend(ToServer(point));
 		event.input.button = event.input.buttons = B_PRIMARY_MOUSE_BUTTON;
 		event.input.modifiers = modifiers;
 		event.input.clicks = clicks;

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../tools/toolbar-pictures/ColorMap8.h"
 #include "StorageTestFolders.h"
+#include <ColorMap8.h>
 
 using storage_test::ScratchFolder;
 

@@ -104,7 +104,7 @@ TEST(ServerBoundary, OnlyTheRegistryNamesABackend)
 
 TEST(ServerBoundary, ABackendSpeaksItsOwnVocabulary)
 {
-	// The server's headers a backend may see; everything else of the server speaks the kits'.
+	// The server's headers a backend may see; the rest is the server's inside.
 	const std::set<std::string> backendSide = {"server/ServerBackend.h", "server/BackendTypes.h"};
 	const std::set<std::string> kitHeaders = KitHeaders();
 	std::vector<Include> upward;
@@ -120,6 +120,21 @@ TEST(ServerBoundary, ABackendSpeaksItsOwnVocabulary)
 		}
 	}
 	EXPECT_TRUE(upward.empty()) << "backend files reaching into the kits:\n" << Describe(upward);
+}
+
+TEST(ServerBoundary, TheServerSpeaksItsOwnTypes)
+{
+	// The connection is the kits' side and converts; the rest of the server knows no kit.
+	const std::set<std::string> kitHeaders = KitHeaders();
+	std::vector<Include> kits;
+	for (const Include& include : IncludesUnder("server")) {
+		bool connection = include.file.rfind("server/ServerConnection.", 0) == 0;
+		bool backend = include.file.rfind("server/backend/", 0) == 0;
+		if (!connection && !backend && kitHeaders.count(include.name) != 0 &&
+		    include.name != "SupportDefs.h")
+			kits.push_back(include);
+	}
+	EXPECT_TRUE(kits.empty()) << "server files including the kits' headers:\n" << Describe(kits);
 }
 
 TEST(ServerBoundary, UsingAWindowOrAViewBringsNoPainterAlong)
@@ -158,6 +173,17 @@ TEST(ServerBoundary, OnlyTheTestDriverReachesTheProbe)
 		}
 	}
 	EXPECT_TRUE(probing.empty()) << "production files including the probe:\n" << Describe(probing);
+}
+
+TEST(ServerBoundary, ThePlatformReachesNothingOutsideIt)
+{
+	// What the platform shares with the build's tools lives in the platform, and they use it.
+	std::vector<Include> outside;
+	for (const Include& include : IncludesUnder(".")) {
+		if (include.name.find("../") != std::string::npos)
+			outside.push_back(include);
+	}
+	EXPECT_TRUE(outside.empty()) << "platform files reaching outside it:\n" << Describe(outside);
 }
 
 TEST(ServerBoundary, TheServerIncludesNoTestDriver)

@@ -1,7 +1,5 @@
 // The display server's hit test: which window is under a screen point, through the stacking
 // order, the layers, hidden and minimised windows, the drawn border and the last pixel's edge.
-#include <InterfaceDefs.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,8 +14,8 @@ struct Desk {
 	std::vector<std::unique_ptr<ServerWindow>> windows;
 	WindowStack stack;
 
-	ServerWindow* Open(BRect frame, uint32 feel = B_NORMAL_WINDOW_FEEL,
-	                   uint32 look = B_TITLED_WINDOW_LOOK)
+	ServerWindow* Open(ServerRect frame, uint32 feel = kServerNormalFeel,
+	                   uint32 look = kServerTitledLook)
 	{
 		ServerWindowSettings settings;
 		settings.frame = frame;
@@ -31,7 +29,7 @@ struct Desk {
 		stack.Raise(window);
 		return window;
 	}
-	server_window_id At(BPoint point) const
+	server_window_id At(ServerPoint point) const
 	{
 		ServerWindow* found = stack.WindowAt(point);
 		return found != nullptr ? found->Id() : 0;
@@ -41,32 +39,32 @@ struct Desk {
 TEST(ServerHitTest, ThePointBelongsToTheFrontMostVisibleWindowThatCoversIt)
 {
 	Desk desk;
-	ServerWindow* back = desk.Open(BRect(100, 100, 299, 299));
-	ServerWindow* front = desk.Open(BRect(200, 200, 399, 399));
+	ServerWindow* back = desk.Open(ServerRect(100, 100, 299, 299));
+	ServerWindow* front = desk.Open(ServerRect(200, 200, 399, 399));
 	ServerWindow* bordered =
-	    desk.Open(BRect(600, 100, 699, 199), B_NORMAL_WINDOW_FEEL, B_BORDERED_WINDOW_LOOK);
+	    desk.Open(ServerRect(600, 100, 699, 199), kServerNormalFeel, kServerBorderedLook);
 	struct Case {
-		BPoint point;
+		ServerPoint point;
 		server_window_id expected;
 	};
 	const Case cases[] = {
-	    {BPoint(150, 150), back->Id()},
-	    {BPoint(250, 250), front->Id()}, // the overlap is the front window's
-	    {BPoint(100, 100), back->Id()},  // edges are inclusive
-	    {BPoint(299, 120), back->Id()},
+	    {ServerPoint(150, 150), back->Id()},
+	    {ServerPoint(250, 250), front->Id()}, // the overlap is the front window's
+	    {ServerPoint(100, 100), back->Id()},  // edges are inclusive
+	    {ServerPoint(299, 120), back->Id()},
 	    // Points between pixels, as a scaled display reports them: the last pixel's far half is
 	    // still the window's, the next pixel is not.
-	    {BPoint(299.5f, 120), back->Id()},
-	    {BPoint(120, 299.75f), back->Id()},
-	    {BPoint(300, 120), 0},
-	    {BPoint(99.5f, 120), 0},
-	    {BPoint(399.5f, 399.5f), front->Id()},
-	    {BPoint(400, 399), 0},
+	    {ServerPoint(299.5f, 120), back->Id()},
+	    {ServerPoint(120, 299.75f), back->Id()},
+	    {ServerPoint(300, 120), 0},
+	    {ServerPoint(99.5f, 120), 0},
+	    {ServerPoint(399.5f, 399.5f), front->Id()},
+	    {ServerPoint(400, 399), 0},
 	    // The drawn border is part of the window around its content.
-	    {BPoint(599, 150), bordered->Id()},
-	    {BPoint(700.5f, 150), bordered->Id()},
-	    {BPoint(598, 150), 0},
-	    {BPoint(10, 10), 0},
+	    {ServerPoint(599, 150), bordered->Id()},
+	    {ServerPoint(700.5f, 150), bordered->Id()},
+	    {ServerPoint(598, 150), 0},
+	    {ServerPoint(10, 10), 0},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(desk.At(c.point), c.expected) << c.point.x << ", " << c.point.y;
@@ -75,11 +73,11 @@ TEST(ServerHitTest, ThePointBelongsToTheFrontMostVisibleWindowThatCoversIt)
 TEST(ServerHitTest, RaisingLayersAndHidingDecideWhoIsUnderThePointer)
 {
 	Desk desk;
-	ServerWindow* normal = desk.Open(BRect(0, 0, 199, 199));
-	ServerWindow* floating = desk.Open(BRect(50, 50, 249, 249), B_FLOATING_APP_WINDOW_FEEL);
-	ServerWindow* modal = desk.Open(BRect(100, 100, 299, 299), B_MODAL_APP_WINDOW_FEEL);
-	ServerWindow* later = desk.Open(BRect(0, 0, 399, 399));
-	const BPoint everywhere(150, 150);
+	ServerWindow* normal = desk.Open(ServerRect(0, 0, 199, 199));
+	ServerWindow* floating = desk.Open(ServerRect(50, 50, 249, 249), kServerFloatingAppFeel);
+	ServerWindow* modal = desk.Open(ServerRect(100, 100, 299, 299), kServerModalAppFeel);
+	ServerWindow* later = desk.Open(ServerRect(0, 0, 399, 399));
+	const ServerPoint everywhere(150, 150);
 	// A normal window raised last stays below the floating and the modal ones.
 	EXPECT_EQ(desk.At(everywhere), modal->Id());
 	modal->shown = false;
@@ -88,7 +86,7 @@ TEST(ServerHitTest, RaisingLayersAndHidingDecideWhoIsUnderThePointer)
 	EXPECT_EQ(desk.At(everywhere), later->Id());
 	desk.stack.Raise(normal);
 	EXPECT_EQ(desk.At(everywhere), normal->Id());
-	EXPECT_EQ(desk.At(BPoint(300, 300)), later->Id());
+	EXPECT_EQ(desk.At(ServerPoint(300, 300)), later->Id());
 	desk.stack.Remove(normal);
 	EXPECT_EQ(desk.At(everywhere), later->Id());
 }

@@ -1,8 +1,6 @@
 // The display server below the window classes: stacking, activation, modality, capture, the
 // program's own frame changes, drag and drop and the files other programs drop, driven through
 // the server's input path.
-#include <InterfaceDefs.h>
-
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -56,34 +54,35 @@ protected:
 	}
 	void TearDown() override { DisplayServer::Stop(); }
 
-	server_window_id Open(RecordingClient& client, BRect frame, uint32 feel = B_NORMAL_WINDOW_FEEL,
-	                      uint32 flags = B_WILL_ACCEPT_FIRST_CLICK)
+	server_window_id Open(RecordingClient& client, ServerRect frame,
+	                      uint32 feel = kServerNormalFeel,
+	                      uint32 flags = kServerWillAcceptFirstClick)
 	{
 		ServerWindowSettings settings;
 		settings.title = "window";
 		settings.frame = frame;
-		settings.look = B_TITLED_WINDOW_LOOK;
+		settings.look = kServerTitledLook;
 		settings.feel = feel;
 		settings.flags = flags;
 		server_window_id id = server->AddWindow(&client, settings);
 		server->ShowWindow(id, true);
 		return id;
 	}
-	void Pointer(ServerInputKind kind, BPoint where, uint32 buttons)
+	void Pointer(ServerInputKind kind, ServerPoint where, uint32 buttons)
 	{
 		BackendEvent event;
 		event.kind = BackendEvent::Input;
 		event.input.kind = kind;
 		event.input.point = ToBackend(where);
 		event.input.buttons = buttons;
-		event.input.button = B_PRIMARY_MOUSE_BUTTON;
+		event.input.button = kBackendPrimaryButton;
 		probe->Inject(event);
 		Settle();
 	}
-	void Click(BPoint where)
+	void Click(ServerPoint where)
 	{
 		Pointer(ServerInputKind::PointerMoved, where, 0);
-		Pointer(ServerInputKind::PointerPressed, where, B_PRIMARY_MOUSE_BUTTON);
+		Pointer(ServerInputKind::PointerPressed, where, kBackendPrimaryButton);
 		Pointer(ServerInputKind::PointerReleased, where, 0);
 	}
 	void Key(const char* bytes)
@@ -107,37 +106,37 @@ protected:
 
 TEST_F(ServerRouting, ShowingActivatesAndAClickRaisesTheWindowUnderThePointer)
 {
-	server_window_id a = Open(first, BRect(100, 100, 299, 299));
-	server_window_id b = Open(second, BRect(200, 200, 399, 399));
+	server_window_id a = Open(first, ServerRect(100, 100, 299, 299));
+	server_window_id b = Open(second, ServerRect(200, 200, 399, 399));
 	EXPECT_TRUE(server->IsActive(b));
 	EXPECT_TRUE(server->IsFront(b));
 	EXPECT_EQ(server->FrontToBack(), (std::vector<server_window_id>{b, a}));
 
-	Click(BPoint(250, 250)); // the overlap belongs to the front window
+	Click(ServerPoint(250, 250)); // the overlap belongs to the front window
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 0u);
 	ASSERT_EQ(second.Events(ServerEventKind::MouseDown).size(), 1u);
-	EXPECT_EQ(second.Events(ServerEventKind::MouseDown)[0].where, BPoint(50, 50));
+	EXPECT_EQ(second.Events(ServerEventKind::MouseDown)[0].where, ServerPoint(50, 50));
 
-	Click(BPoint(120, 130));
+	Click(ServerPoint(120, 130));
 	EXPECT_TRUE(server->IsActive(a));
 	EXPECT_TRUE(server->IsFront(a));
 	ASSERT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
-	EXPECT_EQ(first.Events(ServerEventKind::MouseDown)[0].where, BPoint(20, 30));
-	EXPECT_EQ(first.Events(ServerEventKind::MouseDown)[0].screenPoint, BPoint(120, 130));
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown)[0].where, ServerPoint(20, 30));
+	EXPECT_EQ(first.Events(ServerEventKind::MouseDown)[0].screenPoint, ServerPoint(120, 130));
 	ASSERT_FALSE(second.Events(ServerEventKind::Activated).empty());
 	EXPECT_FALSE(second.Events(ServerEventKind::Activated).back().active);
 }
 
 TEST_F(ServerRouting, TheFirstClickOnAnInactiveWindowOnlyActivatesItUnlessItAcceptsIt)
 {
-	Open(first, BRect(0, 0, 99, 99), B_NORMAL_WINDOW_FEEL, 0);
-	server_window_id b = Open(second, BRect(500, 0, 599, 99));
-	Click(BPoint(10, 10));
+	Open(first, ServerRect(0, 0, 99, 99), kServerNormalFeel, 0);
+	server_window_id b = Open(second, ServerRect(500, 0, 599, 99));
+	Click(ServerPoint(10, 10));
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 0u);
 	EXPECT_EQ(first.Events(ServerEventKind::MouseUp).size(), 0u);
-	Click(BPoint(10, 10));
+	Click(ServerPoint(10, 10));
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
-	Click(BPoint(510, 10)); // this one accepts its first click
+	Click(ServerPoint(510, 10)); // this one accepts its first click
 	EXPECT_TRUE(server->IsActive(b));
 	EXPECT_EQ(second.Events(ServerEventKind::MouseDown).size(), 1u);
 }
@@ -145,12 +144,12 @@ TEST_F(ServerRouting, TheFirstClickOnAnInactiveWindowOnlyActivatesItUnlessItAcce
 TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
 {
 	RecordingClient modalClient;
-	server_window_id a = Open(first, BRect(0, 0, 399, 399));
-	server_window_id modal = Open(modalClient, BRect(500, 500, 599, 599), B_MODAL_APP_WINDOW_FEEL);
-	Open(second, BRect(600, 0, 699, 99)); // a normal window shown later still stays below
+	server_window_id a = Open(first, ServerRect(0, 0, 399, 399));
+	server_window_id modal = Open(modalClient, ServerRect(500, 500, 599, 599), kServerModalAppFeel);
+	Open(second, ServerRect(600, 0, 699, 99)); // a normal window shown later still stays below
 
 	EXPECT_EQ(server->FrontToBack().front(), modal);
-	Click(BPoint(10, 10));
+	Click(ServerPoint(10, 10));
 	Key("x");
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 0u);
 	EXPECT_EQ(first.Events(ServerEventKind::KeyDown).size(), 0u);
@@ -166,7 +165,7 @@ TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
 	EXPECT_TRUE(first.Events(ServerEventKind::QuitRequested).empty());
 
 	server->ShowWindow(modal, false);
-	Click(BPoint(10, 10));
+	Click(ServerPoint(10, 10));
 	EXPECT_EQ(first.Events(ServerEventKind::MouseDown).size(), 1u);
 	EXPECT_TRUE(server->IsActive(a));
 	probe->Inject(close);
@@ -176,22 +175,22 @@ TEST_F(ServerRouting, AModalWindowBlocksTheOthersAndStaysInFront)
 
 TEST_F(ServerRouting, ThePressingWindowKeepsThePointerUntilRelease)
 {
-	Open(first, BRect(0, 0, 99, 99));
-	Open(second, BRect(200, 0, 299, 99));
-	Pointer(ServerInputKind::PointerMoved, BPoint(10, 10), 0);
-	Pointer(ServerInputKind::PointerPressed, BPoint(10, 10), B_PRIMARY_MOUSE_BUTTON);
-	Pointer(ServerInputKind::PointerMoved, BPoint(250, 50), B_PRIMARY_MOUSE_BUTTON);
-	Pointer(ServerInputKind::PointerReleased, BPoint(250, 50), 0);
+	Open(first, ServerRect(0, 0, 99, 99));
+	Open(second, ServerRect(200, 0, 299, 99));
+	Pointer(ServerInputKind::PointerMoved, ServerPoint(10, 10), 0);
+	Pointer(ServerInputKind::PointerPressed, ServerPoint(10, 10), kBackendPrimaryButton);
+	Pointer(ServerInputKind::PointerMoved, ServerPoint(250, 50), kBackendPrimaryButton);
+	Pointer(ServerInputKind::PointerReleased, ServerPoint(250, 50), 0);
 	ASSERT_EQ(first.Events(ServerEventKind::MouseUp).size(), 1u);
-	EXPECT_EQ(first.Events(ServerEventKind::MouseUp)[0].where, BPoint(250, 50));
+	EXPECT_EQ(first.Events(ServerEventKind::MouseUp)[0].where, ServerPoint(250, 50));
 	EXPECT_EQ(second.Events(ServerEventKind::MouseDown).size(), 0u);
 	EXPECT_EQ(second.Events(ServerEventKind::MouseUp).size(), 0u);
 	EXPECT_EQ(second.Events(ServerEventKind::MouseMoved).size(), 0u);
 
 	// Without a button held, moving across tells the left window once that the pointer is gone.
 	first.Clear();
-	Pointer(ServerInputKind::PointerMoved, BPoint(260, 60), 0);
-	Pointer(ServerInputKind::PointerMoved, BPoint(261, 60), 0);
+	Pointer(ServerInputKind::PointerMoved, ServerPoint(260, 60), 0);
+	Pointer(ServerInputKind::PointerMoved, ServerPoint(261, 60), 0);
 	EXPECT_EQ(second.Events(ServerEventKind::MouseMoved).size(), 2u);
 	ASSERT_EQ(first.Events(ServerEventKind::MouseMoved).size(), 1u);
 	EXPECT_FALSE(first.Events(ServerEventKind::MouseMoved)[0].pointerInside);
@@ -199,8 +198,8 @@ TEST_F(ServerRouting, ThePressingWindowKeepsThePointerUntilRelease)
 
 TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot)
 {
-	server_window_id a = Open(first, BRect(10, 10, 109, 109));
-	server->MoveWindow(a, BPoint(50, 60));
+	server_window_id a = Open(first, ServerRect(10, 10, 109, 109));
+	server->MoveWindow(a, ServerPoint(50, 60));
 	server->ResizeWindow(a, 199, 149);
 	BackendEvent echo;
 	echo.window = a;
@@ -213,10 +212,10 @@ TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot
 	probe->Inject(echo);
 	Settle();
 	ASSERT_EQ(first.Events(ServerEventKind::Moved).size(), 1u);
-	EXPECT_EQ(first.Events(ServerEventKind::Moved)[0].origin, BPoint(50, 60));
+	EXPECT_EQ(first.Events(ServerEventKind::Moved)[0].origin, ServerPoint(50, 60));
 	ASSERT_EQ(first.Events(ServerEventKind::Resized).size(), 1u);
 	EXPECT_EQ(first.Events(ServerEventKind::Resized)[0].width, 199);
-	EXPECT_EQ(server->Frame(a), BRect(50, 60, 249, 209));
+	EXPECT_EQ(server->Frame(a), ServerRect(50, 60, 249, 209));
 
 	// A move by the user is news, and is reported too.
 	echo.kind = BackendEvent::Moved;
@@ -224,12 +223,12 @@ TEST_F(ServerRouting, TheProgramsOwnFrameChangesAreReportedOnceAndTheirEchoIsNot
 	probe->Inject(echo);
 	Settle();
 	ASSERT_EQ(first.Events(ServerEventKind::Moved).size(), 2u);
-	EXPECT_EQ(server->Frame(a).LeftTop(), BPoint(70, 80));
+	EXPECT_EQ(server->Frame(a).LeftTop(), ServerPoint(70, 80));
 }
 
 TEST_F(ServerRouting, WindowGesturesBecomeRequestsToTheWindow)
 {
-	server_window_id a = Open(first, BRect(10, 10, 109, 109));
+	server_window_id a = Open(first, ServerRect(10, 10, 109, 109));
 	for (BackendEvent::Kind kind :
 	     {BackendEvent::CloseRequested, BackendEvent::Minimized, BackendEvent::Zoomed}) {
 		BackendEvent gesture;
@@ -247,7 +246,7 @@ TEST_F(ServerRouting, WindowGesturesBecomeRequestsToTheWindow)
 TEST_F(ServerRouting, AFileOfAnotherProgramIsDroppedOnItsWindowUnlessAModalOneBlocksIt)
 {
 	RecordingClient modalClient;
-	server_window_id a = Open(first, BRect(0, 0, 399, 399));
+	server_window_id a = Open(first, ServerRect(0, 0, 399, 399));
 	BackendEvent drop;
 	drop.kind = BackendEvent::FileDropped;
 	drop.window = a;
@@ -257,7 +256,7 @@ TEST_F(ServerRouting, AFileOfAnotherProgramIsDroppedOnItsWindowUnlessAModalOneBl
 	ASSERT_EQ(first.Events(ServerEventKind::FileDropped).size(), 1u);
 	EXPECT_EQ(first.Events(ServerEventKind::FileDropped)[0].file, "/home/user/matrix.csv");
 
-	server_window_id modal = Open(modalClient, BRect(500, 500, 599, 599), B_MODAL_APP_WINDOW_FEEL);
+	server_window_id modal = Open(modalClient, ServerRect(500, 500, 599, 599), kServerModalAppFeel);
 	probe->Inject(drop);
 	Settle();
 	EXPECT_EQ(first.Events(ServerEventKind::FileDropped).size(), 1u);
@@ -269,15 +268,15 @@ TEST_F(ServerRouting, AFileOfAnotherProgramIsDroppedOnItsWindowUnlessAModalOneBl
 
 TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
 {
-	server_window_id a = Open(first, BRect(0, 0, 199, 199));
-	server_window_id b = Open(second, BRect(300, 0, 499, 199));
+	server_window_id a = Open(first, ServerRect(0, 0, 199, 199));
+	server_window_id b = Open(second, ServerRect(300, 0, 499, 199));
 	std::vector<uint32> white(200 * 200, 0xffffffff);
-	server->Present(b, white.data(), 200, 200, 200, BRect(0, 0, 199, 199));
-	Pointer(ServerInputKind::PointerMoved, BPoint(20, 20), 0);
-	Pointer(ServerInputKind::PointerPressed, BPoint(20, 20), B_PRIMARY_MOUSE_BUTTON);
+	server->Present(b, white.data(), 200, 200, 200, ServerRect(0, 0, 199, 199));
+	Pointer(ServerInputKind::PointerMoved, ServerPoint(20, 20), 0);
+	Pointer(ServerInputKind::PointerPressed, ServerPoint(20, 20), kBackendPrimaryButton);
 	auto payload = std::make_shared<int>(42);
-	server->StartDrag(a, BRect(10, 10, 49, 29), payload);
-	Pointer(ServerInputKind::PointerMoved, BPoint(350, 50), B_PRIMARY_MOUSE_BUTTON);
+	server->StartDrag(a, ServerRect(10, 10, 49, 29), payload);
+	Pointer(ServerInputKind::PointerMoved, ServerPoint(350, 50), kBackendPrimaryButton);
 	EXPECT_TRUE(probe->IsDragging());
 
 	// The outline's left-top keeps its offset to the pointer: (340, 40) on screen.
@@ -287,13 +286,13 @@ TEST_F(ServerRouting, ADragShowsItsOutlineAndDropsOnTheWindowUnderThePointer)
 	EXPECT_NE(pixels[40 * width + 40], 0xffffffffu);
 	EXPECT_EQ(pixels[45 * width + 45], 0xffffffffu);
 
-	Pointer(ServerInputKind::PointerReleased, BPoint(350, 50), 0);
+	Pointer(ServerInputKind::PointerReleased, ServerPoint(350, 50), 0);
 	EXPECT_FALSE(probe->IsDragging());
 	EXPECT_EQ(first.Events(ServerEventKind::MouseUp).size(), 1u);
 	ASSERT_EQ(second.Events(ServerEventKind::Dropped).size(), 1u);
 	ServerEvent drop = second.Events(ServerEventKind::Dropped)[0];
-	EXPECT_EQ(drop.screenPoint, BPoint(350, 50));
-	EXPECT_EQ(drop.where, BPoint(50, 50));
+	EXPECT_EQ(drop.screenPoint, ServerPoint(350, 50));
+	EXPECT_EQ(drop.where, ServerPoint(50, 50));
 	EXPECT_EQ(*static_cast<const int*>(drop.payload.get()), 42);
 	ASSERT_TRUE(probe->ReadWindowPixels(b, &pixels, &width, &height));
 	EXPECT_EQ(pixels[40 * width + 40], 0xffffffffu); // the outline is gone again
@@ -305,11 +304,11 @@ namespace {
 
 TEST_F(ServerRouting, AWindowGrabbingTheKeyboardGetsTheKeysWithoutBeingActive)
 {
-	server_window_id a = Open(first, BRect(0, 0, 99, 99));
+	server_window_id a = Open(first, ServerRect(0, 0, 99, 99));
 	ServerWindowSettings popup;
-	popup.frame = BRect(10, 10, 59, 89);
-	popup.look = B_NO_BORDER_WINDOW_LOOK;
-	popup.flags = B_AVOID_FOCUS;
+	popup.frame = ServerRect(10, 10, 59, 89);
+	popup.look = kServerNoBorderLook;
+	popup.flags = kServerAvoidFocus;
 	server_window_id menu = server->AddWindow(&second, popup);
 	server->ShowWindow(menu, true);
 	server->SetKeyboardGrab(menu, true);
@@ -334,14 +333,14 @@ TEST_F(ServerRouting, TheFlagsOfAWindowTurnTheMatchingGesturesAway)
 		ServerEventKind refused;
 	};
 	const Case cases[] = {
-	    {B_NOT_CLOSABLE, BackendEvent::CloseRequested, ServerEventKind::QuitRequested},
-	    {B_NOT_MINIMIZABLE, BackendEvent::Minimized, ServerEventKind::Minimize},
-	    {B_NOT_ZOOMABLE, BackendEvent::Zoomed, ServerEventKind::Zoom},
-	    {B_NOT_MOVABLE, BackendEvent::Moved, ServerEventKind::Moved},
+	    {kServerNotClosable, BackendEvent::CloseRequested, ServerEventKind::QuitRequested},
+	    {kServerNotMinimizable, BackendEvent::Minimized, ServerEventKind::Minimize},
+	    {kServerNotZoomable, BackendEvent::Zoomed, ServerEventKind::Zoom},
+	    {kServerNotMovable, BackendEvent::Moved, ServerEventKind::Moved},
 	};
 	for (const Case& c : cases) {
 		RecordingClient client;
-		server_window_id id = Open(client, BRect(10, 10, 109, 109), B_NORMAL_WINDOW_FEEL, c.flag);
+		server_window_id id = Open(client, ServerRect(10, 10, 109, 109), kServerNormalFeel, c.flag);
 		BackendEvent gesture;
 		gesture.kind = c.gesture;
 		gesture.window = id;
@@ -349,14 +348,14 @@ TEST_F(ServerRouting, TheFlagsOfAWindowTurnTheMatchingGesturesAway)
 		probe->Inject(gesture);
 		Settle();
 		EXPECT_TRUE(client.Events(c.refused).empty()) << "flag " << c.flag;
-		EXPECT_EQ(server->Frame(id), BRect(10, 10, 109, 109));
+		EXPECT_EQ(server->Frame(id), ServerRect(10, 10, 109, 109));
 		server->RemoveWindow(id);
 	}
 }
 
 TEST_F(ServerRouting, TheEchoOfTheWindowsOwnMinimizeIsNotAskedAgain)
 {
-	server_window_id a = Open(first, BRect(10, 10, 109, 109));
+	server_window_id a = Open(first, ServerRect(10, 10, 109, 109));
 	server->MinimizeWindow(a, true);
 	BackendEvent echo;
 	echo.kind = BackendEvent::Minimized;
@@ -374,10 +373,10 @@ TEST_F(ServerRouting, AWindowGoneBeforeTheDisplayCameToItNeverReachesTheDisplay)
 	// A slow display: the server thread is still making the first window while the program
 	// opens and closes twenty more.
 	display->HoldWindowCreation(true);
-	server_window_id kept = Open(first, BRect(10, 10, 109, 109));
+	server_window_id kept = Open(first, ServerRect(10, 10, 109, 109));
 	for (int32 i = 0; i < 20; i++) {
 		RecordingClient passing;
-		server_window_id gone = Open(passing, BRect(20, 20, 119, 119));
+		server_window_id gone = Open(passing, ServerRect(20, 20, 119, 119));
 		server->RemoveWindow(gone);
 	}
 	display->HoldWindowCreation(false);
@@ -389,13 +388,13 @@ TEST_F(ServerRouting, AWindowGoneBeforeTheDisplayCameToItNeverReachesTheDisplay)
 TEST_F(ServerRouting, ABoxThatBelongsToAWindowBehindOpensOverThatWindow)
 {
 	RecordingClient boxClient;
-	server_window_id owner = Open(first, BRect(0, 0, 199, 199));
-	server_window_id front = Open(second, BRect(300, 0, 499, 199));
+	server_window_id owner = Open(first, ServerRect(0, 0, 199, 199));
+	server_window_id front = Open(second, ServerRect(300, 0, 499, 199));
 	ServerWindowSettings settings;
 	settings.title = "box";
-	settings.frame = BRect(100, 300, 299, 399);
-	settings.look = B_MODAL_WINDOW_LOOK;
-	settings.feel = B_MODAL_APP_WINDOW_FEEL;
+	settings.frame = ServerRect(100, 300, 299, 399);
+	settings.look = kServerModalLook;
+	settings.feel = kServerModalAppFeel;
 	server_window_id box = server->AddWindow(&boxClient, settings);
 	server->SetOwner(box, owner);
 	server->ShowWindow(box, true);

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../tools/toolbar-pictures/ColorMap8.h"
 #include "StorageTestFolders.h"
+#include <ColorMap8.h>
 
 namespace {
 

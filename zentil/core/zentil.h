@@ -5,7 +5,10 @@
 
 class BBitmap;
 
-// The framework's free-standing utilities; the class serves as a namespace.
+// The framework's free-standing utilities; the class serves as a namespace. Its parts:
+// zentilBoxes.cpp holds the message boxes and the file error box; zentilText.cpp the number
+// texts, the millisecond sleep and the file error text; zentilResources.cpp the bitmaps from the
+// resources and from image files.
 class zentil {
 public:
 	// Modal message boxes; each returns the index of the pressed button, counted from 0.

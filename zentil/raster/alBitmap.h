@@ -1,5 +1,12 @@
 #pragma once
 
+// alBitmap's parts: alBitmap.cpp holds the pixels, colours, alpha, anti-aliasing and clearing;
+// alBitmapShapes.cpp lines, rectangles, triangles, circles and ellipses; alBitmapPolygons.cpp
+// point lists, polylines, fills and curves; alBitmapCompositing.cpp painting other images and
+// platform bitmaps in, tiling, and platform bitmaps made from the image; alBitmapRegions.cpp
+// copying and cutting a region; alBitmapTransforms.cpp turning, scaling, cropping and the change
+// history; alBitmapFile.cpp the file form.
+
 #include <Point.h>
 #include <Rect.h>
 #include <SupportDefs.h>

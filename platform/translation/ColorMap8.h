@@ -5,7 +5,8 @@
 
 // The 8-bit colour map of our file icons: a 6 × 6 × 6 colour cube (indices 0 … 215, red slowest),
 // a ramp of 39 greys (216 … 254) and the transparent index 255. It is defined here once so that
-// the icon drawer and the platform that shows the icons cannot disagree about an index.
+// the icon drawer (tools/toolbar-pictures) and the platform that shows the icons cannot disagree
+// about an index.
 class ColorMap8 {
 public:
 	struct Color {
