@@ -42,6 +42,9 @@ MatrixCalculation::MatrixCalculation(std::unique_ptr<CalculationClaim> claimX, M
 MatrixCalculation::~MatrixCalculation()
 {
 	End();
+	// Its exact value holds itself while its thread runs: nothing is left to want it now.
+	if (reference)
+		reference->Stop();
 }
 
 void MatrixCalculation::Connect(const CalculationLinks& linksX)

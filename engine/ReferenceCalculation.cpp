@@ -36,14 +36,19 @@ ReferenceLimits ReferenceCalculation::LimitsWithin(std::size_t share, std::size_
 
 bool ReferenceCalculation::Start()
 {
+	std::shared_ptr<ReferenceCalculation> self = weak_from_this().lock();
 	try {
-		thread = std::thread([this] {
+		std::thread started([this, self] {
 			pthread_setname_np(pthread_self(), "exact value");
 			// Only processor time that nothing else wants: the expansion never waits for it.
 			sched_param idle{};
 			pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
 			Run();
 		});
+		if (self)
+			started.detach();
+		else
+			thread = std::move(started);
 	} catch (const std::system_error&) {
 		return false;
 	}

@@ -11,15 +11,16 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-class ReferenceCalculation {
+class ReferenceCalculation : public std::enable_shared_from_this<ReferenceCalculation> {
 public:
 	// Copies the matrix: the caller may change or free it at once.
 	ReferenceCalculation(const float* matrix, int n, float koeffizient, ReferenceLimits limits);
-	// Stops the thread and waits for it.
+	// Stops the thread, and waits for it where the thread does not hold the calculation itself.
 	~ReferenceCalculation();
 	ReferenceCalculation(const ReferenceCalculation&) = delete;
 	ReferenceCalculation& operator=(const ReferenceCalculation&) = delete;
@@ -31,7 +32,10 @@ public:
 	// The limits of a reference beside an expansion with this budget.
 	static ReferenceLimits LimitsWithin(std::size_t share, std::size_t budget);
 
-	// Starts the thread; false, with nothing started, when no thread can be had.
+	// Starts the thread; false, with nothing started, when no thread can be had. Owned by a
+	// shared pointer, the calculation is held by its own thread until that ends, so whoever lets
+	// go of it last never waits for a step, and no thread is left unjoined when a program ends
+	// while an owner of it is still on its way out; the owners stop it when they are done.
 	bool Start();
 	// Computes on the calling thread instead; returns when done.
 	void RunHere();
