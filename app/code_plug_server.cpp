@@ -306,10 +306,10 @@ void StartCalculation(KivrelWin* win)
 // The exact value of the calculation that this notice ends, while its grid still holds it.
 std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* notice)
 {
-	void* calculation = nullptr;
-	notice->FindPointer("calculation", &calculation);
+	uint64 calculation = 0;
+	notice->FindUInt64("calculation", &calculation);
 	std::shared_ptr<MatrixCalculation> running = window->mxCon->RunningCalculation();
-	if (!running || running.get() != calculation)
+	if (!running || running->Id() != calculation)
 		return nullptr;
 	return running->Reference();
 }
@@ -330,10 +330,10 @@ void CalculationDone(BMessage* message)
 			done->TCBb6->SetEnabled(true);
 			// The grid shows the rows as the calculation left them.
 			done->mxCon->Invalidate();
-			bool complete = false;
+			// The grid takes its result from the notice; a notice of a calculation it has
+			// abandoned since leaves it, and shows nothing.
 			float result = 0;
-			message->FindBool("complete", &complete);
-			if (complete && message->FindFloat("result", &result) == B_OK)
+			if (done->mxCon->CalculationEnded(message) && done->mxCon->CompleteResult(&result))
 				ResultBox::Show(result, ReferenceOf(done, message));
 		}
 	}

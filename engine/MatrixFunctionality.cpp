@@ -11,6 +11,7 @@
 
 #include <Application.h>
 #include <KivrelDefs.h>
+#include <Message.h>
 #include <OS.h>
 #include <StatusBar.h>
 #include <alLooper.h>
@@ -19,8 +20,6 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-std::mutex MatrixControl::ResultLock;
 
 MatrixControl::~MatrixControl()
 {
@@ -213,7 +212,8 @@ std::shared_ptr<MatrixCalculation> MatrixControl::BeginCalculation(uint32 cpus)
 	settings.memoryBudget = budget - share;
 	auto job =
 	    std::make_shared<ExpansionJob>(float_matrix, matrix_dimension, Koeffizient, settings);
-	calculation = std::make_shared<MatrixCalculation>(std::move(claim), this, std::move(job));
+	calculation = std::make_shared<MatrixCalculation>(std::move(claim), std::move(job));
+	lastCalculation = calculation->Id();
 	auto reference =
 	    std::make_shared<ReferenceCalculation>(float_matrix, matrix_dimension, Koeffizient,
 	                                           ReferenceCalculation::LimitsWithin(share, budget));
@@ -233,9 +233,29 @@ void MatrixControl::AbandonCalculation()
 	running->WaitForWorkers();
 }
 
+bool MatrixControl::CalculationEnded(const BMessage* done)
+{
+	uint64 id = 0;
+	if (done == nullptr || done->what != CONST_EXECDone ||
+	    done->FindUInt64("calculation", &id) != B_OK || id == 0 || id != lastCalculation)
+		return false;
+	bool complete = false;
+	float value = 0;
+	int32 planned = 0;
+	int32 answered = 0;
+	done->FindBool("complete", &complete);
+	done->FindInt32("loaded_threads", &planned);
+	done->FindInt32("answers", &answered);
+	complete = complete && done->FindFloat("result", &value) == B_OK;
+	loaded_threads = planned;
+	// An end without the value never reads as complete, however many workers had answered.
+	answers = complete ? answered : std::min(answered, std::max(planned - 1, 0));
+	MatrixResult = complete ? value : 0;
+	return true;
+}
+
 bool MatrixControl::CompleteResult(float* result) const
 {
-	std::lock_guard<std::mutex> guard(ResultLock);
 	// With no worker planned, nothing was calculated: a window closed before the workers started.
 	if (loaded_threads == 0 || answers != loaded_threads)
 		return false;
@@ -245,7 +265,6 @@ bool MatrixControl::CompleteResult(float* result) const
 
 void MatrixControl::ResetResult()
 {
-	std::lock_guard<std::mutex> guard(ResultLock);
 	loaded_threads = 0;
 	answers = 0;
 	MatrixResult = 0;

@@ -16,7 +16,6 @@
 #include "MatrixHistory.h"
 
 #include <memory>
-#include <mutex>
 
 class MatrixCalculation;
 class alNormalWindow;
@@ -95,7 +94,12 @@ public:
 	// The calculation begun on this grid that it has not yet abandoned, or null.
 	std::shared_ptr<MatrixCalculation> RunningCalculation() const { return calculation; }
 
-	// True when the last calculation of this grid completed; its value then goes to result.
+	// The done message of a calculation: when it names the last calculation begun on this grid
+	// (abandoned since or not), the grid takes its result fields from it and true is returned.
+	// On the grid's own thread.
+	bool CalculationEnded(const BMessage* done);
+	// True when the last calculation of this grid that has reported completed; its value then
+	// goes to result.
 	bool CompleteResult(float* result) const;
 
 	float* float_matrix;
@@ -108,16 +112,12 @@ public:
 	bool cursoron;
 	bool DrawfromPulse;
 	bool CursorOnKoeff;
-	// Published by the calculation's looper while the grid is attached to it; read and written
-	// only under ResultLock.
+	// Set from the done message of the grid's calculation, on the grid's own thread only.
 	float MatrixResult;
 	int loaded_threads;
 	int answers;
 	bool DataEnterMode;
 	BString* edit;
-
-	// One lock for every grid's result, so the sum and the count always change together.
-	static std::mutex ResultLock;
 
 private:
 	void ResetResult();
@@ -164,6 +164,8 @@ private:
 	};
 
 	std::shared_ptr<MatrixCalculation> calculation;
+	// The id of the last calculation begun on this grid, whose done message sets the result.
+	uint64 lastCalculation = 0;
 	std::unique_ptr<MatrixHistory> history = std::make_unique<MatrixHistory>();
 	int changeDepth = 0;
 	MatrixState changeStart;

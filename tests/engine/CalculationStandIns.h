@@ -34,13 +34,29 @@ struct Seen {
 	std::atomic<int> applicationNotices{0};
 	std::mutex lock;
 	std::vector<Notice> kept;
+	BMessage lastDone;
 
 	Notice Last()
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		return kept.empty() ? Notice{nullptr, false, 0} : kept.back();
 	}
+	// The last notice itself, as a main window hands it to its grid.
+	BMessage LastDone()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return lastDone;
+	}
 };
+
+// A grid without a window hears its calculation's end here, as its window would hand it over;
+// then says whether the grid holds a complete result, and which.
+inline bool TellGrid(MatrixControl& grid, Seen& seen, float* result)
+{
+	BMessage done = seen.LastDone();
+	grid.CalculationEnded(&done);
+	return grid.CompleteResult(result);
+}
 
 class ProgressStandIn : public BLooper {
 public:
@@ -92,6 +108,7 @@ public:
 		{
 			std::lock_guard<std::mutex> guard(seen.lock);
 			seen.kept.push_back(notice);
+			seen.lastDone = *message;
 		}
 		seen.notices++;
 	}

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -100,7 +101,7 @@ TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
 			          static_cast<size_t>(std::min<int>(n, static_cast<int>(cpus))));
 
 			float result = 0;
-			ASSERT_TRUE(grid->CompleteResult(&result));
+			ASSERT_TRUE(engine_test::TellGrid(*grid, seen, &result));
 			EXPECT_EQ(Bits(result), Bits(expected));
 			engine_test::Notice notice = seen.Last();
 			EXPECT_EQ(notice.window, main.looper);
@@ -113,6 +114,76 @@ TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
 		}
 	}
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore; }, 10s));
+}
+
+// The done message is the value's one carrier: a calculation that has ended leaves the grid as
+// it was until the grid reads its notice, and a notice of an earlier calculation sets nothing.
+TEST(CalculatorLooper, TheGridTakesItsResultFromItsOwnNoticeOnly)
+{
+	const std::vector<std::vector<float>> rows = {{1, 3, 2}, {2, 0, 1}, {1, 1, 4}};
+	float expected = LiteralValue(rows, 1);
+	auto grid = MakeGrid(rows);
+	Seen seen;
+	RunningLooper main(seen);
+	Started first = Start(*grid, seen, *main, nullptr, 2);
+	ASSERT_NE(first.calculation, nullptr);
+	ASSERT_TRUE(AllGone(first));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
+	BMessage firstDone = seen.LastDone();
+	float result = 0;
+	EXPECT_FALSE(grid->CompleteResult(&result));
+
+	struct Case {
+		const char* name;
+		std::function<void(BMessage&)> change;
+		bool taken;
+		bool complete;
+	};
+	const Case cases[] = {
+	    {"its own notice", [](BMessage&) {}, true, true},
+	    {"another calculation's",
+	     [](BMessage& done) {
+		     uint64 id = 0;
+		     done.FindUInt64("calculation", &id);
+		     done.ReplaceUInt64("calculation", id + 1);
+	     },
+	     false, false},
+	    {"no calculation named", [](BMessage& done) { done.RemoveName("calculation"); }, false,
+	     false},
+	    {"complete without its value", [](BMessage& done) { done.RemoveName("result"); }, true,
+	     false},
+	    {"not complete", [](BMessage& done) { done.ReplaceBool("complete", false); }, true, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto fresh = MakeGrid(rows);
+		// The grid as it is after the first calculation began on it, before it was told.
+		BMessage done(firstDone);
+		c.change(done);
+		EXPECT_FALSE(fresh->CalculationEnded(&done)) << "a grid on which nothing began";
+		EXPECT_EQ(grid->CalculationEnded(&done), c.taken);
+		if (c.taken) {
+			EXPECT_EQ(grid->CompleteResult(&result), c.complete);
+			EXPECT_EQ(grid->loaded_threads, 2);
+		}
+	}
+	ASSERT_TRUE(grid->CalculationEnded(&firstDone));
+	ASSERT_TRUE(grid->CompleteResult(&result));
+	EXPECT_EQ(Bits(result), Bits(expected));
+	EXPECT_EQ(Bits(grid->MatrixResult), Bits(expected));
+	EXPECT_EQ(grid->answers, grid->loaded_threads);
+
+	// A later calculation clears the result; the first one's notice, arriving late, sets nothing.
+	Started second = Start(*grid, seen, *main, nullptr, 3);
+	ASSERT_NE(second.calculation, nullptr);
+	EXPECT_FALSE(grid->CompleteResult(&result));
+	EXPECT_FALSE(grid->CalculationEnded(&firstDone));
+	EXPECT_FALSE(grid->CompleteResult(&result));
+	ASSERT_TRUE(AllGone(second));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 2; }));
+	ASSERT_TRUE(engine_test::TellGrid(*grid, seen, &result));
+	EXPECT_EQ(Bits(result), Bits(expected));
+	EXPECT_EQ(grid->loaded_threads, 3);
 }
 
 TEST(CalculatorLooper, TheClaimAloneWritesTheProcessWideNames)
@@ -213,13 +284,15 @@ TEST_F(LongCalculation, ASecondStartWhileOneRunsDoesNothing)
 
 	started.progress.SendMessage(B_QUIT_REQUESTED);
 	ASSERT_TRUE(AllGone(started));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
 	float result = 0;
-	EXPECT_FALSE(grid->CompleteResult(&result));
+	EXPECT_FALSE(engine_test::TellGrid(*grid, seen, &result));
 	// A new calculation may start as soon as the old one has ended.
 	Started next = Start(*other, otherSeen, *main);
 	ASSERT_NE(next.calculation, nullptr);
 	ASSERT_TRUE(AllGone(next));
-	EXPECT_TRUE(other->CompleteResult(&result));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 2; }));
+	EXPECT_TRUE(engine_test::TellGrid(*other, seen, &result));
 	EXPECT_EQ(result, -1.0f);
 }
 
@@ -237,6 +310,7 @@ TEST_F(LongCalculation, ClosingTheProgressWindowBeforeTheWorkersStartStartsNone)
 	BMessenger calculator = StartMatrixCalculator(calculation, links);
 	ASSERT_TRUE(WaitUntil([&] { return !calculator.IsValid() && !oneisrunning; }));
 	EXPECT_TRUE(calculation->WorkerThreads().empty());
+	// It ended before it was connected, so no notice went out: the grid keeps no result.
 	float result = 0;
 	EXPECT_FALSE(grid->CompleteResult(&result));
 	EXPECT_EQ(CountProcessThreads(), threadsBefore + 1); // the main stand-in
@@ -306,7 +380,7 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 		EXPECT_EQ(seen.Last().complete, complete);
 		if (grid) {
 			float shown = 0;
-			EXPECT_EQ(grid->CompleteResult(&shown), complete);
+			EXPECT_EQ(engine_test::TellGrid(*grid, seen, &shown), complete);
 		}
 	}
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore + 1; }, 10s))

@@ -38,6 +38,12 @@ void RecordNotices(BMessage* message, alHandler* thisone)
 	bool complete = false;
 	message->FindPointer("window", &window);
 	message->FindBool("complete", &complete);
+	// As the application's dispatcher does: the grid of the window that reads the notice takes
+	// its result from it.
+	auto* here = dynamic_cast<BWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	if (here != nullptr && here == window)
+		if (auto* grid = dynamic_cast<MatrixControl*>(here->ChildAt(0)))
+			grid->CalculationEnded(message);
 	std::lock_guard<std::mutex> guard(notices.lock);
 	notices.doneWindows.push_back(window);
 	notices.complete.push_back(complete);
