@@ -12,8 +12,6 @@
 #include <Path.h>
 #include <String.h>
 
-#include <KivrelDefs.h>
-
 #include "KivrelAppGlobals.h"
 
 #include <algorithm>

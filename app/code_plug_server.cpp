@@ -16,6 +16,7 @@
 #include "CalculationClaim.h"
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
+#include "KivrelCommandCodes.h"
 #include "KivrelQuestions.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
