@@ -315,28 +315,21 @@ std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* n
 	return running->Reference();
 }
 
-// The notice names its main window and carries the result. A window closed while its
-// calculation ran is gone by now; the application then hears a notice without a window, and
-// only the cursor changes, whichever window the calculation belonged to.
+// The notice goes to its main window by messenger and carries the result. A window closed
+// while its calculation ran is gone by now; the application then hears the notice on its own
+// thread, and only the cursor changes, whichever window the calculation belonged to.
 void CalculationDone(BMessage* message)
 {
-	void* window = nullptr;
-	message->FindPointer("window", &window);
-	// The notice went to its window by messenger, so the window it names is alive exactly when
-	// it is the one whose thread reads the notice; no other window need be looked at.
-	auto* here = dynamic_cast<KivrelWin*>(BLooper::LooperForThread(find_thread(nullptr)));
-	if (window != nullptr && here != nullptr) {
-		KivrelWin* done = static_cast<alNormalWindow*>(here) == window ? here : nullptr;
-		if (done != nullptr) {
-			done->TCBb6->SetEnabled(true);
-			// The grid shows the rows as the calculation left them.
-			done->mxCon->Invalidate();
-			// The grid takes its result from the notice; a notice of a calculation it has
-			// abandoned since leaves it, and shows nothing.
-			float result = 0;
-			if (done->mxCon->CalculationEnded(message) && done->mxCon->CompleteResult(&result))
-				ResultBox::Show(result, ReferenceOf(done, message));
-		}
+	auto* done = dynamic_cast<KivrelWin*>(BLooper::LooperForThread(find_thread(nullptr)));
+	if (done != nullptr) {
+		done->TCBb6->SetEnabled(true);
+		// The grid shows the rows as the calculation left them.
+		done->mxCon->Invalidate();
+		// The grid takes its result from the notice only if it names the grid's own last
+		// calculation: a grid put in its place meanwhile shows nothing.
+		float result = 0;
+		if (done->mxCon->CalculationEnded(message) && done->mxCon->CompleteResult(&result))
+			ResultBox::Show(result, ReferenceOf(done, message));
 	}
 	prog->CursorArrow();
 }

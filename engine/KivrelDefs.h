@@ -12,8 +12,8 @@ class MatrixControl;
 class ShowProgressWin;
 
 // Sent by the calculation at its end to the main window (and, without a window, to the
-// application): the fields "window", "calculation", "complete", "result", "loaded_threads" and
-// "answers" tell whose calculation ended and how far it came.
+// application): the fields "calculation" (its id), "complete", "result", "loaded_threads" and
+// "answers" tell which calculation ended and how far it came.
 const int CONST_EXECDone = 10;
 // Sent by the grid when a row or column bar is dragged, and read by the grid it is dropped on;
 // the dispatcher leaves them alone.

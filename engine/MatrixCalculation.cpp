@@ -185,15 +185,14 @@ void MatrixCalculation::End()
 	claim->Release();
 }
 
-// The notice is the one carrier of the value: it names its main window and its calculation and
-// says how far it came, and the grid sets its own result fields from it. A main window that is
+// The notice is the one carrier of the value: it goes to its main window, names its calculation
+// and says how far it came, and the grid sets its own result fields from it. A main window that is
 // going may take its notice with it; the application then hears a notice of its own and sets the
 // cursor back.
 void MatrixCalculation::Notify(const CalculationLinks& to, const Report& report, bool gridGone,
                                const MatrixCalculation* calculation)
 {
 	BMessage done(CONST_EXECDone);
-	done.AddPointer("window", to.window);
 	done.AddUInt64("calculation", calculation->Id());
 	done.AddBool("complete", report.completed);
 	if (report.completed)

@@ -164,7 +164,6 @@ void MatrixControl::Run(alNormalWindow* win)
 	CalculationLinks links;
 	if (win != nullptr)
 		links.mainWindow = BMessenger(nullptr, win);
-	links.window = win;
 	if (be_app != nullptr)
 		links.application = BMessenger(nullptr, be_app);
 	links.progressWindow = progressMessenger;

@@ -99,10 +99,8 @@ public:
 			seen.applicationNotices++;
 			return;
 		}
-		Notice notice{nullptr, false, 0};
-		void* window = nullptr;
-		message->FindPointer("window", &window);
-		notice.window = window;
+		// The stand-in that read the notice is the window it went to.
+		Notice notice{this, false, 0};
 		message->FindBool("complete", &notice.complete);
 		message->FindFloat("result", &notice.result);
 		{
@@ -134,7 +132,6 @@ inline Started Start(MatrixControl& grid, Seen& seen, NoticeStandIn& main,
 	auto* progress = new ProgressStandIn(seen, calculation);
 	CalculationLinks links;
 	links.mainWindow = BMessenger(nullptr, &main);
-	links.window = &main;
 	if (application != nullptr)
 		links.application = BMessenger(nullptr, application);
 	links.progressWindow = BMessenger(nullptr, progress);
