@@ -362,11 +362,11 @@ void StartPanelIn(BFilePanel* panel, const BMessage* request)
 
 void ShowSavePanel(BMessage* request)
 {
-	void* grid = nullptr;
-	if (SavePanel == nullptr || request->FindPointer("MatrixControl", &grid) != B_OK)
+	uint64 grid = 0;
+	if (SavePanel == nullptr || request->FindUInt64("MatrixControl", &grid) != B_OK)
 		return;
 	BMessage save(kSaveMessage);
-	save.AddPointer("MatrixControl", grid);
+	save.AddUInt64("MatrixControl", grid);
 	save.AddBool(kTypedNameField, true);
 	BMessage then;
 	if (request->FindMessage(kThenField, &then) == B_OK)
@@ -508,7 +508,7 @@ constexpr KivrelCommand kCommands[] = {
 void code_plug_server::SaveWindow(KivrelWin* win, const BMessage* then)
 {
 	BMessage request(kShowSavePanel);
-	request.AddPointer("MatrixControl", win->mxCon);
+	request.AddUInt64("MatrixControl", win->mxCon->Identity());
 	request.AddString(kFolderField, win->FileFolder().c_str());
 	// The file's own name is proposed, so that a save goes back to the file it came from.
 	request.AddString(kNameField, win->FileName().c_str());

@@ -18,8 +18,15 @@
 #include <zentil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
+
+uint64 MatrixControl::NewIdentity()
+{
+	static std::atomic<uint64> last{0};
+	return ++last;
+}
 
 MatrixControl::~MatrixControl()
 {

@@ -76,6 +76,10 @@ public:
 	std::unique_ptr<MatrixHistory> TakeHistory();
 	void ContinueHistory(std::unique_ptr<MatrixHistory> earlier, const MatrixState& before);
 
+	// Unique in the process and never reused, unlike an address: what messages name a grid by
+	// (a save's "MatrixControl", a drag's "matrix_control"), compared, never followed.
+	uint64 Identity() const { return identity; }
+
 	// The bars that move mode draws and drags, in content coordinates.
 	BRect ColumnBar(int column) const;
 	BRect RowBar(int row) const;
@@ -163,6 +167,9 @@ private:
 		MatrixControl* grid;
 	};
 
+	static uint64 NewIdentity();
+
+	const uint64 identity = NewIdentity();
 	std::shared_ptr<MatrixCalculation> calculation;
 	// The id of the last calculation begun on this grid, whose done message sets the result.
 	uint64 lastCalculation = 0;
