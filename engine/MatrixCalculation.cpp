@@ -96,7 +96,6 @@ int MatrixCalculation::StartWorkers()
 			delete block;
 			continue;
 		}
-		threads.push_back(id);
 		started++;
 	}
 	plannedWorkers = job->Workers();
@@ -212,21 +211,6 @@ MatrixCalculation::State MatrixCalculation::CurrentState() const
 	return state;
 }
 
-bool MatrixCalculation::Result(float* result) const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	if (!hasResult)
-		return false;
-	*result = value;
-	return true;
-}
-
-bool MatrixCalculation::HoldsGrid() const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	return !gridDetached;
-}
-
 bool MatrixCalculation::WaitForWorkers(bigtime_t timeout)
 {
 	std::unique_lock<std::mutex> lock(mutex);
@@ -236,18 +220,6 @@ bool MatrixCalculation::WaitForWorkers(bigtime_t timeout)
 		return true;
 	}
 	return workersGone.wait_for(lock, std::chrono::microseconds(timeout), none);
-}
-
-int MatrixCalculation::WorkersRunning() const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	return workersAlive;
-}
-
-std::vector<thread_id> MatrixCalculation::WorkerThreads() const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	return threads;
 }
 
 void MatrixCalculation::Send(const BMessenger& target, BMessage* message)

@@ -21,7 +21,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class BMessage;
 class CalculationClaim;
@@ -63,15 +62,9 @@ public:
 
 	State CurrentState() const;
 	bool HasEnded() const { return CurrentState() == State::Ended; }
-	// The value, once the calculation has completed.
-	bool Result(float* value) const;
-	// Whether the grid it was begun on is still attached.
-	bool HoldsGrid() const;
 
 	// Blocks until no worker is inside the job any more; false if the time ran out first.
 	bool WaitForWorkers(bigtime_t timeout = B_INFINITE_TIMEOUT);
-	int WorkersRunning() const;
-	std::vector<thread_id> WorkerThreads() const;
 
 	// A progress step for the progress window; called on a worker thread.
 	void PostProgressStep(BMessage* step);
@@ -112,7 +105,6 @@ private:
 	bool hasResult = false;
 	int plannedWorkers = 0;
 	int answered = 0;
-	std::vector<thread_id> threads;
 	int workersAlive = 0;
 };
 

@@ -47,6 +47,18 @@ uint32 Bits(float value)
 	return bits;
 }
 
+// The workers alive among the first `count`, found by the names they run under.
+std::vector<thread_id> MatrixThreads(int count)
+{
+	std::vector<thread_id> found;
+	for (int i = 1; i <= count; i++) {
+		thread_id id = find_thread(("matrix thread " + std::to_string(i)).c_str());
+		if (id >= 0)
+			found.push_back(id);
+	}
+	return found;
+}
+
 // The value a calculation must show: one literal root over the reordered matrix.
 float LiteralValue(const std::vector<std::vector<float>>& rows, float koeffizient)
 {
@@ -97,12 +109,11 @@ TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
 			ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
 			EXPECT_EQ(started.calculation->CurrentState(), State::Ended);
 			EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
-			EXPECT_EQ(started.calculation->WorkerThreads().size(),
-			          static_cast<size_t>(std::min<int>(n, static_cast<int>(cpus))));
 
 			float result = 0;
 			ASSERT_TRUE(engine_test::TellGrid(*grid, seen, &result));
 			EXPECT_EQ(Bits(result), Bits(expected));
+			EXPECT_EQ(grid->loaded_threads, std::min<int>(n, static_cast<int>(cpus)));
 			engine_test::Notice notice = seen.Last();
 			EXPECT_EQ(notice.window, main.looper);
 			EXPECT_TRUE(notice.complete);
@@ -257,13 +268,13 @@ TEST_F(LongCalculation, WorkersAreNumberedFromOneAndRunAtLowPriority)
 	RunningLooper main(seen);
 	Started started = Start(*grid, seen, *main, nullptr, 3);
 	ASSERT_NE(started.calculation, nullptr);
-	ASSERT_TRUE(WaitUntil([&] { return started.calculation->WorkerThreads().size() == 3; }));
+	ASSERT_TRUE(WaitUntil([&] { return MatrixThreads(3).size() == 3; }));
 	EXPECT_EQ(started.calculation->CurrentState(), State::Running);
-	std::vector<thread_id> workers = started.calculation->WorkerThreads();
-	for (size_t i = 0; i < workers.size(); i++) {
+	EXPECT_LT(find_thread("matrix thread 0"), 0);
+	EXPECT_LT(find_thread("matrix thread 4"), 0);
+	for (thread_id worker : MatrixThreads(3)) {
 		thread_info info;
-		ASSERT_EQ(get_thread_info(workers[i], &info), B_OK);
-		EXPECT_EQ(std::string(info.name), "matrix thread " + std::to_string(i + 1));
+		ASSERT_EQ(get_thread_info(worker, &info), B_OK);
 		EXPECT_EQ(info.priority, B_LOW_PRIORITY);
 	}
 	started.progress.SendMessage(B_QUIT_REQUESTED);
@@ -309,7 +320,7 @@ TEST_F(LongCalculation, ClosingTheProgressWindowBeforeTheWorkersStartStartsNone)
 	links.mainWindow = BMessenger(nullptr, main.looper);
 	BMessenger calculator = StartMatrixCalculator(calculation, links);
 	ASSERT_TRUE(WaitUntil([&] { return !calculator.IsValid() && !oneisrunning; }));
-	EXPECT_TRUE(calculation->WorkerThreads().empty());
+	EXPECT_TRUE(MatrixThreads(4).empty());
 	// It ended before it was connected, so no notice went out: the grid keeps no result.
 	float result = 0;
 	EXPECT_FALSE(grid->CompleteResult(&result));
@@ -327,12 +338,10 @@ TEST_F(LongCalculation, AGridDestroyedWhileItsWorkersRunIsLeftByAllOfThem)
 	RunningLooper application(seen, true);
 	Started started = Start(*grid, seen, *main, application.looper, 4);
 	ASSERT_NE(started.calculation, nullptr);
-	ASSERT_TRUE(
-	    WaitUntil([&] { return seen.steps > 0 || started.calculation->WorkersRunning() == 4; }));
+	ASSERT_TRUE(WaitUntil([&] { return seen.steps > 0 || MatrixThreads(4).size() == 4; }));
 	EXPECT_EQ(MasterMatrix, grid.get());
 	grid.reset();
-	EXPECT_EQ(started.calculation->WorkersRunning(), 0);
-	EXPECT_FALSE(started.calculation->HoldsGrid());
+	EXPECT_TRUE(started.calculation->WaitForWorkers(0));
 	EXPECT_EQ(started.calculation->CurrentState(), State::Ended);
 	EXPECT_EQ(MasterMatrix, nullptr);
 	EXPECT_FALSE(oneisrunning);
@@ -345,6 +354,7 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 {
 	enum class Ending { ProgressWindowCloses, GridGoes, MatrixChanges };
 	const auto dense = engine_test::DenseSmallIntegers(9);
+	const float literal = LiteralValue(dense, 1);
 	int threadsBefore = CountProcessThreads();
 	std::mt19937 random(11);
 	std::uniform_int_distribution<int> moment(0, 3000);
@@ -374,13 +384,17 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 		ASSERT_TRUE(WaitUntil([&] { return seen.notices == noticesBefore + 1; }));
 		EXPECT_EQ(seen.closes, closesBefore + 1);
 		EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
-		// The notice says what the calculation knows, and a grid still there agrees with both.
-		float result = 0;
-		bool complete = started.calculation->Result(&result);
-		EXPECT_EQ(seen.Last().complete, complete);
+		// A complete notice carries the literal value, and a grid still there agrees with it.
+		engine_test::Notice notice = seen.Last();
+		if (notice.complete) {
+			EXPECT_EQ(Bits(notice.result), Bits(literal));
+		}
 		if (grid) {
 			float shown = 0;
-			EXPECT_EQ(engine_test::TellGrid(*grid, seen, &shown), complete);
+			EXPECT_EQ(engine_test::TellGrid(*grid, seen, &shown), notice.complete);
+			if (notice.complete) {
+				EXPECT_EQ(Bits(shown), Bits(literal));
+			}
 		}
 	}
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore + 1; }, 10s))
