@@ -58,18 +58,6 @@ MatrixState MatrixControl::State() const
 	return state;
 }
 
-void MatrixControl::SetMatrix(int32 n, float coefficient, const float* entries)
-{
-	if (n < 1 || entries == nullptr)
-		return;
-	Change change(this);
-	MatrixState state;
-	state.dimension = n;
-	state.coefficient = coefficient;
-	state.entries.assign(entries, entries + n * n);
-	ApplyState(state);
-}
-
 void MatrixControl::ApplyState(const MatrixState& state)
 {
 	AbandonCalculation();

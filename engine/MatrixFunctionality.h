@@ -58,9 +58,6 @@ public:
 	// changes them by other means than typing calls it, so that no stale text is shown or stored.
 	void ReloadBuffer();
 
-	// The one way to give the grid a whole new matrix of n × n entries (row by row), of this
-	// size or another (a paste, say): one step of the history, which Undo takes back.
-	void SetMatrix(int32 n, float coefficient, const float* entries);
 	MatrixState State() const;
 	// Every change of the matrix (a stored cell or coefficient, an exchange, a mirror, clearing,
 	// a new matrix, a calculation's reordering) is one step; false when there is none to take.

@@ -22,7 +22,6 @@ const Matrix kStart = {{1, 2, 3}, {4, 0, 6}, {7, 8, 9}};
 
 TEST(GridUndo, EveryChangeOfTheMatrixIsOneStepThatUndoAndRedoTakeBackAndGiveAgain)
 {
-	const float larger[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 	struct Case {
 		const char* name;
 		std::function<void(MatrixControl*)> change;
@@ -34,8 +33,6 @@ TEST(GridUndo, EveryChangeOfTheMatrixIsOneStepThatUndoAndRedoTakeBackAndGiveAgai
 	    {"rows exchanged", [](MatrixControl* g) { g->SwitchRows(0, 2); }},
 	    {"columns exchanged", [](MatrixControl* g) { g->SwitchColumns(1, 2); }},
 	    {"a calculation's reordering", [](MatrixControl* g) { g->ReorderRowsByZeros(); }},
-	    {"a new matrix of another size", [&](MatrixControl* g) { g->SetMatrix(4, -2, larger); }},
-	    {"a new matrix of one row", [&](MatrixControl* g) { g->SetMatrix(1, 5, larger); }},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
