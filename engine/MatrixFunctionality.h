@@ -60,11 +60,10 @@ public:
 
 	MatrixState State() const;
 	// Every change of the matrix (a stored cell or coefficient, an exchange, a mirror, clearing,
-	// a new matrix, a calculation's reordering) is one step; false when there is none to take.
+	// a new matrix, a calculation's reordering) is one step; false, with nothing changed, when
+	// there is none to take.
 	bool Undo();
 	bool Redo();
-	bool CanUndo() const { return history->CanUndo(); }
-	bool CanRedo() const { return history->CanRedo(); }
 	// Equal exactly when the grid holds the matrix it held at that revision, as far as its
 	// history tells: an undone change returns to the revision before it.
 	uint64 Revision() const { return history->Revision(); }
