@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "KivrelAppGlobals.h"
+#include "KivrelCommandCodes.h"
 #include "KivrelWin.h"
 #include "alHButtonBar.h"
 #include "alHandler.h"

@@ -5,6 +5,7 @@
 #include <KivrelDefs.h>
 
 #include "KivrelAppGlobals.h"
+#include "KivrelCommandCodes.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,10 +6,12 @@
 
 #include <SupportDefs.h>
 
+#include "KivrelCommandCodes.h"
+
 class BMessage;
 class KivrelWin;
 
-// The application's own commands beyond the shared ones of KivrelDefs.h.
+// The application's commands that are no number of the one series.
 constexpr uint32 CONST_Undo = 'KUnd';
 constexpr uint32 CONST_Redo = 'KRdo';
 // A quit that saves first: the window saves itself, then the application goes on quitting.

@@ -1,7 +1,5 @@
 #include "KivrelEntry.h"
 
-#include <KivrelDefs.h>
-
 #include "KivrelAppGlobals.h"
 #include "alHandler.h"
 #include "alQuickApp.h"

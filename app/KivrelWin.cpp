@@ -16,6 +16,7 @@
 
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
+#include "KivrelCommandCodes.h"
 #include "KivrelQuestions.h"
 #include "MainWindowRegistry.h"
 #include "MatrixFunctionality.h"

@@ -12,8 +12,6 @@
 #include <Path.h>
 #include <String.h>
 
-#include <KivrelDefs.h>
-
 #include "KivrelAppGlobals.h"
 
 #include <algorithm>
@@ -148,14 +146,14 @@ void SaveMatrixToFile(BMessage* message)
 {
 	entry_ref folderRef;
 	const char* name = nullptr;
-	void* grid = nullptr;
+	uint64 grid = 0;
 	if (message->FindRef("directory", &folderRef) != B_OK ||
 	    message->FindString("name", &name) != B_OK ||
-	    message->FindPointer("MatrixControl", &grid) != B_OK)
+	    message->FindUInt64("MatrixControl", &grid) != B_OK)
 		return;
 	MatrixSnapshot matrix;
 	// The grid's window may have closed, or replaced its grid, while the panel was open.
-	status_t status = TakeSnapshot(static_cast<MatrixControl*>(grid), &matrix);
+	status_t status = TakeSnapshot(grid, &matrix);
 	if (status == B_ENTRY_NOT_FOUND) {
 		zentil::ErrorBox("The matrix was not saved: its window was closed, or given a new "
 		                 "matrix, while the name was being chosen.");

@@ -36,17 +36,18 @@ template <typename Visit> status_t VisitMainWindows(Visit visit)
 
 } // namespace
 
-status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot)
+status_t TakeSnapshot(uint64 identity, MatrixSnapshot* snapshot)
 {
 	KivrelWin* holder = nullptr;
 	status_t status = VisitMainWindows([&](KivrelWin* window) {
-		if (window->mxCon != grid)
+		if (window->mxCon == nullptr || window->mxCon->Identity() != identity)
 			return false;
 		holder = window;
 		return true;
 	});
 	if (status != B_OK)
 		return status;
+	MatrixControl* grid = holder->mxCon;
 	snapshot->dimension = grid->matrix_dimension;
 	snapshot->coefficient = grid->Koeffizient;
 	size_t count = static_cast<size_t>(grid->matrix_dimension) * grid->matrix_dimension;

@@ -8,7 +8,6 @@
 #include <vector>
 
 class KivrelWin;
-class MatrixControl;
 
 struct MatrixSnapshot {
 	int32 dimension = 0;
@@ -23,4 +22,5 @@ struct MatrixSnapshot {
 
 // B_ENTRY_NOT_FOUND when no open main window holds the grid any more; B_BUSY when its window
 // stays locked, since waiting for it could deadlock with a window that waits for the dispatcher.
-status_t TakeSnapshot(MatrixControl* grid, MatrixSnapshot* snapshot);
+// The grid is named by its MatrixControl::Identity().
+status_t TakeSnapshot(uint64 grid, MatrixSnapshot* snapshot);

@@ -16,6 +16,7 @@
 #include "CalculationClaim.h"
 #include "IntegerInput.h"
 #include "KivrelAppGlobals.h"
+#include "KivrelCommandCodes.h"
 #include "KivrelQuestions.h"
 #include "KivrelWin.h"
 #include "MainWindowRegistry.h"
@@ -306,36 +307,29 @@ void StartCalculation(KivrelWin* win)
 // The exact value of the calculation that this notice ends, while its grid still holds it.
 std::shared_ptr<ReferenceCalculation> ReferenceOf(KivrelWin* window, BMessage* notice)
 {
-	void* calculation = nullptr;
-	notice->FindPointer("calculation", &calculation);
+	uint64 calculation = 0;
+	notice->FindUInt64("calculation", &calculation);
 	std::shared_ptr<MatrixCalculation> running = window->mxCon->RunningCalculation();
-	if (!running || running.get() != calculation)
+	if (!running || running->Id() != calculation)
 		return nullptr;
 	return running->Reference();
 }
 
-// The notice names its main window and carries the result. A window closed while its
-// calculation ran is gone by now; the application then hears a notice without a window, and
-// only the cursor changes, whichever window the calculation belonged to.
+// The notice goes to its main window by messenger and carries the result. A window closed
+// while its calculation ran is gone by now; the application then hears the notice on its own
+// thread, and only the cursor changes, whichever window the calculation belonged to.
 void CalculationDone(BMessage* message)
 {
-	void* window = nullptr;
-	message->FindPointer("window", &window);
-	// The notice went to its window by messenger, so the window it names is alive exactly when
-	// it is the one whose thread reads the notice; no other window need be looked at.
-	auto* here = dynamic_cast<KivrelWin*>(BLooper::LooperForThread(find_thread(nullptr)));
-	if (window != nullptr && here != nullptr) {
-		KivrelWin* done = static_cast<alNormalWindow*>(here) == window ? here : nullptr;
-		if (done != nullptr) {
-			done->TCBb6->SetEnabled(true);
-			// The grid shows the rows as the calculation left them.
-			done->mxCon->Invalidate();
-			bool complete = false;
-			float result = 0;
-			message->FindBool("complete", &complete);
-			if (complete && message->FindFloat("result", &result) == B_OK)
-				ResultBox::Show(result, ReferenceOf(done, message));
-		}
+	auto* done = dynamic_cast<KivrelWin*>(BLooper::LooperForThread(find_thread(nullptr)));
+	if (done != nullptr) {
+		done->TCBb6->SetEnabled(true);
+		// The grid shows the rows as the calculation left them.
+		done->mxCon->Invalidate();
+		// The grid takes its result from the notice only if it names the grid's own last
+		// calculation: a grid put in its place meanwhile shows nothing.
+		float result = 0;
+		if (done->mxCon->CalculationEnded(message) && done->mxCon->CompleteResult(&result))
+			ResultBox::Show(result, ReferenceOf(done, message));
 	}
 	prog->CursorArrow();
 }
@@ -368,11 +362,11 @@ void StartPanelIn(BFilePanel* panel, const BMessage* request)
 
 void ShowSavePanel(BMessage* request)
 {
-	void* grid = nullptr;
-	if (SavePanel == nullptr || request->FindPointer("MatrixControl", &grid) != B_OK)
+	uint64 grid = 0;
+	if (SavePanel == nullptr || request->FindUInt64("MatrixControl", &grid) != B_OK)
 		return;
 	BMessage save(kSaveMessage);
-	save.AddPointer("MatrixControl", grid);
+	save.AddUInt64("MatrixControl", grid);
 	save.AddBool(kTypedNameField, true);
 	BMessage then;
 	if (request->FindMessage(kThenField, &then) == B_OK)
@@ -514,7 +508,7 @@ constexpr KivrelCommand kCommands[] = {
 void code_plug_server::SaveWindow(KivrelWin* win, const BMessage* then)
 {
 	BMessage request(kShowSavePanel);
-	request.AddPointer("MatrixControl", win->mxCon);
+	request.AddUInt64("MatrixControl", win->mxCon->Identity());
 	request.AddString(kFolderField, win->FileFolder().c_str());
 	// The file's own name is proposed, so that a save goes back to the file it came from.
 	request.AddString(kNameField, win->FileName().c_str());

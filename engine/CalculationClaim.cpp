@@ -59,9 +59,3 @@ void CalculationClaim::Release()
 	theone = nullptr;
 	oneisrunning = false;
 }
-
-bool CalculationClaim::Held() const
-{
-	std::lock_guard<std::mutex> guard(claimLock);
-	return held;
-}

@@ -25,7 +25,6 @@ public:
 	void ShowsProgressIn(ShowProgressWin* window, const BMessenger& reach = BMessenger());
 	// Gives the claim back; a second call does nothing.
 	void Release();
-	bool Held() const;
 	// The running calculation's progress window; no target while none runs or shows.
 	static BMessenger RunningProgressWindow();
 

@@ -6,9 +6,8 @@
 #include <Messenger.h>
 
 struct CalculationLinks {
-	// Hears CONST_EXECDone at the end; window is only the identity that the notice carries.
+	// Hears CONST_EXECDone at the end, which names the calculation by its id.
 	BMessenger mainWindow;
-	const void* window = nullptr;
 	// Hears a CONST_EXECDone without a window, to set the cursor back, when the main window may
 	// have gone before it could read its notice.
 	BMessenger application;

@@ -2,7 +2,6 @@
 
 #include "CalculationClaim.h"
 #include "ExpansionJob.h"
-#include "MatrixFunctionality.h"
 #include "ReferenceCalculation.h"
 
 #include <AppDefs.h>
@@ -31,11 +30,18 @@ status_t SendOnce(const BMessenger& target, BMessage* message)
 	return status;
 }
 
+uint64 NextCalculationId()
+{
+	static std::atomic<uint64> last{0};
+	return ++last;
+}
+
 } // namespace
 
-MatrixCalculation::MatrixCalculation(std::unique_ptr<CalculationClaim> claimX, MatrixControl* gridX,
+MatrixCalculation::MatrixCalculation(std::unique_ptr<CalculationClaim> claimX,
                                      std::shared_ptr<ExpansionJob> jobX)
-    : claim(std::move(claimX)), started(system_time()), grid(gridX), job(std::move(jobX))
+    : claim(std::move(claimX)), id(NextCalculationId()), started(system_time()),
+      job(std::move(jobX))
 {
 }
 
@@ -93,13 +99,9 @@ int MatrixCalculation::StartWorkers()
 			delete block;
 			continue;
 		}
-		threads.push_back(id);
 		started++;
 	}
-	if (grid != nullptr) {
-		std::lock_guard<std::mutex> result(MatrixControl::ResultLock);
-		grid->loaded_threads = job->Workers();
-	}
+	plannedWorkers = job->Workers();
 	return started;
 }
 
@@ -114,12 +116,7 @@ bool MatrixCalculation::WorkerReturned()
 			value = job->Value();
 			hasResult = true;
 		}
-		if (grid != nullptr) {
-			std::lock_guard<std::mutex> result(MatrixControl::ResultLock);
-			grid->answers = complete ? grid->loaded_threads : grid->answers + 1;
-			if (complete)
-				grid->MatrixResult = value;
-		}
+		answered = complete ? plannedWorkers : answered + 1;
 		if (!complete)
 			return false;
 		state = State::Completed;
@@ -132,7 +129,6 @@ void MatrixCalculation::Abandon()
 {
 	{
 		std::lock_guard<std::mutex> guard(mutex);
-		grid = nullptr;
 		gridDetached = true;
 		if (state == State::Claimed || state == State::Running)
 			state = State::Abandoned;
@@ -156,8 +152,7 @@ void MatrixCalculation::ProgressWindowClosed()
 
 void MatrixCalculation::End()
 {
-	bool completed;
-	float result;
+	Report report;
 	bool gridGone;
 	bool windowGone;
 	CalculationLinks ending;
@@ -166,7 +161,7 @@ void MatrixCalculation::End()
 		std::lock_guard<std::mutex> guard(mutex);
 		if (state == State::Ended)
 			return;
-		completed = state == State::Completed;
+		bool completed = state == State::Completed;
 		state = State::Ended;
 		if (!completed) {
 			stopping = true;
@@ -175,14 +170,14 @@ void MatrixCalculation::End()
 			if (reference)
 				reference->Stop();
 		}
-		result = value;
+		report = {completed, value, plannedWorkers, answered};
 		gridGone = gridDetached;
 		windowGone = windowClosed;
 		ending = links;
 		// The workers hold their own references: the job's memory goes when the last one returns.
 		dropped = std::move(job);
 	}
-	Notify(ending, completed, result, gridGone, this);
+	Notify(ending, report, gridGone, this);
 	if (!windowGone) {
 		BMessage quit(B_QUIT_REQUESTED);
 		SendOnce(ending.progressWindow, &quit);
@@ -192,19 +187,20 @@ void MatrixCalculation::End()
 	claim->Release();
 }
 
-// The notice names its main window and carries the result itself, so that its reader needs
-// neither a shared handler's Parent nor the grid. A main window that is going may take its
-// notice with it; the application then hears a notice of its own and sets the cursor back.
-void MatrixCalculation::Notify(const CalculationLinks& to, bool completed, float result,
-                               bool gridGone, const MatrixCalculation* calculation)
+// The notice is the one carrier of the value: it goes to its main window, names its calculation
+// and says how far it came, and the grid sets its own result fields from it. A main window that is
+// going may take its notice with it; the application then hears a notice of its own and sets the
+// cursor back.
+void MatrixCalculation::Notify(const CalculationLinks& to, const Report& report, bool gridGone,
+                               const MatrixCalculation* calculation)
 {
 	BMessage done(CONST_EXECDone);
-	done.AddPointer("window", to.window);
-	// Only an identity, for finding the calculation's exact value through the grid.
-	done.AddPointer("calculation", calculation);
-	done.AddBool("complete", completed);
-	if (completed)
-		done.AddFloat("result", result);
+	done.AddUInt64("calculation", calculation->Id());
+	done.AddBool("complete", report.completed);
+	if (report.completed)
+		done.AddFloat("result", report.value);
+	done.AddInt32("loaded_threads", report.plannedWorkers);
+	done.AddInt32("answers", report.answered);
 	bool delivered = to.mainWindow.IsValid() && SendOnce(to.mainWindow, &done) == B_OK;
 	if (!delivered || gridGone) {
 		BMessage cursor(CONST_EXECDone);
@@ -218,21 +214,6 @@ MatrixCalculation::State MatrixCalculation::CurrentState() const
 	return state;
 }
 
-bool MatrixCalculation::Result(float* result) const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	if (!hasResult)
-		return false;
-	*result = value;
-	return true;
-}
-
-bool MatrixCalculation::HoldsGrid() const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	return grid != nullptr;
-}
-
 bool MatrixCalculation::WaitForWorkers(bigtime_t timeout)
 {
 	std::unique_lock<std::mutex> lock(mutex);
@@ -242,18 +223,6 @@ bool MatrixCalculation::WaitForWorkers(bigtime_t timeout)
 		return true;
 	}
 	return workersGone.wait_for(lock, std::chrono::microseconds(timeout), none);
-}
-
-int MatrixCalculation::WorkersRunning() const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	return workersAlive;
-}
-
-std::vector<thread_id> MatrixCalculation::WorkerThreads() const
-{
-	std::lock_guard<std::mutex> guard(mutex);
-	return threads;
 }
 
 void MatrixCalculation::Send(const BMessenger& target, BMessage* message)

@@ -10,8 +10,8 @@
 //
 // End is the one way out and does its work once: it stops the job, tells the main window (with
 // the result when there is one), asks the progress window and the looper to quit and gives the
-// claim back. The workers never touch the grid; the grid is touched only under the
-// calculation's lock while it is attached, and its destructor detaches it.
+// claim back. The calculation only reports: neither it nor its workers touch the grid, whose
+// result fields the grid sets itself from the done message on its own thread.
 
 #include "CalculationLinks.h"
 
@@ -21,20 +21,17 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class BMessage;
 class CalculationClaim;
 class ExpansionJob;
-class MatrixControl;
 class ReferenceCalculation;
 
 class MatrixCalculation : public std::enable_shared_from_this<MatrixCalculation> {
 public:
 	enum class State { Claimed, Running, Completed, Abandoned, Ended };
 
-	MatrixCalculation(std::unique_ptr<CalculationClaim> claim, MatrixControl* grid,
-	                  std::shared_ptr<ExpansionJob> job);
+	MatrixCalculation(std::unique_ptr<CalculationClaim> claim, std::shared_ptr<ExpansionJob> job);
 	~MatrixCalculation();
 
 	// Set before message 1 is posted; the looper's start sets it again with the looper added.
@@ -59,17 +56,15 @@ public:
 	// The one end; any thread, any number of times.
 	void End();
 
+	// Unique in the process, never reused: the done message names its calculation by it, so a
+	// late notice of an earlier calculation is never taken for a later one.
+	uint64 Id() const { return id; }
+
 	State CurrentState() const;
 	bool HasEnded() const { return CurrentState() == State::Ended; }
-	// The value, once the calculation has completed.
-	bool Result(float* value) const;
-	// Whether the grid it was begun on is still attached.
-	bool HoldsGrid() const;
 
 	// Blocks until no worker is inside the job any more; false if the time ran out first.
 	bool WaitForWorkers(bigtime_t timeout = B_INFINITE_TIMEOUT);
-	int WorkersRunning() const;
-	std::vector<thread_id> WorkerThreads() const;
 
 	// A progress step for the progress window; called on a worker thread.
 	void PostProgressStep(BMessage* step);
@@ -78,11 +73,19 @@ public:
 	void RunWorker(int index, const std::shared_ptr<ExpansionJob>& job);
 
 private:
+	struct Report {
+		bool completed;
+		float value;
+		int plannedWorkers;
+		int answered;
+	};
+
 	void Send(const BMessenger& target, BMessage* message);
-	static void Notify(const CalculationLinks& links, bool completed, float value, bool gridGone,
+	static void Notify(const CalculationLinks& links, const Report& report, bool gridGone,
 	                   const MatrixCalculation* calculation);
 
 	std::unique_ptr<CalculationClaim> claim;
+	const uint64 id;
 	bigtime_t started;
 	// Read by the workers' sends without the lock: a stopped calculation waits for no queue.
 	std::atomic<bool> stopping{false};
@@ -94,13 +97,14 @@ private:
 	State state = State::Claimed;
 	bool windowClosed = false;
 	bool gridDetached = false;
-	MatrixControl* grid;
 	std::shared_ptr<ExpansionJob> job;
 	std::shared_ptr<ReferenceCalculation> reference;
 	CalculationLinks links;
+	// What the done message will say: the value and the workers planned and answered.
 	float value = 0;
 	bool hasResult = false;
-	std::vector<thread_id> threads;
+	int plannedWorkers = 0;
+	int answered = 0;
 	int workersAlive = 0;
 };
 

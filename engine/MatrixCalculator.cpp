@@ -7,32 +7,42 @@
 #include <OS.h>
 #include <alLooper.h>
 
+#include <utility>
+
 namespace {
 
 const int32 kCalculatorPriority = B_LOW_PRIORITY;
 
-// The looper's Parent holds its own reference to the calculation, so that answers still queued
-// after the grid has gone find the calculation.
-using CalculationHolder = std::shared_ptr<MatrixCalculation>;
+// The looper holds its own reference to the calculation, so that answers still queued after the
+// grid has gone find the calculation.
+class CalculatorLooper : public alLooper {
+public:
+	explicit CalculatorLooper(std::shared_ptr<MatrixCalculation> calculationX)
+	    : alLooper(MasterMatrixReceiver, "Master Matrix Calculator", kCalculatorPriority),
+	      calculation(std::move(calculationX))
+	{
+	}
+
+	std::shared_ptr<MatrixCalculation> calculation;
+};
 
 } // namespace
 
-void MasterMatrixReceiver(BMessage* m, alHandler* thisone)
+// The handler runs on its looper's thread, which names the looper with its type.
+void MasterMatrixReceiver(BMessage* m, alHandler*)
 {
-	auto* looper = reinterpret_cast<alLooper*>(thisone->Parent);
-	auto* holder = reinterpret_cast<CalculationHolder*>(looper->Parent);
-	if (holder == nullptr)
+	auto* looper = dynamic_cast<CalculatorLooper*>(BLooper::LooperForThread(find_thread(nullptr)));
+	if (looper == nullptr || !looper->calculation)
 		return;
 	switch (m->what) {
 	case CONST_CalcStartWorkers:
-		(*holder)->StartWorkers();
+		looper->calculation->StartWorkers();
 		break;
 	case CONST_CalcAnswer:
-		(*holder)->WorkerReturned();
+		looper->calculation->WorkerReturned();
 		break;
 	case CONST_CalcOver:
-		looper->Parent = nullptr;
-		delete holder;
+		looper->calculation.reset();
 		looper->Quit();
 		break;
 	default:
@@ -43,9 +53,7 @@ void MasterMatrixReceiver(BMessage* m, alHandler* thisone)
 BMessenger StartMatrixCalculator(const std::shared_ptr<MatrixCalculation>& calculation,
                                  CalculationLinks links)
 {
-	auto* looper =
-	    new alLooper(MasterMatrixReceiver, "Master Matrix Calculator", kCalculatorPriority);
-	looper->Parent = reinterpret_cast<char*>(new CalculationHolder(calculation));
+	auto* looper = new CalculatorLooper(calculation);
 	BMessenger calculator(nullptr, looper);
 	links.looper = calculator;
 	calculation->Connect(links);

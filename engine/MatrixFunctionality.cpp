@@ -11,16 +11,22 @@
 
 #include <Application.h>
 #include <KivrelDefs.h>
+#include <Message.h>
 #include <OS.h>
 #include <StatusBar.h>
 #include <alLooper.h>
 #include <zentil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
-std::mutex MatrixControl::ResultLock;
+uint64 MatrixControl::NewIdentity()
+{
+	static std::atomic<uint64> last{0};
+	return ++last;
+}
 
 MatrixControl::~MatrixControl()
 {
@@ -50,18 +56,6 @@ MatrixState MatrixControl::State() const
 	state.coefficient = Koeffizient;
 	state.entries.assign(float_matrix, float_matrix + matrix_dimension * matrix_dimension);
 	return state;
-}
-
-void MatrixControl::SetMatrix(int32 n, float coefficient, const float* entries)
-{
-	if (n < 1 || entries == nullptr)
-		return;
-	Change change(this);
-	MatrixState state;
-	state.dimension = n;
-	state.coefficient = coefficient;
-	state.entries.assign(entries, entries + n * n);
-	ApplyState(state);
 }
 
 void MatrixControl::ApplyState(const MatrixState& state)
@@ -165,7 +159,6 @@ void MatrixControl::Run(alNormalWindow* win)
 	CalculationLinks links;
 	if (win != nullptr)
 		links.mainWindow = BMessenger(nullptr, win);
-	links.window = win;
 	if (be_app != nullptr)
 		links.application = BMessenger(nullptr, be_app);
 	links.progressWindow = progressMessenger;
@@ -213,7 +206,8 @@ std::shared_ptr<MatrixCalculation> MatrixControl::BeginCalculation(uint32 cpus)
 	settings.memoryBudget = budget - share;
 	auto job =
 	    std::make_shared<ExpansionJob>(float_matrix, matrix_dimension, Koeffizient, settings);
-	calculation = std::make_shared<MatrixCalculation>(std::move(claim), this, std::move(job));
+	calculation = std::make_shared<MatrixCalculation>(std::move(claim), std::move(job));
+	lastCalculation = calculation->Id();
 	auto reference =
 	    std::make_shared<ReferenceCalculation>(float_matrix, matrix_dimension, Koeffizient,
 	                                           ReferenceCalculation::LimitsWithin(share, budget));
@@ -233,9 +227,29 @@ void MatrixControl::AbandonCalculation()
 	running->WaitForWorkers();
 }
 
+bool MatrixControl::CalculationEnded(const BMessage* done)
+{
+	uint64 id = 0;
+	if (done == nullptr || done->what != CONST_EXECDone ||
+	    done->FindUInt64("calculation", &id) != B_OK || id == 0 || id != lastCalculation)
+		return false;
+	bool complete = false;
+	float value = 0;
+	int32 planned = 0;
+	int32 answered = 0;
+	done->FindBool("complete", &complete);
+	done->FindInt32("loaded_threads", &planned);
+	done->FindInt32("answers", &answered);
+	complete = complete && done->FindFloat("result", &value) == B_OK;
+	loaded_threads = planned;
+	// An end without the value never reads as complete, however many workers had answered.
+	answers = complete ? answered : std::min(answered, std::max(planned - 1, 0));
+	MatrixResult = complete ? value : 0;
+	return true;
+}
+
 bool MatrixControl::CompleteResult(float* result) const
 {
-	std::lock_guard<std::mutex> guard(ResultLock);
 	// With no worker planned, nothing was calculated: a window closed before the workers started.
 	if (loaded_threads == 0 || answers != loaded_threads)
 		return false;
@@ -245,7 +259,6 @@ bool MatrixControl::CompleteResult(float* result) const
 
 void MatrixControl::ResetResult()
 {
-	std::lock_guard<std::mutex> guard(ResultLock);
 	loaded_threads = 0;
 	answers = 0;
 	MatrixResult = 0;

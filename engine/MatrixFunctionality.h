@@ -21,7 +21,6 @@
 #include "MatrixHistory.h"
 
 #include <memory>
-#include <mutex>
 
 class MatrixCalculation;
 class alNormalWindow;
@@ -64,16 +63,12 @@ public:
 	// changes them by other means than typing calls it, so that no stale text is shown or stored.
 	void ReloadBuffer();
 
-	// The one way to give the grid a whole new matrix of n × n entries (row by row), of this
-	// size or another (a paste, say): one step of the history, which Undo takes back.
-	void SetMatrix(int32 n, float coefficient, const float* entries);
 	MatrixState State() const;
 	// Every change of the matrix (a stored cell or coefficient, an exchange, a mirror, clearing,
-	// a new matrix, a calculation's reordering) is one step; false when there is none to take.
+	// a new matrix, a calculation's reordering) is one step; false, with nothing changed, when
+	// there is none to take.
 	bool Undo();
 	bool Redo();
-	bool CanUndo() const { return history->CanUndo(); }
-	bool CanRedo() const { return history->CanRedo(); }
 	// Equal exactly when the grid holds the matrix it held at that revision, as far as its
 	// history tells: an undone change returns to the revision before it.
 	uint64 Revision() const { return history->Revision(); }
@@ -81,6 +76,10 @@ public:
 	// from the old matrix to its own.
 	std::unique_ptr<MatrixHistory> TakeHistory();
 	void ContinueHistory(std::unique_ptr<MatrixHistory> earlier, const MatrixState& before);
+
+	// Unique in the process and never reused, unlike an address: what messages name a grid by
+	// (a save's "MatrixControl", a drag's "matrix_control"), compared, never followed.
+	uint64 Identity() const { return identity; }
 
 	// The bars that move mode draws and drags, in content coordinates.
 	BRect ColumnBar(int column) const;
@@ -100,7 +99,12 @@ public:
 	// The calculation begun on this grid that it has not yet abandoned, or null.
 	std::shared_ptr<MatrixCalculation> RunningCalculation() const { return calculation; }
 
-	// True when the last calculation of this grid completed; its value then goes to result.
+	// The done message of a calculation: when it names the last calculation begun on this grid
+	// (abandoned since or not), the grid takes its result fields from it and true is returned.
+	// On the grid's own thread.
+	bool CalculationEnded(const BMessage* done);
+	// True when the last calculation of this grid that has reported completed; its value then
+	// goes to result.
 	bool CompleteResult(float* result) const;
 
 	float* float_matrix;
@@ -116,16 +120,12 @@ public:
 	// refusal colour, until the next blink.
 	bool refusedShown = false;
 	bool CursorOnKoeff;
-	// Published by the calculation's looper while the grid is attached to it; read and written
-	// only under ResultLock.
+	// Set from the done message of the grid's calculation, on the grid's own thread only.
 	float MatrixResult;
 	int loaded_threads;
 	int answers;
 	bool DataEnterMode;
 	BString* edit;
-
-	// One lock for every grid's result, so the sum and the count always change together.
-	static std::mutex ResultLock;
 
 private:
 	void ResetResult();
@@ -171,7 +171,12 @@ private:
 		MatrixControl* grid;
 	};
 
+	static uint64 NewIdentity();
+
+	const uint64 identity = NewIdentity();
 	std::shared_ptr<MatrixCalculation> calculation;
+	// The id of the last calculation begun on this grid, whose done message sets the result.
+	uint64 lastCalculation = 0;
 	std::unique_ptr<MatrixHistory> history = std::make_unique<MatrixHistory>();
 	int changeDepth = 0;
 	MatrixState changeStart;

@@ -92,7 +92,7 @@ void MatrixControl::StartDrag(int32 what, const char* field, int index, BRect ba
 {
 	auto* message = new BMessage(what);
 	message->AddInt32(field, index);
-	message->AddPointer("matrix_control", this);
+	message->AddUInt64("matrix_control", Identity());
 	DragMessage(message, bar, nullptr);
 	delete message;
 }
@@ -261,12 +261,12 @@ void MatrixControl::Drop(BMessage* message, const char* field, bool rows)
 {
 	int32 dragged = -1;
 	BPoint screen;
-	const void* from = nullptr;
+	uint64 from = 0;
 	if (message->FindInt32(field, &dragged) != B_OK ||
 	    message->FindPoint("_drop_point_", &screen) != B_OK ||
-	    message->FindPointer("matrix_control", const_cast<void**>(&from)) != B_OK)
+	    message->FindUInt64("matrix_control", &from) != B_OK)
 		return;
-	if (from != this) {
+	if (from != Identity()) {
 		zentil::OKBox("You can´t drag from another window!");
 		return;
 	}

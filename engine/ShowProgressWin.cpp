@@ -23,10 +23,7 @@ ShowProgressWin::ShowProgressWin(float width, float height, const char* text)
       stat_bar(new BStatusBar(BRect(20, 30, 380, 60), "Name", "0%", "100%")),
       timeLeft(new TimeLeftView(BRect(20, 68, 380, 88)))
 {
-	auto* handler = new alHandler(HandleProgress, "progress");
-	// The handler reaches its own window, whichever window `theone` names by then.
-	handler->Parent = reinterpret_cast<char*>(this);
-	AnyMessageHandler = handler;
+	AnyMessageHandler = new alHandler(HandleProgress, "progress");
 	DeleteMyHandler(true);
 	AddChild(stat_bar);
 	timeLeft->SetViewColor(stat_bar->ViewColor());
@@ -46,11 +43,13 @@ ShowProgressWin::~ShowProgressWin()
 	calculation.reset();
 }
 
-void HandleProgress(BMessage* message, alHandler* thisone)
+// The handler reaches its own window through the thread it runs on, whichever window `theone`
+// names by then.
+void HandleProgress(BMessage* message, alHandler*)
 {
 	if (message->what != CONST_CalcProgressStep)
 		return;
-	auto* window = reinterpret_cast<ShowProgressWin*>(thisone->Parent);
+	auto* window = dynamic_cast<ShowProgressWin*>(BLooper::LooperForThread(find_thread(nullptr)));
 	if (window == nullptr || window->stat_bar == nullptr || window->timeLeft == nullptr)
 		return;
 	double fraction = 0;

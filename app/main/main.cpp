@@ -1,4 +1,3 @@
-#include <KivrelDefs.h>
 #include <KivrelVersion.h>
 
 #include <cstdio>

@@ -120,7 +120,7 @@ TEST_F(KivrelChanges, WhatUndoTookBackAndWhatWasOpenedOrSavedIsNoChange)
 	KivrelWin* saved = AddWindow();
 	Command(saved, CONST_Clear);
 	BMessage save('SAVE');
-	save.AddPointer("MatrixControl", saved->mxCon);
+	save.AddUInt64("MatrixControl", saved->mxCon->Identity());
 	entry_ref folder = RefTo(scratch.path);
 	save.AddRef("directory", &folder);
 	save.AddString("name", "cleared");

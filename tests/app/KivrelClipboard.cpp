@@ -230,7 +230,10 @@ TEST_F(KivrelClipboard, TheResultBoxCopiesTheValueAtFullPrecision)
 	Screenshot(box, "result-box-copy");
 	ASSERT_TRUE(Answer(box, "Copy", "OKBox"));
 	float result = 0;
-	ASSERT_TRUE(window->mxCon->CompleteResult(&result));
+	ASSERT_TRUE(window->Lock());
+	bool complete = window->mxCon->CompleteResult(&result);
+	window->Unlock();
+	ASSERT_TRUE(complete);
 	MatrixReading back = ReadMatrixText(Clipboard());
 	ASSERT_EQ(back.refusal, "");
 	ASSERT_EQ(back.entries.size(), 1u);

@@ -355,12 +355,17 @@ TEST_F(KivrelCommands, LateMessagesForADialogOrWindowThatIsGoneDoNothing)
 	ASSERT_TRUE(TestDriver::PressCloseBox(closing));
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 
-	// A second "OK" after the dialog has closed, and a calculation's end for the closed window.
+	// A second "OK" after the dialog has closed, and the complete end of a calculation that is
+	// not this window's grid's (the closed window's, say).
 	BMessage resize(CONST_ResizeMatrixOK);
 	resize.AddInt32("parameter", 4);
 	window->PostMessage(&resize);
 	BMessage done(CONST_EXECDone);
-	done.AddPointer("window", closing);
+	done.AddUInt64("calculation", 1u << 30);
+	done.AddBool("complete", true);
+	done.AddFloat("result", 7);
+	done.AddInt32("loaded_threads", 1);
+	done.AddInt32("answers", 1);
 	window->PostMessage(&done);
 	ASSERT_TRUE(TestDriver::WaitUntilIdle());
 	EXPECT_EQ(window->mxCon->matrix_dimension, 3);

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "ExfatMount.h"
 #include "KivrelTesting.h"
@@ -24,10 +25,12 @@ protected:
 	void SetUp() override { Launch(); }
 
 	// What the save panel sends when the user saves the grid as `name` in the scratch folder.
-	void SaveAs(MatrixControl* grid, const std::string& name)
+	void SaveAs(MatrixControl* grid, const std::string& name) { SaveAs(grid->Identity(), name); }
+	// The same for the grid of that identity, which may have gone since.
+	void SaveAs(uint64 grid, const std::string& name)
 	{
 		BMessage save('SAVE');
-		save.AddPointer("MatrixControl", grid);
+		save.AddUInt64("MatrixControl", grid);
 		entry_ref folder = RefTo(scratch.path);
 		save.AddRef("directory", &folder);
 		save.AddString("name", name.c_str());
@@ -73,7 +76,7 @@ protected:
 	static void SaveInto(const std::string& folder, MatrixControl* grid, const std::string& name)
 	{
 		BMessage save('SAVE');
-		save.AddPointer("MatrixControl", grid);
+		save.AddUInt64("MatrixControl", grid->Identity());
 		entry_ref ref = RefTo(folder);
 		save.AddRef("directory", &ref);
 		save.AddString("name", name.c_str());
@@ -241,21 +244,33 @@ TEST_F(KivrelMatrixFiles, ASaveThatCannotBeMadeReportsWhyAndLeavesNothingBehind)
 	}
 }
 
-TEST_F(KivrelMatrixFiles, ASaveForAGridWhoseWindowClosedWritesNothingAndSaysSo)
+// The save names its grid by an identity that no later grid takes, not by an address that a
+// new grid may be given again.
+TEST_F(KivrelMatrixFiles, ASaveForAGridThatHasGoneWritesNothingAndSaysSo)
 {
-	Front()->PostMessage(CONST_NewMatrix);
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
-	KivrelWin* closing = Front();
-	MatrixControl* grid = closing->mxCon;
-	ASSERT_TRUE(TestDriver::PressCloseBox(closing));
-	ASSERT_TRUE(TestDriver::WaitUntilIdle());
-	ASSERT_EQ(MainWindows().size(), 1u);
-	SaveAs(grid, "orphan");
-	BAlert* box = WaitForBox("ErrorBox");
-	ASSERT_NE(box, nullptr);
-	EXPECT_NE(BoxText(box).find("not saved"), std::string::npos) << BoxText(box);
-	ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
-	EXPECT_TRUE(scratch.Names().empty());
+	struct Case {
+		const char* name;
+		std::function<void(KivrelWin*)> end;
+	};
+	const Case cases[] = {
+	    {"its window closed", [](KivrelWin* window) { TestDriver::PressCloseBox(window); }},
+	    {"its window took a new grid", [](KivrelWin* window) { window->ResizeMatrix(3, 70); }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Front()->PostMessage(CONST_NewMatrix);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		KivrelWin* window = Front();
+		uint64 grid = window->mxCon->Identity();
+		c.end(window);
+		ASSERT_TRUE(TestDriver::WaitUntilIdle());
+		SaveAs(grid, "orphan");
+		BAlert* box = WaitForBox("ErrorBox");
+		ASSERT_NE(box, nullptr);
+		EXPECT_NE(BoxText(box).find("not saved"), std::string::npos) << BoxText(box);
+		ASSERT_TRUE(Answer(box, "I am warned", "ErrorBox"));
+		EXPECT_TRUE(scratch.Names().empty());
+	}
 }
 
 TEST_F(KivrelMatrixFiles, OpeningTakesTheDimensionAsTheFileGivesItAndReadsNoMoreThanTheGridHolds)
@@ -507,7 +522,7 @@ TEST_F(KivrelMatrixFiles, ANameTypedWithoutAnExtensionGetsTheMatrixFilesOwn)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.typed.substr(0, 20));
 		BMessage save('SAVE');
-		save.AddPointer("MatrixControl", Front()->mxCon);
+		save.AddUInt64("MatrixControl", Front()->mxCon->Identity());
 		entry_ref folder = RefTo(scratch.path);
 		save.AddRef("directory", &folder);
 		save.AddString("name", c.typed.c_str());

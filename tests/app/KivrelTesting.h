@@ -19,6 +19,7 @@
 #include <KivrelDefs.h>
 
 #include "KivrelAppGlobals.h"
+#include "KivrelCommandCodes.h"
 
 #include <gtest/gtest.h>
 

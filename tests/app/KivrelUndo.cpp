@@ -3,6 +3,8 @@
 // a calculation's reordering).
 #include <InterfaceDefs.h>
 
+#include <algorithm>
+
 #include "KivrelCommand.h"
 #include "KivrelTesting.h"
 
@@ -134,9 +136,14 @@ TEST_F(KivrelUndo, ACalculationsReorderingIsOneStep)
 {
 	KivrelWin* window = Front();
 	const Matrix start = {1, 2, 3, 4, 5, 6, 0, 0, 9};
-	ASSERT_TRUE(window->Lock());
-	window->mxCon->SetMatrix(3, 1, start.data());
-	window->Unlock();
+	Matrix wanted = start;
+	window->ReplaceGrid(
+	    3, 70,
+	    [](MatrixControl* grid, void* data) {
+		    const auto& entries = *static_cast<Matrix*>(data);
+		    std::copy(entries.begin(), entries.end(), grid->float_matrix);
+	    },
+	    &wanted);
 	ASSERT_TRUE(Press(window->TCBb6));
 	BAlert* box = WaitForBox("OKBox");
 	ASSERT_NE(box, nullptr);

@@ -36,13 +36,29 @@ struct Seen {
 	std::atomic<int> applicationNotices{0};
 	std::mutex lock;
 	std::vector<Notice> kept;
+	BMessage lastDone;
 
 	Notice Last()
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		return kept.empty() ? Notice{nullptr, false, 0} : kept.back();
 	}
+	// The last notice itself, as a main window hands it to its grid.
+	BMessage LastDone()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return lastDone;
+	}
 };
+
+// A grid without a window hears its calculation's end here, as its window would hand it over;
+// then says whether the grid holds a complete result, and which.
+inline bool TellGrid(MatrixControl& grid, Seen& seen, float* result)
+{
+	BMessage done = seen.LastDone();
+	grid.CalculationEnded(&done);
+	return grid.CompleteResult(result);
+}
 
 class ProgressStandIn : public BLooper {
 public:
@@ -92,15 +108,14 @@ public:
 			seen.applicationNotices++;
 			return;
 		}
-		Notice notice{nullptr, false, 0};
-		void* window = nullptr;
-		message->FindPointer("window", &window);
-		notice.window = window;
+		// The stand-in that read the notice is the window it went to.
+		Notice notice{this, false, 0};
 		message->FindBool("complete", &notice.complete);
 		message->FindFloat("result", &notice.result);
 		{
 			std::lock_guard<std::mutex> guard(seen.lock);
 			seen.kept.push_back(notice);
+			seen.lastDone = *message;
 		}
 		seen.notices++;
 	}
@@ -128,7 +143,6 @@ inline Started Start(MatrixControl& grid, Seen& seen, NoticeStandIn& main,
 	auto* progress = new ProgressStandIn(seen, calculation, progressCapacity, progressHold);
 	CalculationLinks links;
 	links.mainWindow = BMessenger(nullptr, &main);
-	links.window = &main;
 	if (application != nullptr)
 		links.application = BMessenger(nullptr, application);
 	links.progressWindow = BMessenger(nullptr, progress);

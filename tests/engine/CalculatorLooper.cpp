@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -44,6 +45,18 @@ uint32 Bits(float value)
 	uint32 bits;
 	std::memcpy(&bits, &value, sizeof bits);
 	return bits;
+}
+
+// The workers alive among the first `count`, found by the names they run under.
+std::vector<thread_id> MatrixThreads(int count)
+{
+	std::vector<thread_id> found;
+	for (int i = 1; i <= count; i++) {
+		thread_id id = find_thread(("matrix thread " + std::to_string(i)).c_str());
+		if (id >= 0)
+			found.push_back(id);
+	}
+	return found;
 }
 
 // The value a calculation must show: one literal root over the reordered matrix.
@@ -96,12 +109,11 @@ TEST(CalculatorLooper, RunsToTheEndWithTheSameBitsOnAnyNumberOfWorkers)
 			ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
 			EXPECT_EQ(started.calculation->CurrentState(), State::Ended);
 			EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
-			EXPECT_EQ(started.calculation->WorkerThreads().size(),
-			          static_cast<size_t>(std::min<int>(n, static_cast<int>(cpus))));
 
 			float result = 0;
-			ASSERT_TRUE(grid->CompleteResult(&result));
+			ASSERT_TRUE(engine_test::TellGrid(*grid, seen, &result));
 			EXPECT_EQ(Bits(result), Bits(expected));
+			EXPECT_EQ(grid->loaded_threads, std::min<int>(n, static_cast<int>(cpus)));
 			engine_test::Notice notice = seen.Last();
 			EXPECT_EQ(notice.window, main.looper);
 			EXPECT_TRUE(notice.complete);
@@ -137,6 +149,76 @@ TEST(CalculatorLooper, AProgressWindowWithAFullQueueGetsEveryStep)
 	std::weak_ptr<MatrixCalculation> watched = started.calculation;
 	started = {};
 	EXPECT_TRUE(WaitUntil([&] { return watched.use_count() <= 1; }));
+}
+
+// The done message is the value's one carrier: a calculation that has ended leaves the grid as
+// it was until the grid reads its notice, and a notice of an earlier calculation sets nothing.
+TEST(CalculatorLooper, TheGridTakesItsResultFromItsOwnNoticeOnly)
+{
+	const std::vector<std::vector<float>> rows = {{1, 3, 2}, {2, 0, 1}, {1, 1, 4}};
+	float expected = LiteralValue(rows, 1);
+	auto grid = MakeGrid(rows);
+	Seen seen;
+	RunningLooper main(seen);
+	Started first = Start(*grid, seen, *main, nullptr, 2);
+	ASSERT_NE(first.calculation, nullptr);
+	ASSERT_TRUE(AllGone(first));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
+	BMessage firstDone = seen.LastDone();
+	float result = 0;
+	EXPECT_FALSE(grid->CompleteResult(&result));
+
+	struct Case {
+		const char* name;
+		std::function<void(BMessage&)> change;
+		bool taken;
+		bool complete;
+	};
+	const Case cases[] = {
+	    {"its own notice", [](BMessage&) {}, true, true},
+	    {"another calculation's",
+	     [](BMessage& done) {
+		     uint64 id = 0;
+		     done.FindUInt64("calculation", &id);
+		     done.ReplaceUInt64("calculation", id + 1);
+	     },
+	     false, false},
+	    {"no calculation named", [](BMessage& done) { done.RemoveName("calculation"); }, false,
+	     false},
+	    {"complete without its value", [](BMessage& done) { done.RemoveName("result"); }, true,
+	     false},
+	    {"not complete", [](BMessage& done) { done.ReplaceBool("complete", false); }, true, false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		auto fresh = MakeGrid(rows);
+		// The grid as it is after the first calculation began on it, before it was told.
+		BMessage done(firstDone);
+		c.change(done);
+		EXPECT_FALSE(fresh->CalculationEnded(&done)) << "a grid on which nothing began";
+		EXPECT_EQ(grid->CalculationEnded(&done), c.taken);
+		if (c.taken) {
+			EXPECT_EQ(grid->CompleteResult(&result), c.complete);
+			EXPECT_EQ(grid->loaded_threads, 2);
+		}
+	}
+	ASSERT_TRUE(grid->CalculationEnded(&firstDone));
+	ASSERT_TRUE(grid->CompleteResult(&result));
+	EXPECT_EQ(Bits(result), Bits(expected));
+	EXPECT_EQ(Bits(grid->MatrixResult), Bits(expected));
+	EXPECT_EQ(grid->answers, grid->loaded_threads);
+
+	// A later calculation clears the result; the first one's notice, arriving late, sets nothing.
+	Started second = Start(*grid, seen, *main, nullptr, 3);
+	ASSERT_NE(second.calculation, nullptr);
+	EXPECT_FALSE(grid->CompleteResult(&result));
+	EXPECT_FALSE(grid->CalculationEnded(&firstDone));
+	EXPECT_FALSE(grid->CompleteResult(&result));
+	ASSERT_TRUE(AllGone(second));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 2; }));
+	ASSERT_TRUE(engine_test::TellGrid(*grid, seen, &result));
+	EXPECT_EQ(Bits(result), Bits(expected));
+	EXPECT_EQ(grid->loaded_threads, 3);
 }
 
 TEST(CalculatorLooper, TheClaimAloneWritesTheProcessWideNames)
@@ -210,13 +292,13 @@ TEST_F(LongCalculation, WorkersAreNumberedFromOneAndRunAtLowPriority)
 	RunningLooper main(seen);
 	Started started = Start(*grid, seen, *main, nullptr, 3);
 	ASSERT_NE(started.calculation, nullptr);
-	ASSERT_TRUE(WaitUntil([&] { return started.calculation->WorkerThreads().size() == 3; }));
+	ASSERT_TRUE(WaitUntil([&] { return MatrixThreads(3).size() == 3; }));
 	EXPECT_EQ(started.calculation->CurrentState(), State::Running);
-	std::vector<thread_id> workers = started.calculation->WorkerThreads();
-	for (size_t i = 0; i < workers.size(); i++) {
+	EXPECT_LT(find_thread("matrix thread 0"), 0);
+	EXPECT_LT(find_thread("matrix thread 4"), 0);
+	for (thread_id worker : MatrixThreads(3)) {
 		thread_info info;
-		ASSERT_EQ(get_thread_info(workers[i], &info), B_OK);
-		EXPECT_EQ(std::string(info.name), "matrix thread " + std::to_string(i + 1));
+		ASSERT_EQ(get_thread_info(worker, &info), B_OK);
 		EXPECT_EQ(info.priority, B_LOW_PRIORITY);
 	}
 	started.progress.SendMessage(B_QUIT_REQUESTED);
@@ -237,13 +319,15 @@ TEST_F(LongCalculation, ASecondStartWhileOneRunsDoesNothing)
 
 	started.progress.SendMessage(B_QUIT_REQUESTED);
 	ASSERT_TRUE(AllGone(started));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 1; }));
 	float result = 0;
-	EXPECT_FALSE(grid->CompleteResult(&result));
+	EXPECT_FALSE(engine_test::TellGrid(*grid, seen, &result));
 	// A new calculation may start as soon as the old one has ended.
 	Started next = Start(*other, otherSeen, *main);
 	ASSERT_NE(next.calculation, nullptr);
 	ASSERT_TRUE(AllGone(next));
-	EXPECT_TRUE(other->CompleteResult(&result));
+	ASSERT_TRUE(WaitUntil([&] { return seen.notices == 2; }));
+	EXPECT_TRUE(engine_test::TellGrid(*other, seen, &result));
 	EXPECT_EQ(result, -1.0f);
 }
 
@@ -260,7 +344,8 @@ TEST_F(LongCalculation, ClosingTheProgressWindowBeforeTheWorkersStartStartsNone)
 	links.mainWindow = BMessenger(nullptr, main.looper);
 	BMessenger calculator = StartMatrixCalculator(calculation, links);
 	ASSERT_TRUE(WaitUntil([&] { return !calculator.IsValid() && !oneisrunning; }));
-	EXPECT_TRUE(calculation->WorkerThreads().empty());
+	EXPECT_TRUE(MatrixThreads(4).empty());
+	// It ended before it was connected, so no notice went out: the grid keeps no result.
 	float result = 0;
 	EXPECT_FALSE(grid->CompleteResult(&result));
 	// The looper's thread is gone a moment after its messenger is invalid; the main stand-in
@@ -280,12 +365,10 @@ TEST_F(LongCalculation, AGridDestroyedWhileItsWorkersRunIsLeftByAllOfThem)
 	RunningLooper application(seen, true);
 	Started started = Start(*grid, seen, *main, application.looper, 4);
 	ASSERT_NE(started.calculation, nullptr);
-	ASSERT_TRUE(
-	    WaitUntil([&] { return seen.steps > 0 || started.calculation->WorkersRunning() == 4; }));
+	ASSERT_TRUE(WaitUntil([&] { return seen.steps > 0 || MatrixThreads(4).size() == 4; }));
 	EXPECT_EQ(MasterMatrix, grid.get());
 	grid.reset();
-	EXPECT_EQ(started.calculation->WorkersRunning(), 0);
-	EXPECT_FALSE(started.calculation->HoldsGrid());
+	EXPECT_TRUE(started.calculation->WaitForWorkers(0));
 	EXPECT_EQ(started.calculation->CurrentState(), State::Ended);
 	EXPECT_EQ(MasterMatrix, nullptr);
 	EXPECT_FALSE(oneisrunning);
@@ -298,6 +381,7 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 {
 	enum class Ending { ProgressWindowCloses, GridGoes, MatrixChanges };
 	const auto dense = engine_test::DenseSmallIntegers(9);
+	const float literal = LiteralValue(dense, 1);
 	int threadsBefore = CountProcessThreads();
 	std::mt19937 random(11);
 	std::uniform_int_distribution<int> moment(0, 3000);
@@ -327,13 +411,17 @@ TEST(CalculatorLooper, EndedAtRandomMomentsLeavesNothingBehind)
 		ASSERT_TRUE(WaitUntil([&] { return seen.notices == noticesBefore + 1; }));
 		EXPECT_EQ(seen.closes, closesBefore + 1);
 		EXPECT_TRUE(started.calculation->WaitForWorkers(10 * 1000 * 1000));
-		// The notice says what the calculation knows, and a grid still there agrees with both.
-		float result = 0;
-		bool complete = started.calculation->Result(&result);
-		EXPECT_EQ(seen.Last().complete, complete);
+		// A complete notice carries the literal value, and a grid still there agrees with it.
+		engine_test::Notice notice = seen.Last();
+		if (notice.complete) {
+			EXPECT_EQ(Bits(notice.result), Bits(literal));
+		}
 		if (grid) {
 			float shown = 0;
-			EXPECT_EQ(grid->CompleteResult(&shown), complete);
+			EXPECT_EQ(engine_test::TellGrid(*grid, seen, &shown), notice.complete);
+			if (notice.complete) {
+				EXPECT_EQ(Bits(shown), Bits(literal));
+			}
 		}
 	}
 	EXPECT_TRUE(WaitUntil([&] { return CountProcessThreads() == threadsBefore + 1; }, 10s))

@@ -143,7 +143,7 @@ TEST_F(GridEditing, ANumberBeyondAFloatIsRefusedWithABoxAndNothingStored)
 		Locked(grid->Window(), [&] {
 			EXPECT_STREQ(grid->edit->String(), typed);
 			EXPECT_EQ(Rows(*grid), (Matrix{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}));
-			EXPECT_FALSE(grid->CanUndo());
+			EXPECT_FALSE(grid->Undo());
 		});
 	}
 }

@@ -84,6 +84,7 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 		ASSERT_TRUE(main->Lock());
 		main->AddChild(grid);
 		int before = notices;
+		int completeBefore = completeNotices;
 		grid->Run(main);
 		std::shared_ptr<MatrixCalculation> calculation = grid->RunningCalculation();
 		ASSERT_NE(calculation, nullptr);
@@ -109,8 +110,7 @@ TEST_F(ParallelCalculation, AThousandCalculationsStartAndEndClean)
 		ASSERT_TRUE(calculation->WaitForWorkers(10 * 1000 * 1000));
 		EXPECT_TRUE(calculation->HasEnded());
 		if (ending == Ending::RunsToTheEnd) {
-			float result = 0;
-			EXPECT_TRUE(calculation->Result(&result));
+			EXPECT_EQ(completeNotices, completeBefore + 1);
 		}
 		std::string title = "Progress " + std::to_string(n) + "x" + std::to_string(n);
 		ASSERT_TRUE(

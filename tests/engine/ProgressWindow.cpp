@@ -34,10 +34,14 @@ void RecordNotices(BMessage* message, alHandler* thisone)
 {
 	if (message->what != CONST_EXECDone)
 		return;
-	void* window = nullptr;
 	bool complete = false;
-	message->FindPointer("window", &window);
 	message->FindBool("complete", &complete);
+	// The window that reads the notice is the one it went to. As the application's dispatcher
+	// does, that window's grid takes its result from it.
+	auto* window = dynamic_cast<alNormalWindow*>(BLooper::LooperForThread(find_thread(nullptr)));
+	if (window != nullptr)
+		if (auto* grid = dynamic_cast<MatrixControl*>(window->ChildAt(0)))
+			grid->CalculationEnded(message);
 	std::lock_guard<std::mutex> guard(notices.lock);
 	notices.doneWindows.push_back(window);
 	notices.complete.push_back(complete);
