@@ -136,12 +136,13 @@ protected:
 	}
 
 	pid_t LaunchKivrel(WaylandSession& desktop, const std::vector<std::string>& files,
-	                   bool withX = false, const std::string& name = "kivrel")
+	                   bool withX = false, const std::string& name = "kivrel",
+	                   const std::vector<std::string>& environment = {})
 	{
 		std::vector<std::string> command = {KivrelProgramPath()};
 		command.insert(command.end(), files.begin(), files.end());
 		output = Artifact(name + "-output.txt");
-		return desktop.Launch(command, output, withX);
+		return desktop.Launch(command, output, withX, environment);
 	}
 
 	// Waits for the one window of this title and for its first frame on the screen; a failure
@@ -362,6 +363,69 @@ TEST_F(KivrelUnderWayland, TheMenusOpenAndChooseByTheMouseAndByF10)
 
 	ASSERT_TRUE(Close(desktop, main));
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// On the X11 path through sway's Xwayland, as a GNOME session uses it, a menu opens where it
+// opens natively, below its title: what the window shows with "Precision" open, and after its
+// "1 digit" is chosen by the mouse, is the same on both paths.
+TEST_F(KivrelUnderWayland, UnderXwaylandTheMenusOpenWhereTheyOpenNatively)
+{
+	WaylandSession desktop;
+	WaylandSession::Options options;
+	options.xwayland = true;
+	StartDesktop(desktop, options);
+	ASSERT_FALSE(desktop.XDisplay().empty());
+	struct Look {
+		WaylandView main;
+		ScreenPixels menu{""};
+		ScreenPixels chosen{""};
+	};
+	std::map<std::string, Look> looks;
+	for (const std::string path : {"wayland", "x11"}) {
+		SCOPED_TRACE(path);
+		Look& look = looks[path];
+		pid_t kivrel =
+		    LaunchKivrel(desktop, {}, path == "x11", "kivrel-" + path, {"KIVREL_DISPLAY=" + path});
+		ASSERT_GT(kivrel, 0);
+		WaylandView& main = look.main;
+		ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+		ASSERT_EQ(main.shell, path == "x11" ? "xwayland" : "xdg_shell");
+		ScreenPixels before("");
+		ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, path + "-before.png"));
+		Area oneDigit = {kOneDigitX - 10, kOneDigitY - 8, kOneDigitX + 20, kOneDigitY + 8};
+		ASSERT_TRUE(desktop.ClickIn(main, kPrecisionTitleX, kMenuTitleY));
+		ASSERT_TRUE(WaylandSession::Poll([&] {
+			look.menu = Shoot(desktop, path + "-menu.png");
+			return Differing(look.menu, main.x, main.y, before, main.x, main.y, oneDigit) > 50;
+		})) << FileContents(output);
+		ASSERT_TRUE(WaitForStill(desktop, main, {0, 0, kMatrixMenu.right, kMatrixMenu.bottom},
+		                         &look.menu, path + "-menu.png"));
+		ASSERT_TRUE(desktop.ClickIn(main, kOneDigitX, kOneDigitY));
+		ASSERT_TRUE(WaylandSession::Poll([&] {
+			look.chosen = Shoot(desktop, path + "-chosen.png");
+			return Differing(look.chosen, main.x, main.y, before, main.x, main.y, oneDigit) < 50 &&
+			       Differing(look.chosen, main.x, main.y, before, main.x, main.y, kGrid) > 100;
+		})) << FileContents(output);
+		ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &look.chosen, path + "-chosen.png"));
+		ASSERT_TRUE(Close(desktop, main));
+		EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+		ASSERT_TRUE(WaylandSession::Poll([&] { return desktop.Views().empty(); }));
+	}
+	const Look& native = looks["wayland"];
+	const Look& x11 = looks["x11"];
+	// The menu and the bar above it, but for the cursor cell's blink.
+	Area menu = {0, 0, kMatrixMenu.right, kMatrixMenu.bottom};
+	EXPECT_LT(Differing(x11.menu, x11.main.x, x11.main.y, native.menu, native.main.x, native.main.y,
+	                    menu),
+	          20)
+	    << "the menu is not where it is natively";
+	Area cursor = TextOf(0, 0, 66);
+	EXPECT_EQ(Differing(x11.chosen, x11.main.x, x11.main.y, native.chosen, native.main.x,
+	                    native.main.y, kGrid) -
+	              Differing(x11.chosen, x11.main.x, x11.main.y, native.chosen, native.main.x,
+	                        native.main.y, cursor),
+	          0)
+	    << "the item chosen under Xwayland is not the one chosen natively";
 }
 
 // "Open" of the "Matrix" menu shows the open panel as a window of its own; Escape closes it and
