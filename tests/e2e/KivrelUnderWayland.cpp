@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "E2eSupport.h"
+#include "ProgramRun.h"
 #include "WaylandSession.h"
 
 namespace {
@@ -47,6 +50,8 @@ constexpr int kOneDigitX = 94, kOneDigitY = 35;
 // "Open" of "Matrix", the fifth item (after New, Undo, Redo and Clear), and the title of the
 // panel it shows.
 constexpr int kOpenItemX = 40, kOpenItemY = 119;
+// Further items of "Matrix", one every 21 units: "Save As", "Copy", "Paste".
+constexpr int kSaveAsItemY = 161, kCopyItemY = 182, kPasteItemY = 203;
 const char kOpenPanelTitle[] = "Open";
 // The colour of the chosen item of an open menu.
 constexpr Uint32 kMenuHighlight = 0x4078d8;
@@ -426,6 +431,246 @@ TEST_F(KivrelUnderWayland, UnderXwaylandTheMenusOpenWhereTheyOpenNatively)
 	                        native.main.y, cursor),
 	          0)
 	    << "the item chosen under Xwayland is not the one chosen natively";
+}
+
+// The clipboard through the compositor, both ways, with wl-clipboard: "Copy" of the "Matrix" menu
+// gives the rows as text, a table copied elsewhere is the matrix after "Paste", and a text field
+// takes and gives text by Ctrl+V and Ctrl+C.
+class KivrelClipboardUnderWayland : public KivrelUnderWayland {
+protected:
+	void SetUp() override
+	{
+		KivrelUnderWayland::SetUp();
+		if (IsSkipped())
+			return;
+		if (std::system("command -v wl-copy >/dev/null 2>&1 && command -v wl-paste >/dev/null "
+		                "2>&1") != 0)
+			GTEST_SKIP() << "not installed: wl-clipboard (scripts/setup installs it)";
+	}
+
+	std::string Clipboard(const WaylandSession& desktop) const
+	{
+		return desktop.Output("wl-paste -n 2>/dev/null");
+	}
+
+	// Another program owns the clipboard with this text.
+	void OfferFromAnotherProgram(const WaylandSession& desktop, const std::string& text)
+	{
+		std::string file = Artifact("offered.txt");
+		std::ofstream(file, std::ios::binary) << text;
+		ASSERT_EQ(desktop.Run("wl-copy --type text/plain < '" + file + "'"), 0);
+		ASSERT_TRUE(WaylandSession::Poll([&] { return Clipboard(desktop) == text; }))
+		    << Clipboard(desktop);
+	}
+
+	// An item of the "Matrix" menu, by the mouse.
+	void Choose(WaylandSession& desktop, const WaylandView& main, int itemY)
+	{
+		ASSERT_TRUE(desktop.ClickIn(main, kMatrixTitleX, kMenuTitleY));
+		ASSERT_TRUE(WaylandSession::Poll([&] {
+			return Counting(Shoot(desktop, "menu-" + std::to_string(itemY) + ".png"), main.x,
+			                main.y, kMatrixMenu, kMenuBarGrey) > 3000;
+		})) << FileContents(output);
+		ASSERT_TRUE(desktop.ClickIn(main, kOpenItemX, itemY));
+	}
+
+	// The exec button's result box, copied by its key "c": the bits of the value.
+	uint32_t CalculateAndCopyTheResult(WaylandSession& desktop, const WaylandView& main)
+	{
+		EXPECT_TRUE(desktop.ClickIn(main, kExecButtonX, kToolbarY));
+		EXPECT_TRUE(WaylandSession::Poll(
+		    [&] {
+			    std::vector<WaylandView> boxes = desktop.ViewsNamed(kResultTitle);
+			    return boxes.size() == 1 && boxes[0].focused;
+		    },
+		    std::chrono::seconds(20)))
+		    << FileContents(output);
+		Shoot(desktop, "result.png");
+		EXPECT_TRUE(desktop.Keys("c"));
+		EXPECT_TRUE(WaylandSession::Poll([&] { return desktop.ViewsNamed(kResultTitle).empty(); }));
+		std::string copied;
+		float value = 0;
+		EXPECT_TRUE(WaylandSession::Poll([&] {
+			copied = Clipboard(desktop);
+			auto [end, failure] =
+			    std::from_chars(copied.data(), copied.data() + copied.size(), value);
+			return !copied.empty() && failure == std::errc() &&
+			       end == copied.data() + copied.size();
+		})) << copied;
+		return std::bit_cast<uint32_t>(value);
+	}
+
+	// The bits kivrel-det gives for a file: "value 0x…" with --hex.
+	static uint32_t DetBits(const std::string& file)
+	{
+		ProgramOutput run = RunProgram({BuiltProgram("det/kivrel-det"), "--hex", file});
+		EXPECT_EQ(run.status, 0) << run.err;
+		size_t hex = run.out.find(" 0x");
+		EXPECT_NE(hex, std::string::npos) << run.out;
+		return hex == std::string::npos
+		           ? 0
+		           : static_cast<uint32_t>(std::stoul(run.out.substr(hex + 3), nullptr, 16));
+	}
+};
+
+TEST_F(KivrelClipboardUnderWayland, TheGridCopiedFromTheMenuIsItsRowsAndATablePastedIsTheMatrix)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	std::string file = Artifact("tricky.kivrel");
+	WriteMatrixFile(file, 2, 2, {0.1f, 1.0f / 3, -2.5e-7f, 16777216});
+	pid_t kivrel = LaunchKivrel(desktop, {file});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, TitleOf(file), &main)) << FileContents(output);
+
+	Choose(desktop, main, kCopyItemY);
+	const std::string rows = "0.1\t0.33333334\n-2.5e-07\t16777216\n";
+	std::string copied;
+	EXPECT_TRUE(WaylandSession::Poll([&] { return (copied = Clipboard(desktop)) == rows; }))
+	    << copied << FileContents(output);
+
+	// A spreadsheet's cells, copied in another program; the paste sets the coefficient to 1.
+	const std::string cells = "1.5\t2\t-3\r\n0.25\t5\t6\r\n8\t9\t10.75\r\n";
+	OfferFromAnotherProgram(desktop, cells);
+	Choose(desktop, main, kPasteItemY);
+	std::string table = Artifact("cells.tsv");
+	std::ofstream(table, std::ios::binary) << cells;
+	EXPECT_EQ(CalculateAndCopyTheResult(desktop, main), DetBits(table)) << FileContents(output);
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+TEST_F(KivrelClipboardUnderWayland, ATextFieldTakesTextCopiedElsewhereAndGivesItsOwnBack)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	// The save panel's name field has the focus as the panel opens.
+	Choose(desktop, main, kSaveAsItemY);
+	WaylandView panel;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		for (const WaylandView& view : desktop.Views()) {
+			if (view.id != main.id && view.focused) {
+				panel = view;
+				return true;
+			}
+		}
+		return false;
+	})) << FileContents(output);
+	OfferFromAnotherProgram(desktop, "pasted name.kivrel");
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, panel, {0, 0, panel.width - 1, panel.height - 1}, &before,
+	                         "panel.png"));
+	ASSERT_TRUE(desktop.Keys("-M ctrl a -m ctrl -M ctrl v -m ctrl"));
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		ScreenPixels shot = Shoot(desktop, "pasted.png");
+		return Differing(shot, panel.x, panel.y, before, panel.x, panel.y,
+		                 {0, 0, panel.width - 1, panel.height - 1}) > 50;
+	})) << FileContents(output);
+	// Its own text, copied, replaces the other program's.
+	ASSERT_TRUE(desktop.Keys("-k End -k BackSpace -k BackSpace -k BackSpace -k BackSpace -k "
+	                         "BackSpace -k BackSpace -k BackSpace"));
+	ASSERT_TRUE(desktop.Keys("-M ctrl a -m ctrl -M ctrl c -m ctrl"));
+	std::string copied;
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		return (copied = Clipboard(desktop)) == "pasted name";
+	})) << copied
+	    << FileContents(output);
+	ASSERT_TRUE(desktop.Keys("-k Escape"));
+	ASSERT_TRUE(WaylandSession::Poll([&] { return desktop.Views().size() == 1; }))
+	    << FileContents(output);
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// The alert that asks before quitting floats at its own size above the window, takes the
+// keys, and its "Yes" ends the program with status 0.
+TEST_F(KivrelUnderWayland, TheQuitAlertFloatsAboveTheWindowAndItsYesEndsTheProgram)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, "before.png"));
+	// The toolbar's first button, "Quit".
+	ASSERT_TRUE(desktop.ClickIn(main, 32, kToolbarY));
+	WaylandView alert;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		for (const WaylandView& view : desktop.Views()) {
+			if (view.id != main.id && view.focused) {
+				alert = view;
+				return true;
+			}
+		}
+		return false;
+	})) << FileContents(output);
+	EXPECT_TRUE(alert.floating);
+	EXPECT_LT(alert.width, main.width);
+	EXPECT_LT(alert.height, main.height);
+	// Drawn: its background where the main window showed before, over much of it.
+	Area whole = {0, 0, alert.width - 1, alert.height - 1};
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		ScreenPixels shot = Shoot(desktop, "alert.png");
+		return Counting(shot, alert.x, alert.y, whole, kBoxGrey) >
+		       Counting(before, alert.x, alert.y, whole, kBoxGrey) + alert.width * alert.height / 3;
+	})) << "the alert is not drawn";
+	int status = -1;
+	EXPECT_FALSE(desktop.HasExited(kivrel, &status));
+	ASSERT_TRUE(desktop.Keys("-k Return"));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// A long calculation shows its progress window, drawn; closing it abandons the calculation,
+// and the main window goes on.
+TEST_F(KivrelUnderWayland, TheProgressWindowOfALongCalculationShowsAndCloses)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	const int order = 14;
+	std::vector<float> entries;
+	for (int row = 0; row < order; row++)
+		for (int column = 0; column < order; column++)
+			entries.push_back(row == column ? 10.0f : static_cast<float>((row + column) % 3 + 1));
+	std::string file = Artifact("slow.kivrel");
+	WriteMatrixFile(file, order, 1, entries);
+	std::vector<std::string> command = {KivrelProgramPath(), file};
+	output = Artifact("kivrel-output.txt");
+	pid_t kivrel = desktop.Launch(command, output, false, {"KIVREL_EXPANSION=literal"});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, TitleOf(file), &main)) << FileContents(output);
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, "before.png"));
+	ASSERT_TRUE(desktop.ClickIn(main, kExecButtonX, kToolbarY));
+	const std::string title = "Progress " + std::to_string(order) + "x" + std::to_string(order);
+	WaylandView progress;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		std::vector<WaylandView> found = desktop.ViewsNamed(title);
+		if (found.size() != 1)
+			return false;
+		progress = found[0];
+		ScreenPixels shot = Shoot(desktop, "progress.png");
+		// Drawn: unlike what the main window showed there before, over most of it.
+		return Differing(shot, progress.x, progress.y, before, progress.x, progress.y,
+		                 {0, 0, progress.width - 1, progress.height - 1}) >
+		       progress.width * progress.height / 2;
+	})) << FileContents(output);
+	ASSERT_TRUE(Close(desktop, progress));
+	ASSERT_TRUE(WaylandSession::Poll([&] { return desktop.ViewsNamed(title).empty(); }))
+	    << FileContents(output);
+	EXPECT_TRUE(desktop.ViewsNamed(kResultTitle).empty());
+	ASSERT_EQ(desktop.ViewsNamed(TitleOf(file)).size(), 1u);
+	int status = -1;
+	EXPECT_FALSE(desktop.HasExited(kivrel, &status));
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
 }
 
 // "Open" of the "Matrix" menu shows the open panel as a window of its own; Escape closes it and

@@ -162,6 +162,11 @@ struct Window {
 	int32 pendingWidth = 0;
 	int32 pendingHeight = 0;
 	bool pendingMaximized = false;
+	bool pendingConstrained = false;
+	// The size a tiling or maximising compositor holds the toplevel at, logical units; 0 while
+	// it lets the window choose.
+	int32 heldWidth = 0;
+	int32 heldHeight = 0;
 
 	// The last pixels presented, device pixels: a configure or a released buffer shows them
 	// again without the server.
@@ -954,6 +959,21 @@ void WaylandBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 		Unmap(*window);
 		Map(*window);
 	} else if (old.Width() != frame.Width() || old.Height() != frame.Height()) {
+		if (window->heldWidth > 0 && (window->LogicalWidth() != window->heldWidth ||
+		                              window->LogicalHeight() != window->heldHeight)) {
+			// Tiled or maximised, the compositor keeps the size it gave, and shows a smaller
+			// drawing in the middle of the tile: the window stays at that size, as an X11
+			// window manager answers such a request.
+			window->frame.right = window->frame.left + window->heldWidth - 1;
+			window->frame.bottom = window->frame.top + window->heldHeight - 1;
+			BackendEvent event;
+			event.kind = BackendEvent::Resized;
+			event.window = window->id;
+			event.width = window->heldWidth;
+			event.height = window->heldHeight;
+			Push(event);
+			return;
+		}
 		if (window->FixedSize())
 			ApplyToplevelStyle(*window);
 		if (window->decorFrame != nullptr && window->configured)
@@ -1072,6 +1092,9 @@ void WaylandBackend::SurfaceConfigure(void* data, xdg_surface* surface, uint32 s
 // A toplevel's new size (0: ours to choose) and state.
 void WaylandBackend::FollowConfigure(Window& window, int32 width, int32 height, bool maximized)
 {
+	bool constrained = window.pendingConstrained;
+	window.pendingConstrained = false;
+	window.heldWidth = window.heldHeight = 0;
 	if (maximized && !window.maximized) {
 		// The user maximised it: whether it zooms is the window's decision.
 		window.maximized = true;
@@ -1079,6 +1102,10 @@ void WaylandBackend::FollowConfigure(Window& window, int32 width, int32 height, 
 	} else {
 		window.maximized = maximized;
 		bool sized = width > 0 && height > 0;
+		if (sized && constrained && !window.FixedSize()) {
+			window.heldWidth = width;
+			window.heldHeight = height;
+		}
 		if (sized && !window.FixedSize() &&
 		    (width != window.LogicalWidth() || height != window.LogicalHeight())) {
 			window.frame.right = window.frame.left + width - 1;
@@ -1157,10 +1184,16 @@ void WaylandBackend::ToplevelConfigure(void* data, xdg_toplevel*, int32 width, i
 	window->pendingWidth = width;
 	window->pendingHeight = height;
 	window->pendingMaximized = false;
+	window->pendingConstrained = false;
 	const auto* state = static_cast<const uint32*>(states->data);
 	for (size_t i = 0; i < states->size / sizeof(uint32); i++) {
 		if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED)
 			window->pendingMaximized = true;
+		if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN ||
+		    state[i] == XDG_TOPLEVEL_STATE_TILED_LEFT ||
+		    state[i] == XDG_TOPLEVEL_STATE_TILED_RIGHT ||
+		    state[i] == XDG_TOPLEVEL_STATE_TILED_TOP || state[i] == XDG_TOPLEVEL_STATE_TILED_BOTTOM)
+			window->pendingConstrained = true;
 	}
 }
 
