@@ -627,8 +627,8 @@ TEST_F(KivrelUnderWayland, TheQuitAlertFloatsAboveTheWindowAndItsYesEndsTheProgr
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
 }
 
-// A long calculation shows its progress window, drawn; closing it abandons the calculation,
-// and the main window goes on.
+// A long calculation shows its progress window, drawn, and the busy cursor; closing the window
+// abandons the calculation, and the main window goes on.
 TEST_F(KivrelUnderWayland, TheProgressWindowOfALongCalculationShowsAndCloses)
 {
 	WaylandSession desktop;
@@ -648,6 +648,13 @@ TEST_F(KivrelUnderWayland, TheProgressWindowOfALongCalculationShowsAndCloses)
 	ASSERT_TRUE(WaitForWindow(desktop, TitleOf(file), &main)) << FileContents(output);
 	ScreenPixels before("");
 	ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, "before.png"));
+	// The pointer over the grid, away from where the progress window comes: the compositor
+	// draws the cursor into the screenshots.
+	const int pointerX = main.x + 60, pointerY = main.y + main.height - 60;
+	const Area cursor = {pointerX - 20, pointerY - 20, pointerX + 20, pointerY + 20};
+	ASSERT_TRUE(desktop.MoveTo(pointerX, pointerY));
+	ScreenPixels idle("");
+	ASSERT_TRUE(WaitForStill(desktop, {}, cursor, &idle, "idle-cursor.png"));
 	ASSERT_TRUE(desktop.ClickIn(main, kExecButtonX, kToolbarY));
 	const std::string title = "Progress " + std::to_string(order) + "x" + std::to_string(order);
 	WaylandView progress;
@@ -662,6 +669,14 @@ TEST_F(KivrelUnderWayland, TheProgressWindowOfALongCalculationShowsAndCloses)
 		                 {0, 0, progress.width - 1, progress.height - 1}) >
 		       progress.width * progress.height / 2;
 	})) << FileContents(output);
+	// While it runs, the cursor over the grid is the busy one.
+	ASSERT_TRUE(desktop.MoveTo(pointerX, pointerY));
+	ScreenPixels busy("");
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		busy = Shoot(desktop, "busy-cursor.png");
+		return Differing(busy, 0, 0, idle, 0, 0, cursor) > 20;
+	})) << "the cursor did not change while the calculation ran";
+	ASSERT_TRUE(desktop.Park());
 	ASSERT_TRUE(Close(desktop, progress));
 	ASSERT_TRUE(WaylandSession::Poll([&] { return desktop.ViewsNamed(title).empty(); }))
 	    << FileContents(output);
