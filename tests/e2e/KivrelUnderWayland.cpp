@@ -8,7 +8,9 @@
 // last window closed ends the program with status 0. Besides: the keypad's decimal key enters a
 // decimal point whatever the layout, a lost compositor ends the program with one line and status 1,
 // a desktop session that sets both DISPLAY and WAYLAND_DISPLAY gets a window, and at an output
-// scale of 2 the window is drawn at twice the size in device pixels, crisp.
+// scale of 2 the window is drawn at twice the size in device pixels, crisp. And: the menus on the
+// X11 path through Xwayland, the clipboard both ways, the quit alert, the progress window with
+// the busy cursor, and a file dragged from another program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -686,6 +688,55 @@ TEST_F(KivrelUnderWayland, TheProgressWindowOfALongCalculationShowsAndCloses)
 	EXPECT_FALSE(desktop.HasExited(kivrel, &status));
 	ASSERT_TRUE(Close(desktop, main));
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// A file dragged from another program, as a file manager drags it, and dropped on the window
+// opens in a window of its own, as on X11.
+TEST_F(KivrelUnderWayland, ACsvFileDraggedFromAnotherProgramOpensAsItsMatrix)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	std::string csv = Artifact("dropped.csv");
+	std::ofstream(csv, std::ios::binary) << "4;1\n2;3\n";
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	std::string dragOutput = Artifact("drag-output.txt");
+	pid_t drag = desktop.Launch({TestProgramPath("WaylandFileDrag"), csv}, dragOutput);
+	ASSERT_GT(drag, 0);
+	// Fixed in size, the drag's window floats above the main window.
+	WaylandView source;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		std::vector<WaylandView> found = desktop.ViewsNamed("File drag");
+		if (found.size() != 1)
+			return false;
+		source = found[0];
+		return source.width == 200 &&
+		       Shoot(desktop, "source.png").At(source.x + 10, source.y + 10) == 0x808080;
+	})) << FileContents(dragOutput);
+	ASSERT_TRUE(desktop.MoveTo(source.x + 100, source.y + 100));
+	Shoot(desktop, "source.png");
+	ASSERT_TRUE(desktop.Press());
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		return FileContents(dragOutput).find("dragging") != std::string::npos;
+	})) << FileContents(dragOutput)
+	    << " source at " << source.x << ", " << source.y << " " << source.width << " x "
+	    << source.height << (source.floating ? " floating" : "");
+	// Over the main window's grid, beside the drag's window, and let go.
+	int x = main.x + 60, y = main.y + main.height - 60;
+	ASSERT_TRUE(desktop.MoveBy(x - source.x - 100, y - source.y - 100));
+	ASSERT_TRUE(desktop.MoveTo(x, y));
+	ASSERT_TRUE(desktop.Release());
+	ASSERT_TRUE(desktop.Park());
+	int status = -1;
+	EXPECT_TRUE(WaylandSession::Poll([&] { return desktop.HasExited(drag, &status); }))
+	    << "the drag did not end";
+	EXPECT_EQ(status, 0) << "the drop was not taken: " << FileContents(dragOutput);
+	WaylandView opened;
+	EXPECT_TRUE(WaitForWindow(desktop, TitleOf(csv), &opened)) << FileContents(output);
+	Shoot(desktop, "dropped.png");
+	desktop.End(kivrel);
 }
 
 // "Open" of the "Matrix" menu shows the open panel as a window of its own; Escape closes it and
