@@ -62,8 +62,9 @@ constexpr Uint32 kMenuHighlight = 0x4078d8;
 constexpr int kKeypadWidth = 273, kKeypadHeight = 153;
 constexpr Area kKeypadDisplay = {4, 4, 200, 26};
 constexpr int kKeyThreeX = 35, kKeyThreeY = 73, kKeyOkX = 156, kKeyOkY = 133;
-// The result box's text beside its icon.
-constexpr Area kResultText = {56, 8, 300, 34};
+// The result box's value beside its icon: its first line only, as the line of the exact
+// reference below it reads "being worked out" until the reference is done.
+constexpr Area kResultText = {56, 8, 300, 27};
 constexpr Uint32 kBoxGrey = 0xd8d8d8;
 // A line of text: the menu bar's titles.
 constexpr Area kMenuBarText = {2, 2, 140, 20};
