@@ -740,6 +740,38 @@ TEST_F(KivrelUnderWayland, ACsvFileDraggedFromAnotherProgramOpensAsItsMatrix)
 	desktop.End(kivrel);
 }
 
+// The pointer resting on a toolbar button shows its tool tip, a pop-up below it, and the tip
+// goes when the pointer moves on to the grid.
+TEST_F(KivrelUnderWayland, AToolbarButtonShowsItsToolTipWhileThePointerRestsOnIt)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	// Below the toolbar, left of the field size slider: where the tip of the second button comes.
+	const Area below = {40, kGrid.top, 340, kGrid.top + 40};
+	// The pointer on the grid first, so that no tip shows.
+	ASSERT_TRUE(desktop.MoveTo(main.x + 300, main.y + 300));
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, main, below, &before, "before.png"));
+	ASSERT_TRUE(desktop.MoveTo(main.x + 80, main.y + kToolbarY));
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		return Differing(Shoot(desktop, "tip.png"), main.x, main.y, before, main.x, main.y, below) >
+		       1000;
+	})) << "no tool tip";
+	// The pop-up is no window of the tree's.
+	EXPECT_EQ(desktop.Views().size(), 1u);
+	ASSERT_TRUE(desktop.MoveTo(main.x + 300, main.y + 300));
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		return Differing(Shoot(desktop, "gone.png"), main.x, main.y, before, main.x, main.y,
+		                 below) == 0;
+	})) << "the tool tip stayed";
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
 // "Open" of the "Matrix" menu shows the open panel as a window of its own; Escape closes it and
 // the main window stays.
 TEST_F(KivrelUnderWayland, TheOpenPanelOpensFromTheMenuAndEscapeClosesIt)
