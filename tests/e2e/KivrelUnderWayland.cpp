@@ -8,15 +8,20 @@
 // last window closed ends the program with status 0. Besides: the keypad's decimal key enters a
 // decimal point whatever the layout, a lost compositor ends the program with one line and status 1,
 // a desktop session that sets both DISPLAY and WAYLAND_DISPLAY gets a window, and at an output
-// scale of 2 the window is drawn at twice the size in device pixels, crisp.
+// scale of 2 the window is drawn at twice the size in device pixels, crisp. And: the menus on the
+// X11 path through Xwayland, the clipboard both ways, the quit alert, the progress window with
+// the busy cursor, and a file dragged from another program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "E2eSupport.h"
+#include "ProgramRun.h"
 #include "WaylandSession.h"
 
 namespace {
@@ -47,6 +52,8 @@ constexpr int kOneDigitX = 94, kOneDigitY = 35;
 // "Open" of "Matrix", the fifth item (after New, Undo, Redo and Clear), and the title of the
 // panel it shows.
 constexpr int kOpenItemX = 40, kOpenItemY = 119;
+// Further items of "Matrix", one every 21 units: "Save As", "Copy", "Paste".
+constexpr int kSaveAsItemY = 161, kCopyItemY = 182, kPasteItemY = 203;
 const char kOpenPanelTitle[] = "Open";
 // The colour of the chosen item of an open menu.
 constexpr Uint32 kMenuHighlight = 0x4078d8;
@@ -55,8 +62,9 @@ constexpr Uint32 kMenuHighlight = 0x4078d8;
 constexpr int kKeypadWidth = 273, kKeypadHeight = 153;
 constexpr Area kKeypadDisplay = {4, 4, 200, 26};
 constexpr int kKeyThreeX = 35, kKeyThreeY = 73, kKeyOkX = 156, kKeyOkY = 133;
-// The result box's text beside its icon.
-constexpr Area kResultText = {56, 8, 300, 34};
+// The result box's value beside its icon: its first line only, as the line of the exact
+// reference below it reads "being worked out" until the reference is done.
+constexpr Area kResultText = {56, 8, 300, 27};
 constexpr Uint32 kBoxGrey = 0xd8d8d8;
 // A line of text: the menu bar's titles.
 constexpr Area kMenuBarText = {2, 2, 140, 20};
@@ -136,12 +144,13 @@ protected:
 	}
 
 	pid_t LaunchKivrel(WaylandSession& desktop, const std::vector<std::string>& files,
-	                   bool withX = false, const std::string& name = "kivrel")
+	                   bool withX = false, const std::string& name = "kivrel",
+	                   const std::vector<std::string>& environment = {})
 	{
 		std::vector<std::string> command = {KivrelProgramPath()};
 		command.insert(command.end(), files.begin(), files.end());
 		output = Artifact(name + "-output.txt");
-		return desktop.Launch(command, output, withX);
+		return desktop.Launch(command, output, withX, environment);
 	}
 
 	// Waits for the one window of this title and for its first frame on the screen; a failure
@@ -360,6 +369,405 @@ TEST_F(KivrelUnderWayland, TheMenusOpenAndChooseByTheMouseAndByF10)
 		       Differing(shot, main.x, main.y, oneDigit, main.x, main.y, kGrid) > 100;
 	})) << FileContents(output);
 
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// On the X11 path through sway's Xwayland, as a GNOME session uses it, a menu opens where it
+// opens natively, below its title: what the window shows with "Precision" open, and after its
+// "1 digit" is chosen by the mouse, is the same on both paths.
+TEST_F(KivrelUnderWayland, UnderXwaylandTheMenusOpenWhereTheyOpenNatively)
+{
+	WaylandSession desktop;
+	WaylandSession::Options options;
+	options.xwayland = true;
+	StartDesktop(desktop, options);
+	ASSERT_FALSE(desktop.XDisplay().empty());
+	struct Look {
+		WaylandView main;
+		ScreenPixels menu{""};
+		ScreenPixels chosen{""};
+	};
+	std::map<std::string, Look> looks;
+	for (const std::string path : {"wayland", "x11"}) {
+		SCOPED_TRACE(path);
+		Look& look = looks[path];
+		pid_t kivrel =
+		    LaunchKivrel(desktop, {}, path == "x11", "kivrel-" + path, {"KIVREL_DISPLAY=" + path});
+		ASSERT_GT(kivrel, 0);
+		WaylandView& main = look.main;
+		ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+		ASSERT_EQ(main.shell, path == "x11" ? "xwayland" : "xdg_shell");
+		ScreenPixels before("");
+		ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, path + "-before.png"));
+		Area oneDigit = {kOneDigitX - 10, kOneDigitY - 8, kOneDigitX + 20, kOneDigitY + 8};
+		ASSERT_TRUE(desktop.ClickIn(main, kPrecisionTitleX, kMenuTitleY));
+		ASSERT_TRUE(WaylandSession::Poll([&] {
+			look.menu = Shoot(desktop, path + "-menu.png");
+			return Differing(look.menu, main.x, main.y, before, main.x, main.y, oneDigit) > 50;
+		})) << FileContents(output);
+		ASSERT_TRUE(WaitForStill(desktop, main, {0, 0, kMatrixMenu.right, kMatrixMenu.bottom},
+		                         &look.menu, path + "-menu.png"));
+		ASSERT_TRUE(desktop.ClickIn(main, kOneDigitX, kOneDigitY));
+		ASSERT_TRUE(WaylandSession::Poll([&] {
+			look.chosen = Shoot(desktop, path + "-chosen.png");
+			return Differing(look.chosen, main.x, main.y, before, main.x, main.y, oneDigit) < 50 &&
+			       Differing(look.chosen, main.x, main.y, before, main.x, main.y, kGrid) > 100;
+		})) << FileContents(output);
+		ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &look.chosen, path + "-chosen.png"));
+		ASSERT_TRUE(Close(desktop, main));
+		EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+		ASSERT_TRUE(WaylandSession::Poll([&] { return desktop.Views().empty(); }));
+	}
+	const Look& native = looks["wayland"];
+	const Look& x11 = looks["x11"];
+	// The menu and the bar above it, but for the cursor cell's blink.
+	Area menu = {0, 0, kMatrixMenu.right, kMatrixMenu.bottom};
+	EXPECT_LT(Differing(x11.menu, x11.main.x, x11.main.y, native.menu, native.main.x, native.main.y,
+	                    menu),
+	          20)
+	    << "the menu is not where it is natively";
+	Area cursor = TextOf(0, 0, 66);
+	EXPECT_EQ(Differing(x11.chosen, x11.main.x, x11.main.y, native.chosen, native.main.x,
+	                    native.main.y, kGrid) -
+	              Differing(x11.chosen, x11.main.x, x11.main.y, native.chosen, native.main.x,
+	                        native.main.y, cursor),
+	          0)
+	    << "the item chosen under Xwayland is not the one chosen natively";
+}
+
+// The clipboard through the compositor, both ways, with wl-clipboard: "Copy" of the "Matrix" menu
+// gives the rows as text, a table copied elsewhere is the matrix after "Paste", and a text field
+// takes and gives text by Ctrl+V and Ctrl+C.
+class KivrelClipboardUnderWayland : public KivrelUnderWayland {
+protected:
+	void SetUp() override
+	{
+		KivrelUnderWayland::SetUp();
+		if (IsSkipped())
+			return;
+		if (std::system("command -v wl-copy >/dev/null 2>&1 && command -v wl-paste >/dev/null "
+		                "2>&1") != 0)
+			GTEST_SKIP() << "not installed: wl-clipboard (scripts/setup installs it)";
+	}
+
+	std::string Clipboard(const WaylandSession& desktop) const
+	{
+		return desktop.Output("wl-paste -n 2>/dev/null");
+	}
+
+	// Another program owns the clipboard with this text.
+	void OfferFromAnotherProgram(const WaylandSession& desktop, const std::string& text)
+	{
+		std::string file = Artifact("offered.txt");
+		std::ofstream(file, std::ios::binary) << text;
+		ASSERT_EQ(desktop.Run("wl-copy --type text/plain < '" + file + "'"), 0);
+		ASSERT_TRUE(WaylandSession::Poll([&] { return Clipboard(desktop) == text; }))
+		    << Clipboard(desktop);
+	}
+
+	// An item of the "Matrix" menu, by the mouse.
+	void Choose(WaylandSession& desktop, const WaylandView& main, int itemY)
+	{
+		ASSERT_TRUE(desktop.ClickIn(main, kMatrixTitleX, kMenuTitleY));
+		ASSERT_TRUE(WaylandSession::Poll([&] {
+			return Counting(Shoot(desktop, "menu-" + std::to_string(itemY) + ".png"), main.x,
+			                main.y, kMatrixMenu, kMenuBarGrey) > 3000;
+		})) << FileContents(output);
+		ASSERT_TRUE(desktop.ClickIn(main, kOpenItemX, itemY));
+	}
+
+	// The exec button's result box, copied by its key "c": the bits of the value.
+	uint32_t CalculateAndCopyTheResult(WaylandSession& desktop, const WaylandView& main)
+	{
+		EXPECT_TRUE(desktop.ClickIn(main, kExecButtonX, kToolbarY));
+		EXPECT_TRUE(WaylandSession::Poll(
+		    [&] {
+			    std::vector<WaylandView> boxes = desktop.ViewsNamed(kResultTitle);
+			    return boxes.size() == 1 && boxes[0].focused;
+		    },
+		    std::chrono::seconds(20)))
+		    << FileContents(output);
+		Shoot(desktop, "result.png");
+		EXPECT_TRUE(desktop.Keys("c"));
+		EXPECT_TRUE(WaylandSession::Poll([&] { return desktop.ViewsNamed(kResultTitle).empty(); }));
+		std::string copied;
+		float value = 0;
+		EXPECT_TRUE(WaylandSession::Poll([&] {
+			copied = Clipboard(desktop);
+			auto [end, failure] =
+			    std::from_chars(copied.data(), copied.data() + copied.size(), value);
+			return !copied.empty() && failure == std::errc() &&
+			       end == copied.data() + copied.size();
+		})) << copied;
+		return std::bit_cast<uint32_t>(value);
+	}
+
+	// The bits kivrel-det gives for a file: "value 0x…" with --hex.
+	static uint32_t DetBits(const std::string& file)
+	{
+		ProgramOutput run = RunProgram({BuiltProgram("det/kivrel-det"), "--hex", file});
+		EXPECT_EQ(run.status, 0) << run.err;
+		size_t hex = run.out.find(" 0x");
+		EXPECT_NE(hex, std::string::npos) << run.out;
+		return hex == std::string::npos
+		           ? 0
+		           : static_cast<uint32_t>(std::stoul(run.out.substr(hex + 3), nullptr, 16));
+	}
+};
+
+TEST_F(KivrelClipboardUnderWayland, TheGridCopiedFromTheMenuIsItsRowsAndATablePastedIsTheMatrix)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	std::string file = Artifact("tricky.kivrel");
+	WriteMatrixFile(file, 2, 2, {0.1f, 1.0f / 3, -2.5e-7f, 16777216});
+	pid_t kivrel = LaunchKivrel(desktop, {file});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, TitleOf(file), &main)) << FileContents(output);
+
+	Choose(desktop, main, kCopyItemY);
+	const std::string rows = "0.1\t0.33333334\n-2.5e-07\t16777216\n";
+	std::string copied;
+	EXPECT_TRUE(WaylandSession::Poll([&] { return (copied = Clipboard(desktop)) == rows; }))
+	    << copied << FileContents(output);
+
+	// A spreadsheet's cells, copied in another program; the paste sets the coefficient to 1.
+	const std::string cells = "1.5\t2\t-3\r\n0.25\t5\t6\r\n8\t9\t10.75\r\n";
+	OfferFromAnotherProgram(desktop, cells);
+	Choose(desktop, main, kPasteItemY);
+	std::string table = Artifact("cells.tsv");
+	std::ofstream(table, std::ios::binary) << cells;
+	EXPECT_EQ(CalculateAndCopyTheResult(desktop, main), DetBits(table)) << FileContents(output);
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+TEST_F(KivrelClipboardUnderWayland, ATextFieldTakesTextCopiedElsewhereAndGivesItsOwnBack)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	// The save panel's name field has the focus as the panel opens.
+	Choose(desktop, main, kSaveAsItemY);
+	WaylandView panel;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		for (const WaylandView& view : desktop.Views()) {
+			if (view.id != main.id && view.focused) {
+				panel = view;
+				return true;
+			}
+		}
+		return false;
+	})) << FileContents(output);
+	OfferFromAnotherProgram(desktop, "pasted name.kivrel");
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, panel, {0, 0, panel.width - 1, panel.height - 1}, &before,
+	                         "panel.png"));
+	ASSERT_TRUE(desktop.Keys("-M ctrl a -m ctrl -M ctrl v -m ctrl"));
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		ScreenPixels shot = Shoot(desktop, "pasted.png");
+		return Differing(shot, panel.x, panel.y, before, panel.x, panel.y,
+		                 {0, 0, panel.width - 1, panel.height - 1}) > 50;
+	})) << FileContents(output);
+	// Its own text, copied, replaces the other program's.
+	ASSERT_TRUE(desktop.Keys("-k End -k BackSpace -k BackSpace -k BackSpace -k BackSpace -k "
+	                         "BackSpace -k BackSpace -k BackSpace"));
+	ASSERT_TRUE(desktop.Keys("-M ctrl a -m ctrl -M ctrl c -m ctrl"));
+	std::string copied;
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		return (copied = Clipboard(desktop)) == "pasted name";
+	})) << copied
+	    << FileContents(output);
+	ASSERT_TRUE(desktop.Keys("-k Escape"));
+	ASSERT_TRUE(WaylandSession::Poll([&] { return desktop.Views().size() == 1; }))
+	    << FileContents(output);
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// The alert that asks before quitting floats at its own size above the window, takes the
+// keys, and its "Yes" ends the program with status 0.
+TEST_F(KivrelUnderWayland, TheQuitAlertFloatsAboveTheWindowAndItsYesEndsTheProgram)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, "before.png"));
+	// The toolbar's first button, "Quit".
+	ASSERT_TRUE(desktop.ClickIn(main, 32, kToolbarY));
+	WaylandView alert;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		for (const WaylandView& view : desktop.Views()) {
+			if (view.id != main.id && view.focused) {
+				alert = view;
+				return true;
+			}
+		}
+		return false;
+	})) << FileContents(output);
+	EXPECT_TRUE(alert.floating);
+	EXPECT_LT(alert.width, main.width);
+	EXPECT_LT(alert.height, main.height);
+	// Drawn: its background where the main window showed before, over much of it.
+	Area whole = {0, 0, alert.width - 1, alert.height - 1};
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		ScreenPixels shot = Shoot(desktop, "alert.png");
+		return Counting(shot, alert.x, alert.y, whole, kBoxGrey) >
+		       Counting(before, alert.x, alert.y, whole, kBoxGrey) + alert.width * alert.height / 3;
+	})) << "the alert is not drawn";
+	int status = -1;
+	EXPECT_FALSE(desktop.HasExited(kivrel, &status));
+	ASSERT_TRUE(desktop.Keys("-k Return"));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// A long calculation shows its progress window, drawn, and the busy cursor; closing the window
+// abandons the calculation, and the main window goes on.
+TEST_F(KivrelUnderWayland, TheProgressWindowOfALongCalculationShowsAndCloses)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	const int order = 14;
+	std::vector<float> entries;
+	for (int row = 0; row < order; row++)
+		for (int column = 0; column < order; column++)
+			entries.push_back(row == column ? 10.0f : static_cast<float>((row + column) % 3 + 1));
+	std::string file = Artifact("slow.kivrel");
+	WriteMatrixFile(file, order, 1, entries);
+	std::vector<std::string> command = {KivrelProgramPath(), file};
+	output = Artifact("kivrel-output.txt");
+	pid_t kivrel = desktop.Launch(command, output, false, {"KIVREL_EXPANSION=literal"});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, TitleOf(file), &main)) << FileContents(output);
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, main, kGrid, &before, "before.png"));
+	// The pointer over the grid, away from where the progress window comes: the compositor
+	// draws the cursor into the screenshots.
+	const int pointerX = main.x + 60, pointerY = main.y + main.height - 60;
+	const Area cursor = {pointerX - 20, pointerY - 20, pointerX + 20, pointerY + 20};
+	ASSERT_TRUE(desktop.MoveTo(pointerX, pointerY));
+	ScreenPixels idle("");
+	ASSERT_TRUE(WaitForStill(desktop, {}, cursor, &idle, "idle-cursor.png"));
+	ASSERT_TRUE(desktop.ClickIn(main, kExecButtonX, kToolbarY));
+	const std::string title = "Progress " + std::to_string(order) + "x" + std::to_string(order);
+	WaylandView progress;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		std::vector<WaylandView> found = desktop.ViewsNamed(title);
+		if (found.size() != 1)
+			return false;
+		progress = found[0];
+		ScreenPixels shot = Shoot(desktop, "progress.png");
+		// Drawn: unlike what the main window showed there before, over most of it.
+		return Differing(shot, progress.x, progress.y, before, progress.x, progress.y,
+		                 {0, 0, progress.width - 1, progress.height - 1}) >
+		       progress.width * progress.height / 2;
+	})) << FileContents(output);
+	// While it runs, the cursor over the grid is the busy one.
+	ASSERT_TRUE(desktop.MoveTo(pointerX, pointerY));
+	ScreenPixels busy("");
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		busy = Shoot(desktop, "busy-cursor.png");
+		return Differing(busy, 0, 0, idle, 0, 0, cursor) > 20;
+	})) << "the cursor did not change while the calculation ran";
+	ASSERT_TRUE(desktop.Park());
+	ASSERT_TRUE(Close(desktop, progress));
+	ASSERT_TRUE(WaylandSession::Poll([&] { return desktop.ViewsNamed(title).empty(); }))
+	    << FileContents(output);
+	EXPECT_TRUE(desktop.ViewsNamed(kResultTitle).empty());
+	ASSERT_EQ(desktop.ViewsNamed(TitleOf(file)).size(), 1u);
+	int status = -1;
+	EXPECT_FALSE(desktop.HasExited(kivrel, &status));
+	ASSERT_TRUE(Close(desktop, main));
+	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
+}
+
+// A file dragged from another program, as a file manager drags it, and dropped on the window
+// opens in a window of its own, as on X11.
+TEST_F(KivrelUnderWayland, ACsvFileDraggedFromAnotherProgramOpensAsItsMatrix)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	std::string csv = Artifact("dropped.csv");
+	std::ofstream(csv, std::ios::binary) << "4;1\n2;3\n";
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	std::string dragOutput = Artifact("drag-output.txt");
+	pid_t drag = desktop.Launch({TestProgramPath("WaylandFileDrag"), csv}, dragOutput);
+	ASSERT_GT(drag, 0);
+	// Fixed in size, the drag's window floats above the main window.
+	WaylandView source;
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		std::vector<WaylandView> found = desktop.ViewsNamed("File drag");
+		if (found.size() != 1)
+			return false;
+		source = found[0];
+		return source.width == 200 &&
+		       Shoot(desktop, "source.png").At(source.x + 10, source.y + 10) == 0x808080;
+	})) << FileContents(dragOutput);
+	ASSERT_TRUE(desktop.MoveTo(source.x + 100, source.y + 100));
+	Shoot(desktop, "source.png");
+	ASSERT_TRUE(desktop.Press());
+	ASSERT_TRUE(WaylandSession::Poll([&] {
+		return FileContents(dragOutput).find("dragging") != std::string::npos;
+	})) << FileContents(dragOutput)
+	    << " source at " << source.x << ", " << source.y << " " << source.width << " x "
+	    << source.height << (source.floating ? " floating" : "");
+	// Over the main window's grid, beside the drag's window, and let go.
+	int x = main.x + 60, y = main.y + main.height - 60;
+	ASSERT_TRUE(desktop.MoveBy(x - source.x - 100, y - source.y - 100));
+	ASSERT_TRUE(desktop.MoveTo(x, y));
+	ASSERT_TRUE(desktop.Release());
+	ASSERT_TRUE(desktop.Park());
+	int status = -1;
+	EXPECT_TRUE(WaylandSession::Poll([&] { return desktop.HasExited(drag, &status); }))
+	    << "the drag did not end";
+	EXPECT_EQ(status, 0) << "the drop was not taken: " << FileContents(dragOutput);
+	WaylandView opened;
+	EXPECT_TRUE(WaitForWindow(desktop, TitleOf(csv), &opened)) << FileContents(output);
+	Shoot(desktop, "dropped.png");
+	desktop.End(kivrel);
+}
+
+// The pointer resting on a toolbar button shows its tool tip, a pop-up below it, and the tip
+// goes when the pointer moves on to the grid.
+TEST_F(KivrelUnderWayland, AToolbarButtonShowsItsToolTipWhileThePointerRestsOnIt)
+{
+	WaylandSession desktop;
+	StartDesktop(desktop);
+	pid_t kivrel = LaunchKivrel(desktop, {});
+	ASSERT_GT(kivrel, 0);
+	WaylandView main;
+	ASSERT_TRUE(WaitForWindow(desktop, "Kivrel", &main)) << FileContents(output);
+	// Below the toolbar, left of the field size slider: where the tip of the second button comes.
+	const Area below = {40, kGrid.top, 340, kGrid.top + 40};
+	// The pointer on the grid first, so that no tip shows.
+	ASSERT_TRUE(desktop.MoveTo(main.x + 300, main.y + 300));
+	ScreenPixels before("");
+	ASSERT_TRUE(WaitForStill(desktop, main, below, &before, "before.png"));
+	ASSERT_TRUE(desktop.MoveTo(main.x + 80, main.y + kToolbarY));
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		return Differing(Shoot(desktop, "tip.png"), main.x, main.y, before, main.x, main.y, below) >
+		       1000;
+	})) << "no tool tip";
+	// The pop-up is no window of the tree's.
+	EXPECT_EQ(desktop.Views().size(), 1u);
+	ASSERT_TRUE(desktop.MoveTo(main.x + 300, main.y + 300));
+	EXPECT_TRUE(WaylandSession::Poll([&] {
+		return Differing(Shoot(desktop, "gone.png"), main.x, main.y, before, main.x, main.y,
+		                 below) == 0;
+	})) << "the tool tip stayed";
 	ASSERT_TRUE(Close(desktop, main));
 	EXPECT_EQ(WaitForExit(desktop, kivrel), 0) << FileContents(output);
 }

@@ -95,4 +95,23 @@ TEST(WaylandGeometry, TheOverrideDecidesTheScaleWhereItIsAWholeNumberFromOneToFo
 	          "KIVREL_SCALE=9 is not a whole number from 1 to 4; drawing at scale 2");
 }
 
+TEST(WaylandGeometry, ADroppedListGivesItsLocalFilesDecodedAndLeavesTheRestOut)
+{
+	struct Case {
+		const char* list;
+		std::vector<std::string> paths;
+	};
+	const Case cases[] = {
+	    {"file:///home/a/m.kivrel\r\n", {"/home/a/m.kivrel"}},
+	    {"file:///a%20b/%C3%A4.csv\r\nfile://localhost/x.txt", {"/a b/\xc3\xa4.csv", "/x.txt"}},
+	    {"# a comment\nfile:///one\n\nfile:///two\n", {"/one", "/two"}},
+	    // Another host's file, another scheme, a broken or a NUL escape: none is a local path.
+	    {"file://elsewhere/x\r\nhttps://example.org/m.csv\r\nfile:///bad%2\r\nfile:///nul%00x\r\n",
+	     {}},
+	    {"", {}},
+	};
+	for (const Case& each : cases)
+		EXPECT_EQ(DroppedPaths(each.list), each.paths) << each.list;
+}
+
 } // namespace

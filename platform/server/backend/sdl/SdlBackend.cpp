@@ -136,6 +136,7 @@ private:
 	bool FollowWindowEvent(const BackendEvent& event);
 	bool FollowX11Event(const SDL_SysWMmsg* message, BackendEvent* event);
 	void LearnBorders(Window& window);
+	bool StaysAt(Window& window, BackendPoint position);
 	bool NextEvent(SDL_Event* sdl, int32 timeoutMs);
 	void ToUnits(BackendEvent* event) const;
 	int32 Device(float units) const { return Pixel(units) * fScale; }
@@ -544,7 +545,11 @@ bool SdlBackend::FollowWindowEvent(const BackendEvent& event)
 			window->placing = false;
 			if (event.position != window->frame.LeftTop()) {
 				PlaceWindow(*window);
-				return false;
+				// A window manager that keeps its windows where it puts them (sway, tiling or
+				// floating, through Xwayland) refuses the correction: the window is then where
+				// it was reported, or every menu would open off its title by the frame.
+				if (!StaysAt(*window, event.position))
+					return false;
 			}
 		}
 		window->frame.OffsetTo(event.position);
@@ -588,6 +593,16 @@ BackendRect SdlBackend::ZoomFrame(server_window_id id)
 	return BackendRect{std::ceil(device.left / scale), std::ceil(device.top / scale),
 	                   std::floor((device.right + 1) / scale) - 1,
 	                   std::floor((device.bottom + 1) / scale) - 1};
+}
+
+// Whether the window's content is still at this point (in units) after a move was asked of it.
+bool SdlBackend::StaysAt(Window& window, BackendPoint position)
+{
+	int x = 0, y = 0;
+	if (fX11 == nullptr || !fX11->ContentOrigin(window.native, &x, &y))
+		return false;
+	return UnitOf(static_cast<float>(x), fScale) == position.x &&
+	       UnitOf(static_cast<float>(y), fScale) == position.y;
 }
 
 void SdlBackend::LearnBorders(Window& window)

@@ -211,6 +211,18 @@ void X11Desktop::ConfirmUnmap(SDL_Window* window)
 	XPutBackEvent(DisplayOf(fDisplay), &event);
 }
 
+bool X11Desktop::ContentOrigin(SDL_Window* window, int* x, int* y)
+{
+	Display* display = DisplayOf(fDisplay);
+	::Window native = XWindowOf(window);
+	if (native == 0)
+		return false;
+	XSync(display, False);
+	::Window child = 0;
+	return XTranslateCoordinates(display, native, DefaultRootWindow(display), 0, 0, x, y, &child) !=
+	       0;
+}
+
 unsigned long X11Desktop::XWindow(SDL_Window* window)
 {
 	return XWindowOf(window);

@@ -48,6 +48,9 @@ public:
 	// Queues the unmap notice that SDL waits for when it hides a window that another client has
 	// destroyed already.
 	void ConfirmUnmap(SDL_Window* window);
+	// Where the window's content is on the screen now, in pixels, as the X server has it after
+	// every request sent so far; false when the window is not known there.
+	bool ContentOrigin(SDL_Window* window, int* x, int* y);
 	// The X window of an SDL window; 0 for none.
 	static unsigned long XWindow(SDL_Window* window);
 

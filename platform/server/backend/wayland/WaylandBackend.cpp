@@ -35,6 +35,8 @@
 
 namespace {
 
+// What a drag of files from another program is taken as.
+const char kUriListType[] = "text/uri-list";
 // What another program is asked for, best first, and what we offer.
 const char* const kTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "TEXT",
                                   "STRING"};
@@ -162,6 +164,11 @@ struct Window {
 	int32 pendingWidth = 0;
 	int32 pendingHeight = 0;
 	bool pendingMaximized = false;
+	bool pendingConstrained = false;
+	// The size a tiling or maximising compositor holds the toplevel at, logical units; 0 while
+	// it lets the window choose.
+	int32 heldWidth = 0;
+	int32 heldHeight = 0;
 
 	// The last pixels presented, device pixels: a configure or a released buffer shows them
 	// again without the server.
@@ -310,6 +317,7 @@ private:
 	                        wl_fixed_t, wl_data_offer* offer);
 	static void DeviceLeave(void* data, wl_data_device*);
 	static void DeviceMotion(void*, wl_data_device*, uint32, wl_fixed_t, wl_fixed_t) {}
+	bool ReadOffer(wl_data_offer* offer, const char* type, std::string* text);
 	static void DeviceDrop(void* data, wl_data_device*);
 	static void DeviceSelection(void* data, wl_data_device*, wl_data_offer* offer);
 	static void SourceTarget(void*, wl_data_source*, const char*) {}
@@ -397,6 +405,7 @@ private:
 	std::map<wl_data_offer*, std::vector<std::string>> fOfferTypes;
 	wl_data_offer* fSelection = nullptr;
 	wl_data_offer* fDragOffer = nullptr;
+	server_window_id fDropWindow = 0; // where a drag of files is, while it offers them
 	wl_data_source* fOwnSource = nullptr;
 	std::string fOwnText;
 };
@@ -954,6 +963,21 @@ void WaylandBackend::SetWindowFrame(server_window_id id, BackendRect frame)
 		Unmap(*window);
 		Map(*window);
 	} else if (old.Width() != frame.Width() || old.Height() != frame.Height()) {
+		if (window->heldWidth > 0 && (window->LogicalWidth() != window->heldWidth ||
+		                              window->LogicalHeight() != window->heldHeight)) {
+			// Tiled or maximised, the compositor keeps the size it gave, and shows a smaller
+			// drawing in the middle of the tile: the window stays at that size, as an X11
+			// window manager answers such a request.
+			window->frame.right = window->frame.left + window->heldWidth - 1;
+			window->frame.bottom = window->frame.top + window->heldHeight - 1;
+			BackendEvent event;
+			event.kind = BackendEvent::Resized;
+			event.window = window->id;
+			event.width = window->heldWidth;
+			event.height = window->heldHeight;
+			Push(event);
+			return;
+		}
 		if (window->FixedSize())
 			ApplyToplevelStyle(*window);
 		if (window->decorFrame != nullptr && window->configured)
@@ -1072,6 +1096,9 @@ void WaylandBackend::SurfaceConfigure(void* data, xdg_surface* surface, uint32 s
 // A toplevel's new size (0: ours to choose) and state.
 void WaylandBackend::FollowConfigure(Window& window, int32 width, int32 height, bool maximized)
 {
+	bool constrained = window.pendingConstrained;
+	window.pendingConstrained = false;
+	window.heldWidth = window.heldHeight = 0;
 	if (maximized && !window.maximized) {
 		// The user maximised it: whether it zooms is the window's decision.
 		window.maximized = true;
@@ -1079,6 +1106,10 @@ void WaylandBackend::FollowConfigure(Window& window, int32 width, int32 height, 
 	} else {
 		window.maximized = maximized;
 		bool sized = width > 0 && height > 0;
+		if (sized && constrained && !window.FixedSize()) {
+			window.heldWidth = width;
+			window.heldHeight = height;
+		}
 		if (sized && !window.FixedSize() &&
 		    (width != window.LogicalWidth() || height != window.LogicalHeight())) {
 			window.frame.right = window.frame.left + width - 1;
@@ -1157,10 +1188,16 @@ void WaylandBackend::ToplevelConfigure(void* data, xdg_toplevel*, int32 width, i
 	window->pendingWidth = width;
 	window->pendingHeight = height;
 	window->pendingMaximized = false;
+	window->pendingConstrained = false;
 	const auto* state = static_cast<const uint32*>(states->data);
 	for (size_t i = 0; i < states->size / sizeof(uint32); i++) {
 		if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED)
 			window->pendingMaximized = true;
+		if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN ||
+		    state[i] == XDG_TOPLEVEL_STATE_TILED_LEFT ||
+		    state[i] == XDG_TOPLEVEL_STATE_TILED_RIGHT ||
+		    state[i] == XDG_TOPLEVEL_STATE_TILED_TOP || state[i] == XDG_TOPLEVEL_STATE_TILED_BOTTOM)
+			window->pendingConstrained = true;
 	}
 }
 
@@ -1613,13 +1650,25 @@ void WaylandBackend::DeviceDataOffer(void* data, wl_data_device*, wl_data_offer*
 	wl_data_offer_add_listener(offer, &kOfferListener, self);
 }
 
-void WaylandBackend::DeviceEnter(void* data, wl_data_device*, uint32, wl_surface*, wl_fixed_t,
-                                 wl_fixed_t, wl_data_offer* offer)
+void WaylandBackend::DeviceEnter(void* data, wl_data_device*, uint32 serial, wl_surface* surface,
+                                 wl_fixed_t, wl_fixed_t, wl_data_offer* offer)
 {
-	// Drags from other programs are not taken; their offer is let go when they leave.
+	// Of another program's drags only files are taken, as a list of their addresses, over a
+	// window of ours that takes the focus (not a menu); the offer is let go when they leave.
 	auto* self = static_cast<WaylandBackend*>(data);
 	DeviceLeave(data, nullptr);
 	self->fDragOffer = offer;
+	if (offer == nullptr)
+		return;
+	const std::vector<std::string>& offered = self->fOfferTypes[offer];
+	Window* window = self->WindowOf(surface);
+	bool files = window != nullptr && window->IsToplevel() &&
+	             std::find(offered.begin(), offered.end(), kUriListType) != offered.end();
+	self->fDropWindow = files ? window->id : 0;
+	wl_data_offer_accept(offer, serial, files ? kUriListType : nullptr);
+	uint32 action =
+	    files ? WL_DATA_DEVICE_MANAGER_DND_ACTION_COPY : WL_DATA_DEVICE_MANAGER_DND_ACTION_NONE;
+	wl_data_offer_set_actions(offer, action, action);
 }
 
 void WaylandBackend::DeviceLeave(void* data, wl_data_device*)
@@ -1630,10 +1679,25 @@ void WaylandBackend::DeviceLeave(void* data, wl_data_device*)
 		wl_data_offer_destroy(self->fDragOffer);
 	}
 	self->fDragOffer = nullptr;
+	self->fDropWindow = 0;
 }
 
 void WaylandBackend::DeviceDrop(void* data, wl_data_device*)
 {
+	auto* self = static_cast<WaylandBackend*>(data);
+	std::string list;
+	if (self->fDragOffer != nullptr && self->fDropWindow != 0 &&
+	    self->ReadOffer(self->fDragOffer, kUriListType, &list)) {
+		wl_data_offer_finish(self->fDragOffer);
+		// Each file as its own drop, as SDL reports them.
+		for (const std::string& path : DroppedPaths(list)) {
+			BackendEvent event;
+			event.kind = BackendEvent::FileDropped;
+			event.window = self->fDropWindow;
+			event.file = path;
+			self->Push(event);
+		}
+	}
 	DeviceLeave(data, nullptr);
 }
 
@@ -1724,10 +1788,16 @@ bool WaylandBackend::GetClipboardText(std::string* text)
 	}
 	if (chosen == nullptr)
 		return false;
+	return ReadOffer(fSelection, chosen, text);
+}
+
+// Another program's data, read through a pipe within a bounded time.
+bool WaylandBackend::ReadOffer(wl_data_offer* offer, const char* type, std::string* text)
+{
 	int ends[2];
 	if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
 		return false;
-	wl_data_offer_receive(fSelection, chosen, ends[1]);
+	wl_data_offer_receive(offer, type, ends[1]);
 	close(ends[1]);
 	if (wl_display_flush(fDisplay) < 0 && errno != EAGAIN)
 		LoseConnection(fDisplay);

@@ -81,3 +81,52 @@ ScaleChoice ChooseScale(const char* override, int32 largestOutputScale)
 	                 std::to_string(choice.scale);
 	return choice;
 }
+
+std::vector<std::string> DroppedPaths(const std::string& uriList)
+{
+	std::vector<std::string> paths;
+	size_t start = 0;
+	while (start < uriList.size()) {
+		size_t end = uriList.find('\n', start);
+		if (end == std::string::npos)
+			end = uriList.size();
+		std::string line = uriList.substr(start, end - start);
+		start = end + 1;
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		const std::string scheme = "file://";
+		if (line.rfind(scheme, 0) != 0)
+			continue;
+		size_t slash = line.find('/', scheme.size());
+		if (slash == std::string::npos)
+			continue;
+		std::string host = line.substr(scheme.size(), slash - scheme.size());
+		if (!host.empty() && host != "localhost")
+			continue;
+		std::string path;
+		bool broken = false;
+		for (size_t i = slash; i < line.size(); i++) {
+			if (line[i] != '%') {
+				path += line[i];
+				continue;
+			}
+			auto hex = [](char c) {
+				return c >= '0' && c <= '9'   ? c - '0'
+				       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+				       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+				                              : -1;
+			};
+			int high = i + 2 < line.size() ? hex(line[i + 1]) : -1;
+			int low = i + 2 < line.size() ? hex(line[i + 2]) : -1;
+			if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+				broken = true;
+				break;
+			}
+			path += static_cast<char>(high * 16 + low);
+			i += 2;
+		}
+		if (!broken)
+			paths.push_back(path);
+	}
+	return paths;
+}

@@ -57,3 +57,7 @@ struct ScaleChoice {
 // The override KIVREL_SCALE (null: not set) where it is a whole number from 1 to 4, else the
 // largest output scale (clamped to 1 … 4).
 ScaleChoice ChooseScale(const char* override, int32 largestOutputScale);
+
+// The local files of a text/uri-list as a drag hands them over: one address a line, comments
+// (#) and addresses of other hosts or schemes left out, percent escapes decoded.
+std::vector<std::string> DroppedPaths(const std::string& uriList);
