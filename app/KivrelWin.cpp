@@ -200,7 +200,7 @@ bool KivrelWin::QuitRequested()
 	return false;
 }
 
-bool KivrelWin::HandleUndoKeys(BMessage* message)
+bool KivrelWin::HandleRedoKey(BMessage* message)
 {
 	if (message->what != B_KEY_DOWN)
 		return false;
@@ -210,21 +210,17 @@ bool KivrelWin::HandleUndoKeys(BMessage* message)
 	if (message->FindString("bytes", &bytes) != B_OK || bytes == nullptr || bytes[0] == '\0' ||
 	    bytes[1] != '\0' || (modifiers & B_CONTROL_KEY) == 0 || (modifiers & B_COMMAND_KEY) != 0)
 		return false;
-	char key = static_cast<char>(std::tolower(static_cast<unsigned char>(bytes[0])));
-	uint32 command = 0;
-	if (key == 'z')
-		command = (modifiers & B_SHIFT_KEY) != 0 ? CONST_Redo : CONST_Undo;
-	else if (key == 'y')
-		command = CONST_Redo;
-	if (command == 0)
+	// Ctrl+Z and Ctrl+Shift+Z reach Undo and Redo as the menus' shortcuts; Ctrl+Y is Redo's
+	// second key, which a menu item cannot show.
+	if (std::tolower(static_cast<unsigned char>(bytes[0])) != 'y')
 		return false;
-	PostMessage(command);
+	PostMessage(CONST_Redo);
 	return true;
 }
 
 void KivrelWin::DispatchMessage(BMessage* message, BHandler* target)
 {
-	if (!HandleUndoKeys(message))
+	if (!HandleRedoKey(message))
 		alQAWin::DispatchMessage(message, target);
 	// Whatever the message did to the matrix, the registry knows it for the quit's question.
 	NoteChanges();

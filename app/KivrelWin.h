@@ -66,8 +66,8 @@ public:
 	void MarkPrecision();
 
 private:
-	// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y as users type them, beside the menus' Alt shortcuts.
-	bool HandleUndoKeys(BMessage* message);
+	// Ctrl+Y, Redo's second key beside the menu's shortcut.
+	bool HandleRedoKey(BMessage* message);
 	void NoteChanges();
 
 	uint64 storedRevision = 0;

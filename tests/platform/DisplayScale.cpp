@@ -82,6 +82,24 @@ TEST(DisplayScale, OnX11TheOverrideWinsThenGdkScaleThenXftDpi)
 	}
 }
 
+TEST(DisplayScale, OnWaylandTheOverrideWinsThenTheLargestOutputScale)
+{
+	struct Case {
+		const char* kivrel;
+		int32 output;
+		int32 expected;
+	};
+	const Case cases[] = {
+	    {nullptr, 1, 1}, {nullptr, 2, 2}, {nullptr, 7, 4}, {nullptr, 0, 1}, {"", 2, 2},
+	    {"1", 2, 1},     {"3", 1, 3},     {"0", 2, 2},     {"2.5", 1, 1},   {"two", 2, 2},
+	};
+	for (const Case& c : cases) {
+		Environment environment(c.kivrel, nullptr);
+		EXPECT_EQ(display_scale::ForOutputs(c.output), c.expected)
+		    << (c.kivrel ? c.kivrel : "-") << " on " << c.output;
+	}
+}
+
 TEST(DisplayScale, TheOverrideTakesOnlyWholeScalesFromOneToFour)
 {
 	const std::pair<const char*, int32> cases[] = {

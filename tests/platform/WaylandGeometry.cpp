@@ -70,31 +70,6 @@ TEST(WaylandGeometry, ACursorsBitsBecomeSquaresOfTheScaleInBlackWhiteAndClear)
 	}
 }
 
-TEST(WaylandGeometry, TheOverrideDecidesTheScaleWhereItIsAWholeNumberFromOneToFour)
-{
-	struct Case {
-		const char* override;
-		int32 output;
-		int32 scale;
-		bool warned;
-	};
-	const Case cases[] = {
-	    {nullptr, 1, 1, false}, {nullptr, 2, 2, false}, {nullptr, 7, 4, false},
-	    {nullptr, 0, 1, false}, {"", 2, 2, false},      {"1", 2, 1, false},
-	    {"3", 1, 3, false},     {"4", 1, 4, false},     {"0", 2, 2, true},
-	    {"5", 1, 1, true},      {"2.5", 1, 1, true},    {"two", 2, 2, true},
-	};
-	for (const Case& test : cases) {
-		ScaleChoice choice = ChooseScale(test.override, test.output);
-		std::string what = std::string(test.override != nullptr ? test.override : "(none)") +
-		                   " on " + std::to_string(test.output);
-		EXPECT_EQ(choice.scale, test.scale) << what;
-		EXPECT_EQ(!choice.warning.empty(), test.warned) << what;
-	}
-	EXPECT_EQ(ChooseScale("9", 2).warning,
-	          "KIVREL_SCALE=9 is not a whole number from 1 to 4; drawing at scale 2");
-}
-
 TEST(WaylandGeometry, ADroppedListGivesItsLocalFilesDecodedAndLeavesTheRestOut)
 {
 	struct Case {

@@ -90,4 +90,11 @@ int32 ForX11(const std::string& resources)
 	return dpi > 0 ? FromDpi(dpi) : 1;
 }
 
+int32 ForOutputs(int32 largestOutputScale)
+{
+	if (int32 scale = Override())
+		return scale;
+	return std::clamp(largestOutputScale, int32{1}, kLargest);
+}
+
 } // namespace display_scale

@@ -24,5 +24,7 @@ int32 FromDpi(double dpi);
 double XftDpi(const std::string& resources);
 // On X11: KIVREL_SCALE, else GDK_SCALE, else Xft.dpi from `resources`, else 1.
 int32 ForX11(const std::string& resources);
+// On Wayland: KIVREL_SCALE, else the largest scale the compositor's outputs report, 1 … 4.
+int32 ForOutputs(int32 largestOutputScale);
 
 } // namespace display_scale

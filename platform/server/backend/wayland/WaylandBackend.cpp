@@ -1,5 +1,6 @@
 #include "server/backend/wayland/WaylandBackend.h"
 
+#include "server/backend/DisplayScale.h"
 #include "server/backend/wayland/WaylandGeometry.h"
 #include "server/backend/wayland/WaylandKeys.h"
 
@@ -509,10 +510,7 @@ bool WaylandBackend::Open(std::string* whatIsMissing)
 	int32 largest = 1;
 	for (const Output& output : fOutputs)
 		largest = std::max(largest, output.scale);
-	ScaleChoice scale = ChooseScale(std::getenv("KIVREL_SCALE"), largest);
-	if (!scale.warning.empty())
-		std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, scale.warning.c_str());
-	fScale = scale.scale;
+	fScale = display_scale::ForOutputs(largest);
 	PickScreen();
 
 	if (fWakeFd < 0)

@@ -65,23 +65,6 @@ std::vector<uint32> CursorPixels(const ServerCursor& shape, int32 scale)
 	return pixels;
 }
 
-ScaleChoice ChooseScale(const char* override, int32 largestOutputScale)
-{
-	ScaleChoice choice;
-	choice.scale = std::clamp(largestOutputScale, 1, 4);
-	if (override == nullptr || *override == '\0')
-		return choice;
-	std::string text = override;
-	if (text.size() == 1 && text[0] >= '1' && text[0] <= '4') {
-		choice.scale = text[0] - '0';
-		return choice;
-	}
-	choice.warning = "KIVREL_SCALE=" + text +
-	                 " is not a whole number from 1 to 4; drawing at scale " +
-	                 std::to_string(choice.scale);
-	return choice;
-}
-
 std::vector<std::string> DroppedPaths(const std::string& uriList)
 {
 	std::vector<std::string> paths;

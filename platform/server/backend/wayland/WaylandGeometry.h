@@ -49,15 +49,6 @@ private:
 // colour and mask black, mask alone white, neither clear.
 std::vector<uint32> CursorPixels(const ServerCursor& shape, int32 scale);
 
-struct ScaleChoice {
-	int32 scale = 1;
-	std::string warning; // an override that could not be used, in one line
-};
-
-// The override KIVREL_SCALE (null: not set) where it is a whole number from 1 to 4, else the
-// largest output scale (clamped to 1 … 4).
-ScaleChoice ChooseScale(const char* override, int32 largestOutputScale);
-
 // The local files of a text/uri-list as a drag hands them over: one address a line, comments
 // (#) and addresses of other hosts or schemes left out, percent escapes decoded.
 std::vector<std::string> DroppedPaths(const std::string& uriList);
