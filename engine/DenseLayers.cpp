@@ -1,8 +1,11 @@
 #include "DenseLayers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace {
 
@@ -11,10 +14,41 @@ const int kLanes = 4;
 const std::uint64_t kInlineTerms = 1 << 12;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
-// A layer's array, with room for the lanes that a vector reads past its last set.
-std::unique_ptr<float[]> Allocate(std::uint64_t count)
+// A layer's array, with room for the lanes that a vector reads past its last set. Only that
+// room is cleared here: the workers touch the rest first, so that its pages are mapped on all
+// processors at once instead of on one while the others wait. Large arrays ask for large
+// pages: a layer's worth of small ones costs tens of thousands of page faults.
+const std::size_t kLargePage = std::size_t(2) << 20;
+
+bool Large(std::uint64_t count)
 {
-	return std::unique_ptr<float[]>(new (std::nothrow) float[count + dense_lanes::kPadding]());
+	return (count + dense_lanes::kPadding) * sizeof(float) >= 4 * kLargePage;
+}
+
+// What an array of `count` entries takes, the room to start it on a large page included.
+std::size_t ArrayBytes(std::uint64_t count)
+{
+	return (count + dense_lanes::kPadding) * sizeof(float) + (Large(count) ? kLargePage : 0);
+}
+
+DenseLayers::Array Allocate(std::uint64_t count)
+{
+	std::size_t entries = count + dense_lanes::kPadding;
+	bool large = Large(count);
+	DenseLayers::Array array;
+	array.block.reset(new (std::nothrow) float[entries + (large ? kLargePage / sizeof(float) : 0)]);
+	if (!array.block)
+		return array;
+	array.data = array.block.get();
+	if (large) {
+		auto start = reinterpret_cast<std::uintptr_t>(array.data);
+		std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+		array.data += (aligned - start) / sizeof(float);
+		madvise(reinterpret_cast<void*>(aligned), entries * sizeof(float) / kLargePage * kLargePage,
+		        MADV_HUGEPAGE);
+	}
+	std::fill_n(array.data + count, dense_lanes::kPadding, 0.0f);
+	return array;
 }
 
 using dense_lanes::kLookedUp;
@@ -35,8 +69,7 @@ std::size_t DenseLayers::PeakBytes(int n)
 	if (n < 1 || n >= BinomialTable::kLimit)
 		return 0;
 	BinomialTable binomials;
-	return 3 * (static_cast<std::size_t>(binomials(n - 1, (n - 1) / 2)) + dense_lanes::kPadding) *
-	       sizeof(float);
+	return 3 * ArrayBytes(binomials(n - 1, (n - 1) / 2));
 }
 
 // Layer 1, in arrays of the largest half allocated once: the halves take turns in them, so no
@@ -54,14 +87,13 @@ bool DenseLayers::Start()
 			spare.reset();
 			return false;
 		}
-		std::size_t arrays = 3 * (largest + dense_lanes::kPadding) * sizeof(float);
+		std::size_t arrays = 3 * ArrayBytes(largest);
 		std::size_t tables = TableBytes();
 		if (tables != 0 && arrays + tables <= budget && MakeTables())
 			arrays += tables;
-		if (workers > 1 && n > 3 &&
-		    arrays + (largest + dense_lanes::kPadding) * sizeof(float) <= budget) {
+		if (workers > 1 && n > 3 && arrays + ArrayBytes(largest) <= budget) {
 			olderWithout = Allocate(largest);
-			fused = olderWithout != nullptr;
+			fused = static_cast<bool>(olderWithout);
 		}
 	}
 	// The 1 × 1 minors of the last row, each 0 + its element.
@@ -221,7 +253,7 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 		}
 	} else if (fused) {
 		// The stage just run is complete: its arrays take their next turns.
-		std::unique_ptr<float[]> freed;
+		Array freed;
 		if (layer > 1) {
 			freed = std::move(with);
 			with = std::move(olderWithout);

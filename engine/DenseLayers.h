@@ -35,6 +35,20 @@
 
 class DenseLayers : public ExpansionMethod {
 public:
+	// A layer's array: its entries start at `data`, within `block`.
+	struct Array {
+		std::unique_ptr<float[]> block;
+		float* data = nullptr;
+		float* get() const { return data; }
+		float& operator[](std::size_t i) const { return data[i]; }
+		explicit operator bool() const { return data != nullptr; }
+		void reset()
+		{
+			block.reset();
+			data = nullptr;
+		}
+	};
+
 	DenseLayers(const std::vector<float>& matrix, int n, float koeffizient,
 	            std::size_t memoryBudget, int workers);
 
@@ -92,10 +106,10 @@ private:
 	int halfCount = 0;
 	// Three-array turns: layer-1 halves while layer's halves are computed. Fused turns add
 	// the first half of the layer below the last one completed (olderWithout).
-	std::unique_ptr<float[]> without;
-	std::unique_ptr<float[]> with;
-	std::unique_ptr<float[]> spare;
-	std::unique_ptr<float[]> olderWithout;
+	Array without;
+	Array with;
+	Array spare;
+	Array olderWithout;
 	// Blocks in vector lanes (DenseLanes.h): the ranks of the looked-up minors, position by
 	// position, for every low part; the low parts' columns; the signed elements of two rows.
 	dense_lanes::Kernel kernel = nullptr;
