@@ -12,6 +12,8 @@ namespace {
 // Sums of consecutive sets computed side by side; each lane is rounded as a float on its own.
 const int kLanes = 4;
 const std::uint64_t kInlineTerms = 1 << 12;
+// The low parts whose table entries one chunk of the first stage fills.
+const std::uint64_t kTablePartsPerChunk = 2048;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
 // A layer's array, with room for the lanes that a vector reads past its last set. Only that
@@ -89,8 +91,10 @@ bool DenseLayers::Start()
 		}
 		std::size_t arrays = 3 * ArrayBytes(largest);
 		std::size_t tables = TableBytes();
-		if (tables != 0 && arrays + tables <= budget && MakeTables())
+		if (tables != 0 && arrays + tables <= budget && AllocateTables()) {
 			arrays += tables;
+			tablesToFill = true;
+		}
 		if (workers > 1 && n > 3 && arrays + ArrayBytes(largest) <= budget) {
 			olderWithout = Allocate(largest);
 			fused = static_cast<bool>(olderWithout);
@@ -132,7 +136,8 @@ std::size_t DenseLayers::TableBytes() const
 	return kLookedUp * (stride * (2 * sizeof(std::int32_t) + 2 * sizeof(float)) + parts);
 }
 
-bool DenseLayers::MakeTables()
+// Room for the tables; they are filled by the stage that comes first (FillTables).
+bool DenseLayers::AllocateTables()
 {
 	lowParts = binomials(n - 2, kLookedUp);
 	tableStride = lowParts + dense_lanes::kPadding;
@@ -150,10 +155,17 @@ bool DenseLayers::MakeTables()
 			elements.reset();
 		return false;
 	}
+	elementsRow[0] = elementsRow[1] = -1;
+	return true;
+}
+
+// The tables' entries for the low parts of ranks [first, last).
+void DenseLayers::FillTables(std::uint64_t first, std::uint64_t last)
+{
 	// The minor without low column i: the columns before it keep their positions, those after
 	// it move down one; the shared columns' share is the block's.
-	std::uint64_t mask = (std::uint64_t(1) << kLookedUp) - 1;
-	for (std::uint64_t r = 0; r < lowParts; r++, mask = NextColumnSet(mask)) {
+	std::uint64_t mask = binomials.Unrank(first, kLookedUp);
+	for (std::uint64_t r = first; r < last; r++, mask = NextColumnSet(mask)) {
 		int column[kLookedUp];
 		std::uint64_t m = mask;
 		for (int l = 0; l < kLookedUp; l++) {
@@ -177,9 +189,6 @@ bool DenseLayers::MakeTables()
 			lookedUpColumns[i * lowParts + r] = static_cast<std::uint8_t>(column[i]);
 		}
 	}
-	elementsRow[0] = elementsRow[1] = -1;
-	kernel = dense_lanes::ChooseKernel();
-	return true;
 }
 
 // The signed elements of a row at the looked-up positions, kept for the two rows used last:
@@ -233,6 +242,11 @@ void DenseLayers::Restart()
 	halfCount = 0;
 	layer = 1;
 	value = 0;
+	if (tableStage) {
+		// Stopped while the tables were being filled.
+		tableStage = false;
+		tablesToFill = true;
+	}
 	// The matrix may have changed: the rows' elements are taken anew.
 	elementsRow[0] = elementsRow[1] = -1;
 }
@@ -251,6 +265,24 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 			outOfMemory = true;
 			return false;
 		}
+		if (tablesToFill) {
+			// Some milliseconds on one worker at the larger orders: shared out like a layer.
+			tablesToFill = false;
+			tableStage = true;
+			stage->chunks =
+			    static_cast<long>((lowParts + kTablePartsPerChunk - 1) / kTablePartsPerChunk);
+			stage->share = 0;
+			stage->watched = true;
+			if (lowParts <= kTablePartsPerChunk) {
+				FillTables(0, lowParts);
+				stage->chunks = 0;
+			}
+			return true;
+		}
+	} else if (tableStage) {
+		// The tables are complete: layer 1 is still the one just started.
+		tableStage = false;
+		kernel = dense_lanes::ChooseKernel();
 	} else if (fused) {
 		// The stage just run is complete: its arrays take their next turns.
 		Array freed;
@@ -315,6 +347,11 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 {
 	if (stop.load(std::memory_order_relaxed))
 		return;
+	if (tableStage) {
+		std::uint64_t first = static_cast<std::uint64_t>(chunk) * kTablePartsPerChunk;
+		FillTables(first, std::min(first + kTablePartsPerChunk, lowParts));
+		return;
+	}
 	const Half* half = &halves[0];
 	if (chunk >= half->chunks) {
 		chunk -= half->chunks;

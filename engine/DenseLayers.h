@@ -87,7 +87,8 @@ private:
 	void RunSets(const Half& half, std::uint64_t first, std::uint64_t last) const;
 	void RunSetsInLanes(const Half& half, std::uint64_t first, std::uint64_t last) const;
 	std::size_t TableBytes() const;
-	bool MakeTables();
+	bool AllocateTables();
+	void FillTables(std::uint64_t first, std::uint64_t last);
 	const float* LookedUpElements(int rowIndex);
 	void Root(const float* withLayer, const float* withoutLayer);
 
@@ -122,6 +123,8 @@ private:
 	int elementsRow[2] = {-1, -1};
 	long elementsUsed[2] = {0, 0};
 	long elementsClock = 0;
+	bool tablesToFill = false;   // allocated, to be filled by the first stage
+	bool tableStage = false;     // the stage running fills the tables
 	bool secondHalfNext = false; // three-array turns: the next stage is a second half
 	bool outOfMemory = false;
 	bool done = false;
