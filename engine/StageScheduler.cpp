@@ -1,13 +1,24 @@
 #include "StageScheduler.h"
 
+#include <algorithm>
+
 namespace {
 
-// A worker that sleeps looks again this often, so that nothing is missed for long even if its
-// wake-up were.
-const auto kIdleWait = std::chrono::milliseconds(5);
+// A sleeping worker is woken when a stage is published, the work finished or stopped; it looks
+// again this often all the same.
+const auto kSleepLook = std::chrono::milliseconds(50);
+// A worker that rests before it tries a preparation again.
+const auto kRest = std::chrono::milliseconds(5);
 
-// How long a worker with nothing to claim watches for the next stage before it sleeps.
+// A worker with nothing to claim watches for the next stage for at most this long before it
+// sleeps: a dense stage lasts about a millisecond in the middle layers, and waking a sleeping
+// thread costs a good part of that.
 const auto kWatch = std::chrono::milliseconds(2);
+// It sleeps sooner once no chunk has been done for this long, a few chunks' time: a worker still
+// in its chunk may then be waiting for a processor, and a watcher would take it from it.
+const auto kQuiet = std::chrono::microseconds(200);
+// Looks at the generation between two looks at the clock and at the chunks done.
+const int kLooksPerTick = 32;
 
 // Tells the processor that this is a wait loop, so that it spends less on it.
 inline void Relax()
@@ -49,7 +60,7 @@ StageScheduler::Task StageScheduler::Next(int index)
 			return {};
 		if (prepareDue.load(std::memory_order_relaxed) && prepareDue.exchange(false)) {
 			if (rest.exchange(false)) {
-				Sleep(seen);
+				Sleep(seen, kRest);
 				if (stop.load())
 					return {};
 			}
@@ -143,36 +154,50 @@ long StageScheduler::Claim(int index)
 void StageScheduler::Await(std::uint32_t seen)
 {
 	if (!Watch(seen))
-		Sleep(seen);
+		Sleep(seen, std::chrono::hours(1));
 }
 
-// True once the generation differs from `seen`, false when the watch ran out first or the stage
-// is not watched.
+// True once the generation differs from `seen`; false when the watch ran out first, no chunk was
+// done for a while, or the stage is not watched.
 bool StageScheduler::Watch(std::uint32_t seen)
 {
 	if (!watched.load(std::memory_order_relaxed))
 		return generation.load() != seen;
-	auto until = std::chrono::steady_clock::now() + kWatch;
+	auto start = std::chrono::steady_clock::now();
+	auto lastDone = start;
+	long done = doneChunks.load(std::memory_order_relaxed);
 	for (;;) {
-		for (int i = 0; i < 64; i++) {
+		for (int i = 0; i < kLooksPerTick; i++) {
 			if (generation.load(std::memory_order_acquire) != seen)
 				return true;
 			Relax();
 		}
-		if (std::chrono::steady_clock::now() >= until)
+		auto now = std::chrono::steady_clock::now();
+		long doneNow = doneChunks.load(std::memory_order_relaxed);
+		if (doneNow != done) {
+			done = doneNow;
+			lastDone = now;
+		}
+		if (now - lastDone >= kQuiet || now - start >= kWatch)
 			return false;
 	}
 }
 
-void StageScheduler::Sleep(std::uint32_t seen)
+// Until the generation differs from `seen`, or for at most `limit`.
+void StageScheduler::Sleep(std::uint32_t seen, std::chrono::milliseconds limit)
 {
-	// Counted before the generation is read again: a publisher that moves it after that look
-	// sees the count and wakes this worker.
+	// Counted before the generation is looked at again: a publisher that moves it after that
+	// look sees the count and wakes this worker.
 	sleepers.fetch_add(1);
 	{
 		std::unique_lock<std::mutex> lock(mutex);
-		if (generation.load() == seen)
-			changed.wait_for(lock, kIdleWait);
+		auto until = std::chrono::steady_clock::now() + limit;
+		while (generation.load() == seen) {
+			auto look = std::min(until, std::chrono::steady_clock::now() + kSleepLook);
+			if (changed.wait_until(lock, look) == std::cv_status::timeout &&
+			    std::chrono::steady_clock::now() >= until)
+				break;
+		}
 	}
 	sleepers.fetch_sub(1);
 }

@@ -58,7 +58,7 @@ private:
 	// Waits until the generation differs from `seen`.
 	void Await(std::uint32_t seen);
 	bool Watch(std::uint32_t seen);
-	void Sleep(std::uint32_t seen);
+	void Sleep(std::uint32_t seen, std::chrono::milliseconds limit);
 	void Wake();
 
 	const int workers;
