@@ -95,7 +95,7 @@ void StageScheduler::Publish(long count, bool watch)
 		runs[r].run.store(Run(static_cast<long>(static_cast<__int128>(count) * r / workers),
 		                      static_cast<long>(static_cast<__int128>(count) * (r + 1) / workers)));
 	generation.fetch_add(1);
-	Wake();
+	Wake(count);
 }
 
 void StageScheduler::Again()
@@ -113,14 +113,14 @@ void StageScheduler::Finish()
 {
 	finished.store(true);
 	generation.fetch_add(1);
-	Wake();
+	Wake(workers);
 }
 
 void StageScheduler::Stop()
 {
 	stop.store(true);
 	generation.fetch_add(1);
-	Wake();
+	Wake(workers);
 }
 
 // The chunk of the current stage that worker `index` runs next, or -1 when every chunk is
@@ -202,13 +202,21 @@ void StageScheduler::Sleep(std::uint32_t seen, std::chrono::milliseconds limit)
 	sleepers.fetch_sub(1);
 }
 
-void StageScheduler::Wake()
+void StageScheduler::Wake(long wanted)
 {
-	if (sleepers.load() == 0)
+	int sleeping = sleepers.load();
+	if (sleeping == 0)
 		return;
 	// Taken and let go so that a worker between its look and its wait is waiting now.
 	{
 		std::lock_guard<std::mutex> guard(mutex);
 	}
-	changed.notify_all();
+	// A stage of a few chunks wakes no more workers than it has chunks: the others would only
+	// find nothing to claim.
+	if (wanted >= sleeping) {
+		changed.notify_all();
+		return;
+	}
+	for (long i = 0; i < wanted; i++)
+		changed.notify_one();
 }

@@ -10,6 +10,11 @@
 // nothing left takes from the end of the longest run left. Chunks are claimed and counted without
 // a lock: with every worker ending a chunk every few tens of microseconds, waiting for one cost
 // several percent. The worker that counts a stage's last chunk prepares the next one at once.
+//
+// A worker with nothing to claim watches for the next stage, where the stage asks for it, only as
+// long as the others keep finishing chunks, and for 2 ms at most; then it sleeps until a stage is
+// published. So a worker that lost its processor in the middle of its chunk does not have the
+// others spin beside it, taking processors that it may be waiting for.
 
 #include <atomic>
 #include <chrono>
@@ -59,7 +64,8 @@ private:
 	void Await(std::uint32_t seen);
 	bool Watch(std::uint32_t seen);
 	void Sleep(std::uint32_t seen, std::chrono::milliseconds limit);
-	void Wake();
+	// Wakes sleeping workers, as many as `wanted` at most.
+	void Wake(long wanted);
 
 	const int workers;
 	struct alignas(64) RunSlot {
