@@ -50,7 +50,9 @@ void DisplayServer::HandleBackendEvent(const BackendEvent& event)
 		return;
 	}
 	if (event.kind == BackendEvent::ClipboardChanged) {
-		fBackend->GetClipboardText(&fClipboard);
+		// The text is read when a window asks for it (ClipboardText). Reading every other
+		// program's every copy here, with the lock held, stalled all windows for as long as a
+		// large text took to arrive, and competed with the programs that did ask for it.
 		return;
 	}
 	ServerWindow* window = Find(event.window);

@@ -87,7 +87,11 @@ bool ReadText(int timeoutMs, std::string* text)
 	                  x.window, CurrentTime);
 	XFlush(x.display);
 
-	Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+	// The patience is for each answer, not the whole: a text sent in many parts on a busy
+	// machine takes longer, and an owner left waiting for a part that is never taken may hold up
+	// every other program that asks it for its text.
+	const auto patience = std::chrono::milliseconds(timeoutMs);
+	Clock::time_point deadline = Clock::now() + patience;
 	bool inParts = false;
 	text->clear();
 	XEvent event;
@@ -111,6 +115,7 @@ bool ReadText(int timeoutMs, std::string* text)
 			if (value.empty())
 				return true;
 			text->append(value);
+			deadline = Clock::now() + patience;
 		}
 	}
 	return false;
