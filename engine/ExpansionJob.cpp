@@ -134,7 +134,9 @@ void ExpansionJob::Begin(Way next)
 		std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
 		if ((denseFits || firstRowFits) && n < 64)
 			limit = (std::uint64_t(1) << n) / 256;
-		method = std::make_unique<ReachableLayers>(*matrix, wayBudget, limit);
+		// Where the recursion would come next, it takes on from the layers found so far.
+		method = std::make_unique<ReachableLayers>(*matrix, wayBudget, limit,
+		                                           !denseFits && !firstRowFits);
 		break;
 	}
 	case Way::cached:
