@@ -17,9 +17,24 @@ const std::size_t kNotFound = static_cast<std::size_t>(-1);
 const std::size_t kSetsPerPart = 32768;
 const int kFewestBits = 6;
 const int kMostBits = 9;
-// Where the sets outgrow the budget, the layers kept take at most this part of it: the rest
+// Where the sets outgrow the budget, the layers kept take at most this part of it (keeping
+// more was faster, down to a fifth left for the recursion, on a sparse 40 × 40): the rest
 // is the recursion's, for the minors below them.
-const double kKeptShare = 0.5;
+const double kKeptShare = 0.8;
+
+// What the allocator holds for a block of `bytes`: its own header, rounded up to its grain,
+// and a page at least for the large blocks it maps on their own.
+std::size_t Held(std::size_t bytes)
+{
+	if (bytes == 0)
+		return 0;
+	if (bytes >= (std::size_t(128) << 10))
+		return (bytes + 16 + 4095) / 4096 * 4096;
+	return std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// The workers' scratch that is not counted set by set: a few sets and a part list each.
+const std::size_t kScratch = std::size_t(256) << 10;
 
 // Slots of an index that holds `sets` with room to spare: at most two thirds full.
 std::size_t IndexSize(std::size_t sets)
@@ -46,13 +61,13 @@ ReachableLayers::~ReachableLayers() = default;
 
 std::size_t ReachableLayers::Part::Bytes() const
 {
-	return keys.capacity() * sizeof(std::uint64_t) + index.capacity() * sizeof(std::uint32_t) +
-	       values.capacity() * sizeof(float);
+	return Held(keys.capacity() * sizeof(std::uint64_t)) +
+	       Held(index.capacity() * sizeof(std::uint32_t)) + Held(values.capacity() * sizeof(float));
 }
 
 std::size_t ReachableLayers::Layer::Bytes() const
 {
-	std::size_t total = parts.capacity() * sizeof(Part);
+	std::size_t total = Held(parts.capacity() * sizeof(Part));
 	for (const Part& part : parts)
 		total += part.Bytes();
 	return total;
@@ -170,10 +185,10 @@ bool ReachableLayers::Reserve(std::vector<std::uint64_t>* sets)
 {
 	std::size_t old = sets->capacity() * sizeof(std::uint64_t);
 	std::size_t wanted = std::max<std::size_t>(2 * sets->capacity(), 256 * words);
-	if (!Take(wanted * sizeof(std::uint64_t)))
+	if (!Take(Held(wanted * sizeof(std::uint64_t))))
 		return false;
 	sets->reserve(wanted);
-	bytes.fetch_sub(old);
+	bytes.fetch_sub(Held(old));
 	return true;
 }
 
@@ -254,8 +269,8 @@ void ReachableLayers::CompactPart(std::uint32_t partNumber)
 	bool indexShrinks = part.index.size() > indexSize;
 	if (!keysShrink && !indexShrinks)
 		return;
-	std::size_t wanted = (keysShrink ? keyWords * sizeof(std::uint64_t) : 0) +
-	                     (indexShrinks ? indexSize * sizeof(std::uint32_t) : 0);
+	std::size_t wanted = (keysShrink ? Held(keyWords * sizeof(std::uint64_t)) : 0) +
+	                     (indexShrinks ? Held(indexSize * sizeof(std::uint32_t)) : 0);
 	if (!Take(wanted)) {
 		// Kept as it is: that only costs room.
 		overBudget.store(false);
@@ -263,11 +278,11 @@ void ReachableLayers::CompactPart(std::uint32_t partNumber)
 	}
 	std::size_t freed = 0;
 	if (keysShrink) {
-		freed += part.keys.capacity() * sizeof(std::uint64_t);
+		freed += Held(part.keys.capacity() * sizeof(std::uint64_t));
 		std::vector<std::uint64_t>(part.keys.begin(), part.keys.end()).swap(part.keys);
 	}
 	if (indexShrinks) {
-		freed += part.index.capacity() * sizeof(std::uint32_t);
+		freed += Held(part.index.capacity() * sizeof(std::uint32_t));
 		std::vector<std::uint32_t> index(indexSize, 0);
 		std::size_t mask = indexSize - 1;
 		for (std::size_t i = 0; i < part.count; i++) {
@@ -294,16 +309,16 @@ int ReachableLayers::NonzeroCount(int row) const
 
 std::size_t ReachableLayers::RunBytes() const
 {
-	std::size_t total = runs.capacity() * sizeof(Run);
+	std::size_t total = Held(runs.capacity() * sizeof(Run));
 	for (const Run& run : runs)
-		total += run.sets.capacity() * sizeof(std::uint64_t) +
-		         run.starts.capacity() * sizeof(std::size_t);
+		total += Held(run.sets.capacity() * sizeof(std::uint64_t)) +
+		         Held(run.starts.capacity() * sizeof(std::size_t));
 	return total;
 }
 
 std::size_t ReachableLayers::KeptBytes() const
 {
-	std::size_t total = layers.capacity() * sizeof(Layer);
+	std::size_t total = Held(layers.capacity() * sizeof(Layer));
 	for (const Layer& layer : layers)
 		total += layer.Bytes();
 	return total;
@@ -311,7 +326,8 @@ std::size_t ReachableLayers::KeptBytes() const
 
 std::size_t ReachableLayers::PieceBytes() const
 {
-	return pieces.capacity() * sizeof(Piece) + partTotals.capacity() * sizeof(std::size_t);
+	return Held(pieces.capacity() * sizeof(Piece)) +
+	       Held(partTotals.capacity() * sizeof(std::size_t)) + kScratch;
 }
 
 // The layer's parts cut into runs of consecutive sets, about 256 over the layer and none
@@ -364,7 +380,7 @@ bool ReachableLayers::BeginEnumeration(ExpansionStage* stage, const std::atomic<
 	runs.resize(pieces.size());
 	// Each run's starts, one more than the parts, are counted with it.
 	std::size_t startBytes =
-	    pieces.size() * ((std::size_t(1) << nextBits) + 1) * sizeof(std::size_t);
+	    pieces.size() * Held(((std::size_t(1) << nextBits) + 1) * sizeof(std::size_t));
 	Account(layerBytes + RunBytes() + PieceBytes() + startBytes);
 	if (bytes.load() > budget)
 		overBudget.store(true);
@@ -383,9 +399,10 @@ bool ReachableLayers::BeginMerge(ExpansionStage* stage, const std::atomic<bool>&
 		for (std::size_t p = 0; !run.starts.empty() && p < parts; p++)
 			partTotals[p] += run.starts[p + 1] - run.starts[p];
 	// Every part's index and keys at their most, beside the children they come from.
-	std::size_t need = parts * sizeof(Part);
+	std::size_t need = Held(parts * sizeof(Part));
 	for (std::size_t total : partTotals)
-		need += IndexSize(total) * sizeof(std::uint32_t) + total * words * sizeof(std::uint64_t);
+		need += Held(IndexSize(total) * sizeof(std::uint32_t)) +
+		        Held(total * words * sizeof(std::uint64_t));
 	std::size_t now = layerBytes + RunBytes() + PieceBytes() + need;
 	if (now > budget)
 		return Outgrown(stage);
@@ -455,7 +472,9 @@ bool ReachableLayers::Outgrown(ExpansionStage* stage)
 	CutIntoPieces(layer, 0);
 	std::size_t now = layerBytes + PieceBytes();
 	Account(now);
-	recursion = std::make_unique<CachedRecursion>(matrix, budget > now ? budget - now : 0);
+	std::size_t left = budget > now ? budget - now : 0;
+	recursion = std::make_unique<CachedRecursion>(matrix, left);
+	Account(now + left);
 	computeTotal = 0;
 	for (int d = 1; d < depth; d++)
 		computeTotal += layers[d].count;
