@@ -531,9 +531,10 @@ void BandedWorkers(benchmark::State& state)
 
 } // namespace
 
-// The default budget, then 4 GiB where the reachable layers need not give way.
+// 1 GiB, the default on a machine with room, then 4 GiB where the reachable layers need not
+// give way.
 BENCHMARK(SparseFortyWorkers)
-    ->ArgsProduct({{1, 0}, {0, 4096}})
+    ->ArgsProduct({{1, 0}, {1024, 4096}})
     ->ArgNames({"workers", "budget_MiB"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

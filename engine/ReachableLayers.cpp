@@ -2,6 +2,10 @@
 
 #include "CachedRecursion.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -36,11 +40,21 @@ std::size_t Held(std::size_t bytes)
 // The workers' scratch that is not counted set by set: a few sets and a part list each.
 const std::size_t kScratch = std::size_t(256) << 10;
 
-// Slots of an index that holds `sets` with room to spare: at most two thirds full.
-std::size_t IndexSize(std::size_t sets)
+// Tables this large are given back to the system when they go; for smaller ones walking the
+// allocator's heap would cost more than the calculation.
+const std::size_t kWorthTrimming = std::size_t(64) << 20;
+
+// A layer of this many sets or more has its parts' indexes fuller.
+const std::size_t kLargeLayer = std::size_t(1) << 20;
+
+// Slots of an index that holds `sets` with room to spare: in a small layer at most half full,
+// as the probes grow quickly beyond; in a large one up to two thirds, where its memory decides
+// how many layers fit in the budget (and reads from memory cost more than the probes).
+std::size_t IndexSize(std::size_t sets, bool large)
 {
+	std::size_t room = large ? sets + sets / 2 + 1 : 2 * (sets + 1);
 	std::size_t size = 16;
-	while (size < sets + sets / 2 + 1)
+	while (size < room)
 		size *= 2;
 	return size;
 }
@@ -57,7 +71,24 @@ ReachableLayers::ReachableLayers(const ExpansionMatrix& matrixX, std::size_t mem
 		all[words - 1] = (std::uint64_t(1) << (n % 64)) - 1;
 }
 
-ReachableLayers::~ReachableLayers() = default;
+ReachableLayers::~ReachableLayers()
+{
+	LetGo();
+}
+
+// Every table back to the system: the parts are many blocks in the allocator's heap, which it
+// would otherwise keep resident, and the next calculation's budget is what the process leaves.
+void ReachableLayers::LetGo()
+{
+	std::vector<Layer>().swap(layers);
+	std::vector<Run>().swap(runs);
+	std::vector<Piece>().swap(pieces);
+	recursion.reset();
+#if defined(__GLIBC__)
+	if (peakBytes.load() >= kWorthTrimming)
+		malloc_trim(0);
+#endif
+}
 
 std::size_t ReachableLayers::Part::Bytes() const
 {
@@ -228,7 +259,7 @@ void ReachableLayers::MergePart(std::uint32_t partNumber, const std::atomic<bool
 {
 	Part& part = layers[depth + 1].parts[partNumber];
 	std::size_t total = partTotals[partNumber];
-	part.index.assign(IndexSize(total), 0);
+	part.index.assign(IndexSize(total, largeLayer), 0);
 	part.keys.reserve(total * words);
 	std::size_t mask = part.index.size() - 1;
 	std::size_t merged = 0;
@@ -264,9 +295,12 @@ void ReachableLayers::CompactPart(std::uint32_t partNumber)
 {
 	Part& part = layers[depth + 1].parts[partNumber];
 	std::size_t keyWords = part.count * words;
-	std::size_t indexSize = IndexSize(part.count);
-	bool keysShrink = part.keys.capacity() > keyWords;
-	bool indexShrinks = part.index.size() > indexSize;
+	std::size_t indexSize = IndexSize(part.count, largeLayer);
+	// Smaller savings are not worth the copy.
+	const std::size_t kWorthShrinking = 64 << 10;
+	bool keysShrink = (part.keys.capacity() - keyWords) * sizeof(std::uint64_t) >= kWorthShrinking;
+	bool indexShrinks = part.index.size() > indexSize &&
+	                    (part.index.size() - indexSize) * sizeof(std::uint32_t) >= kWorthShrinking;
 	if (!keysShrink && !indexShrinks)
 		return;
 	std::size_t wanted = (keysShrink ? Held(keyWords * sizeof(std::uint64_t)) : 0) +
@@ -320,7 +354,7 @@ std::size_t ReachableLayers::KeptBytes() const
 {
 	std::size_t total = Held(layers.capacity() * sizeof(Layer));
 	for (const Layer& layer : layers)
-		total += layer.Bytes();
+		total += layer.held;
 	return total;
 }
 
@@ -398,10 +432,14 @@ bool ReachableLayers::BeginMerge(ExpansionStage* stage, const std::atomic<bool>&
 	for (const Run& run : runs)
 		for (std::size_t p = 0; !run.starts.empty() && p < parts; p++)
 			partTotals[p] += run.starts[p + 1] - run.starts[p];
+	std::size_t children = 0;
+	for (std::size_t total : partTotals)
+		children += total;
+	largeLayer = children >= kLargeLayer;
 	// Every part's index and keys at their most, beside the children they come from.
 	std::size_t need = Held(parts * sizeof(Part));
 	for (std::size_t total : partTotals)
-		need += Held(IndexSize(total) * sizeof(std::uint32_t)) +
+		need += Held(IndexSize(total, largeLayer) * sizeof(std::uint32_t)) +
 		        Held(total * words * sizeof(std::uint64_t));
 	std::size_t now = layerBytes + RunBytes() + PieceBytes() + need;
 	if (now > budget)
@@ -429,6 +467,7 @@ bool ReachableLayers::BeginCompaction(ExpansionStage* stage)
 	next.count = 0;
 	for (const Part& part : next.parts)
 		next.count += part.count;
+	next.Measure();
 	Account(KeptBytes() + PieceBytes());
 	stage->share = 0.01 / std::max(1, n - 2);
 	phase = Phase::compact;
@@ -468,6 +507,7 @@ bool ReachableLayers::Outgrown(ExpansionStage* stage)
 	Layer& layer = layers[depth];
 	for (Part& part : layer.parts)
 		part.values.resize(part.count);
+	layer.Measure();
 	layerBytes = KeptBytes();
 	CutIntoPieces(layer, 0);
 	std::size_t now = layerBytes + PieceBytes();
@@ -492,6 +532,7 @@ bool ReachableLayers::BeginComputation(ExpansionStage* stage, const std::atomic<
 		return GiveUp();
 	for (Part& part : layer.parts)
 		part.values.resize(part.count);
+	layer.Measure();
 	layerBytes = KeptBytes();
 	Account(layerBytes + PieceBytes());
 	double share = frontier > 0 ? 0.01 : 0.76;
@@ -515,11 +556,30 @@ bool ReachableLayers::BeginValues(ExpansionStage* stage, const std::atomic<bool>
 		return BeginComputation(stage, stop);
 	Root();
 	phase = Phase::done;
-	layers.clear();
+	LetGo();
 	return false;
 }
 
+// The stages done while they were prepared are not handed to the job: their part of the work
+// goes with the next one that has chunks.
 bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
+{
+	double carried = 0;
+	for (;;) {
+		ExpansionStage next;
+		bool more = Step(&next, stop);
+		carried += next.share;
+		if (!more || stop.load(std::memory_order_relaxed))
+			return false;
+		if (next.chunks > 0) {
+			*stage = next;
+			stage->share = carried;
+			return true;
+		}
+	}
+}
+
+bool ReachableLayers::Step(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	if (phase == Phase::done)
 		return false;
@@ -530,6 +590,7 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 		root.parts[0].keys = all;
 		root.parts[0].count = 1;
 		root.count = 1;
+		root.Measure();
 		layerBytes = KeptBytes();
 		phase = Phase::enumerate;
 		depth = 0;
@@ -542,6 +603,7 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 			return false;
 		return BeginCompaction(stage);
 	} else if (phase == Phase::compact) {
+		layers.back().Measure();
 		layerBytes = KeptBytes();
 		Account(layerBytes + PieceBytes());
 		setsReached += layers.back().count;
@@ -560,6 +622,7 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 	} else {
 		// Layer depth is computed: the one below it is read no more.
 		std::vector<Part>().swap(layers[depth + 1].parts);
+		layers[depth + 1].Measure();
 		layerBytes = KeptBytes();
 		depth--;
 		return BeginValues(stage, stop);
@@ -582,9 +645,7 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 bool ReachableLayers::GiveUp()
 {
 	gaveUp = true;
-	layers.clear();
-	runs.clear();
-	recursion.reset();
+	LetGo();
 	phase = Phase::done;
 	return false;
 }

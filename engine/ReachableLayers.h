@@ -53,7 +53,9 @@ private:
 		int bits = 0; // 2^bits parts
 		std::vector<Part> parts;
 		std::size_t count = 0;
+		std::size_t held = 0; // Bytes() when the layer last changed
 		std::size_t Bytes() const;
+		void Measure() { held = Bytes(); }
 	};
 	// A run of consecutive sets in one part: what one chunk expands or computes.
 	struct Piece {
@@ -66,6 +68,7 @@ private:
 		std::vector<std::size_t> starts; // 1 + the parts: where each part's children begin
 	};
 
+	bool Step(ExpansionStage* stage, const std::atomic<bool>& stop);
 	void Expand(const Piece& piece, Run* run, const std::atomic<bool>& stop);
 	void GroupByPart(Run* run) const;
 	void MergePart(std::uint32_t part, const std::atomic<bool>& stop);
@@ -80,6 +83,7 @@ private:
 	std::size_t Find(const Layer& layer, const std::uint64_t* set, std::uint32_t* part) const;
 	void Root();
 	bool GiveUp();
+	void LetGo();
 	bool Outgrown(ExpansionStage* stage);
 	int NonzeroCount(int row) const;
 	void CutIntoPieces(const Layer& layer, std::size_t perSet);
@@ -107,6 +111,7 @@ private:
 	std::vector<Piece> pieces;         // the current stage's chunks, where it cuts a layer
 	std::vector<Run> runs;             // each enumeration chunk's children, repeats and all
 	int nextBits = 0;                  // how the layer being found is cut
+	bool largeLayer = false;           // the layer being found has its indexes fuller
 	std::size_t layerBytes = 0;        // what the kept layers hold
 	std::atomic<std::size_t> bytes{0}; // that and what the chunks have grown so far
 	std::atomic<bool> overBudget{false};
