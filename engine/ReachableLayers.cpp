@@ -560,8 +560,8 @@ bool ReachableLayers::BeginValues(ExpansionStage* stage, const std::atomic<bool>
 	return false;
 }
 
-// The stages done while they were prepared are not handed to the job: their part of the work
-// goes with the next one that has chunks.
+// A small layer's merge and shrinking are done in the same preparation as the search for its
+// sets, and their part of the work goes with it: the job sees one stage a depth.
 bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	double carried = 0;
@@ -569,13 +569,13 @@ bool ReachableLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& 
 		ExpansionStage next;
 		bool more = Step(&next, stop);
 		carried += next.share;
+		*stage = next;
+		stage->share = carried;
 		if (!more || stop.load(std::memory_order_relaxed))
 			return false;
-		if (next.chunks > 0) {
-			*stage = next;
-			stage->share = carried;
+		bool midDepth = phase == Phase::enumerate || phase == Phase::merge;
+		if (next.chunks > 0 || !midDepth)
 			return true;
-		}
 	}
 }
 
