@@ -37,8 +37,9 @@ std::size_t Held(std::size_t bytes)
 	return std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
 }
 
-// The workers' scratch that is not counted set by set: a few sets and a part list each.
-const std::size_t kScratch = std::size_t(256) << 10;
+// The workers' scratch that is not counted set by set: a few sets and a part list of 4 KiB
+// each, for some fifteen workers.
+const std::size_t kScratch = std::size_t(64) << 10;
 
 // Tables this large are given back to the system when they go; for smaller ones walking the
 // allocator's heap would cost more than the calculation.
