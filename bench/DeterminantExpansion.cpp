@@ -225,6 +225,58 @@ double Median(std::vector<double> values)
 	return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// What every processor at once moves to and from memory in a stream of two reads and a write,
+// in bytes a second: the best of three passes over arrays far larger than the caches.
+double StreamBytesPerSecond(int threads)
+{
+	const std::size_t kEntries = std::size_t(16) << 20;
+	std::vector<std::vector<float>> from(threads), to(threads);
+	for (int t = 0; t < threads; t++) {
+		from[t].assign(kEntries, 1.0f);
+		to[t].assign(kEntries, 2.0f);
+	}
+	double best = 0;
+	for (int pass = 0; pass < 3; pass++) {
+		auto start = Clock::now();
+		std::vector<std::thread> running;
+		for (int t = 0; t < threads; t++)
+			running.emplace_back([&, t] {
+				float* x = from[t].data();
+				float* y = to[t].data();
+				for (std::size_t i = 0; i < kEntries; i++)
+					y[i] = x[i] * 0.5f + y[i];
+				benchmark::DoNotOptimize(y[kEntries / 2]);
+			});
+		for (std::thread& thread : running)
+			thread.join();
+		double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+		best = std::max(best, 3.0 * sizeof(float) * kEntries * threads / seconds);
+	}
+	return best;
+}
+
+// The bytes that dense layers of order n move between memory and the processors at least,
+// where no layer fits in the caches: each set's entry written (and read first by the
+// processor), its own entry read where it holds the last column, and every minor that it
+// reads in a straight line rather than near its block (DenseLanes.h).
+double DenseLayerBytes(int n)
+{
+	auto choose = [](int a, int b) {
+		double c = 1;
+		for (int i = 1; i <= b; i++)
+			c = c * (a - b + i) / i;
+		return c;
+	};
+	double entries = 0;
+	for (int k = 1; k < n; k++) {
+		double without = choose(n - 1, k), with = choose(n - 1, k - 1);
+		entries += 2 * without + 3 * with;
+		entries += without * std::max(0, k - dense_lanes::kLookedUp);
+		entries += with * std::max(0, k - 1 - dense_lanes::kLookedUp);
+	}
+	return entries * sizeof(float);
+}
+
 // Each iteration is the median of several runs, the 15-worker ones being easily disturbed by
 // whatever else the machine does. The peak memory comes from a run of its own: sampling it
 // takes a processor and the kernel's memory lock from the run that it watches.
@@ -257,6 +309,16 @@ void DenseFast(benchmark::State& state)
 			// is what the parallel form costs in processor time over the one-worker run.
 			state.counters["efficiency_%"] = 100 * oneWorkerSeconds[n] / (seconds * workers);
 			state.counters["cpu_efficiency_%"] = 100 * oneWorkerSeconds[n] / processor;
+			// Where the layers outgrow the caches, the memory's own speed bounds the time: the
+			// least time for the bytes that must move, and the efficiency that it leaves.
+			if (n >= 24) {
+				static double stream = StreamBytesPerSecond(workers);
+				double bound = DenseLayerBytes(n) / stream;
+				state.counters["memory_GB_s"] = stream / 1e9;
+				state.counters["memory_bound_ms"] = bound * 1e3;
+				state.counters["memory_bound_efficiency_%"] =
+				    std::min(100.0, 100 * oneWorkerSeconds[n] / (bound * workers));
+			}
 		}
 	}
 }

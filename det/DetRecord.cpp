@@ -170,8 +170,9 @@ void DetRecordWriter::WriteText(const DetRecord& record)
 	else
 		std::fprintf(out, "%s\n", text.c_str());
 	if (options.time) {
-		std::fprintf(stderr, "kivrel-det: %s: %s s\n", record.file.c_str(),
-		             Seconds(record.seconds).c_str());
+		std::string way = record.way.empty() ? "" : " (" + record.way + ")";
+		std::fprintf(stderr, "kivrel-det: %s: %s s%s\n", record.file.c_str(),
+		             Seconds(record.seconds).c_str(), way.c_str());
 		if (record.hasReference)
 			std::fprintf(stderr, "kivrel-det: %s: exact value %s s\n", record.file.c_str(),
 			             Seconds(record.referenceSeconds).c_str());

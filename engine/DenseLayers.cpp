@@ -12,6 +12,8 @@ namespace {
 // Sums of consecutive sets computed side by side; each lane is rounded as a float on its own.
 const int kLanes = 4;
 const std::uint64_t kInlineTerms = 1 << 12;
+// The low parts whose table entries one chunk of the first stage fills.
+const std::uint64_t kTablePartsPerChunk = 2048;
 typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 
 // A layer's array, with room for the lanes that a vector reads past its last set. Only that
@@ -89,8 +91,10 @@ bool DenseLayers::Start()
 		}
 		std::size_t arrays = 3 * ArrayBytes(largest);
 		std::size_t tables = TableBytes();
-		if (tables != 0 && arrays + tables <= budget && MakeTables())
+		if (tables != 0 && arrays + tables <= budget && AllocateTables()) {
 			arrays += tables;
+			tablesToFill = true;
+		}
 		if (workers > 1 && n > 3 && arrays + ArrayBytes(largest) <= budget) {
 			olderWithout = Allocate(largest);
 			fused = static_cast<bool>(olderWithout);
@@ -129,10 +133,12 @@ std::size_t DenseLayers::TableBytes() const
 		return 0;
 	std::uint64_t parts = binomials(n - 2, kLookedUp);
 	std::size_t stride = parts + dense_lanes::kPadding;
-	return kLookedUp * (stride * (2 * sizeof(std::int32_t) + 2 * sizeof(float)) + parts);
+	return kLookedUp *
+	       (stride * (2 * sizeof(std::int32_t) + kElementSlots * sizeof(float)) + parts);
 }
 
-bool DenseLayers::MakeTables()
+// Room for the tables; they are filled by the stage that comes first (FillTables).
+bool DenseLayers::AllocateTables()
 {
 	lowParts = binomials(n - 2, kLookedUp);
 	tableStride = lowParts + dense_lanes::kPadding;
@@ -140,9 +146,12 @@ bool DenseLayers::MakeTables()
 	lookedUpRanks.reset(new (std::nothrow) std::int32_t[entries]());
 	runEnds.reset(new (std::nothrow) std::int32_t[entries]());
 	lookedUpColumns.reset(new (std::nothrow) std::uint8_t[kLookedUp * lowParts]);
-	for (auto& elements : rowElements)
+	bool elementsTaken = true;
+	for (auto& elements : rowElements) {
 		elements.reset(new (std::nothrow) float[entries]());
-	if (!lookedUpRanks || !runEnds || !lookedUpColumns || !rowElements[0] || !rowElements[1]) {
+		elementsTaken = elementsTaken && elements;
+	}
+	if (!lookedUpRanks || !runEnds || !lookedUpColumns || !elementsTaken) {
 		lookedUpRanks.reset();
 		runEnds.reset();
 		lookedUpColumns.reset();
@@ -150,10 +159,18 @@ bool DenseLayers::MakeTables()
 			elements.reset();
 		return false;
 	}
+	for (int& row : elementsRow)
+		row = -1;
+	return true;
+}
+
+// The tables' entries for the low parts of ranks [first, last).
+void DenseLayers::FillTables(std::uint64_t first, std::uint64_t last)
+{
 	// The minor without low column i: the columns before it keep their positions, those after
 	// it move down one; the shared columns' share is the block's.
-	std::uint64_t mask = (std::uint64_t(1) << kLookedUp) - 1;
-	for (std::uint64_t r = 0; r < lowParts; r++, mask = NextColumnSet(mask)) {
+	std::uint64_t mask = binomials.Unrank(first, kLookedUp);
+	for (std::uint64_t r = first; r < last; r++, mask = NextColumnSet(mask)) {
 		int column[kLookedUp];
 		std::uint64_t m = mask;
 		for (int l = 0; l < kLookedUp; l++) {
@@ -177,32 +194,68 @@ bool DenseLayers::MakeTables()
 			lookedUpColumns[i * lowParts + r] = static_cast<std::uint8_t>(column[i]);
 		}
 	}
-	elementsRow[0] = elementsRow[1] = -1;
-	kernel = dense_lanes::ChooseKernel();
-	return true;
 }
 
-// The signed elements of a row at the looked-up positions, kept for the two rows used last:
-// the two halves of a stage, and the next stage's first half, share rows.
+// The signed elements of a row at the looked-up positions, kept for the rows used last: the
+// two halves of a stage, and the next stage's first half, share rows, and the row that the
+// next stage takes anew is filled during the stage before (FillElements).
 const float* DenseLayers::LookedUpElements(int rowIndex)
 {
 	elementsClock++;
-	for (int slot = 0; slot < 2; slot++)
-		if (elementsRow[slot] == rowIndex) {
-			elementsUsed[slot] = elementsClock;
-			return rowElements[slot].get();
+	int slot = 0;
+	for (int s = 0; s < kElementSlots; s++) {
+		if (elementsRow[s] == rowIndex) {
+			elementsUsed[s] = elementsClock;
+			return rowElements[s].get();
 		}
-	int slot = elementsUsed[0] <= elementsUsed[1] ? 0 : 1;
+		if (elementsUsed[s] < elementsUsed[slot])
+			slot = s;
+	}
+	FillElements(rowElements[slot].get(), rowIndex, 0, lowParts);
+	elementsRow[slot] = rowIndex;
+	elementsUsed[slot] = elementsClock;
+	return rowElements[slot].get();
+}
+
+void DenseLayers::FillElements(float* elements, int rowIndex, std::uint64_t first,
+                               std::uint64_t last) const
+{
 	const float* row = matrix.data() + static_cast<std::size_t>(rowIndex) * n;
-	float* elements = rowElements[slot].get();
 	for (int i = 0; i < kLookedUp; i++)
-		for (std::uint64_t r = 0; r < lowParts; r++) {
+		for (std::uint64_t r = first; r < last; r++) {
 			float element = row[lookedUpColumns[i * lowParts + r]];
 			elements[i * tableStride + r] = (i & 1) ? -element : element;
 		}
-	elementsRow[slot] = rowIndex;
-	elementsUsed[slot] = elementsClock;
-	return elements;
+}
+
+// The row below the lowest that this stage reads, which the next stage takes anew: filled by
+// chunks of this stage, in a slot that this stage does not read.
+long DenseLayers::PrefillChunks()
+{
+	prefillRow = -1;
+	int lowest = n;
+	for (int p = 0; p < halfCount; p++)
+		if (halves[p].lookedUpElements != nullptr)
+			lowest = std::min(lowest, n - halves[p].size);
+	if (lowest == n || lowest <= 1)
+		return 0;
+	int slot = -1;
+	for (int s = 0; s < kElementSlots; s++) {
+		if (elementsRow[s] == lowest - 1)
+			return 0;
+		bool read = false;
+		for (int p = 0; p < halfCount; p++)
+			read = read || halves[p].lookedUpElements == rowElements[s].get();
+		if (!read && (slot < 0 || elementsUsed[s] < elementsUsed[slot]))
+			slot = s;
+	}
+	if (slot < 0)
+		return 0;
+	prefillRow = lowest - 1;
+	prefillSlot = slot;
+	elementsRow[slot] = prefillRow;
+	elementsUsed[slot] = ++elementsClock;
+	return static_cast<long>((lowParts + kTablePartsPerChunk - 1) / kTablePartsPerChunk);
 }
 
 bool DenseLayers::Publish(ExpansionStage* stage, const std::atomic<bool>& stop)
@@ -215,6 +268,7 @@ bool DenseLayers::Publish(ExpansionStage* stage, const std::atomic<bool>& stop)
 	}
 	stage->share = terms / allWork;
 	stage->watched = true;
+	stage->chunks += PrefillChunks();
 	// A small stage is done at once by the worker that prepares it: handing it out would cost
 	// more than it saves.
 	if (terms <= kInlineTerms) {
@@ -233,8 +287,14 @@ void DenseLayers::Restart()
 	halfCount = 0;
 	layer = 1;
 	value = 0;
+	if (tableStage) {
+		// Stopped while the tables were being filled.
+		tableStage = false;
+		tablesToFill = true;
+	}
 	// The matrix may have changed: the rows' elements are taken anew.
-	elementsRow[0] = elementsRow[1] = -1;
+	for (int& row : elementsRow)
+		row = -1;
 }
 
 bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
@@ -251,6 +311,24 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 			outOfMemory = true;
 			return false;
 		}
+		if (tablesToFill) {
+			// Some milliseconds on one worker at the larger orders: shared out like a layer.
+			tablesToFill = false;
+			tableStage = true;
+			stage->chunks =
+			    static_cast<long>((lowParts + kTablePartsPerChunk - 1) / kTablePartsPerChunk);
+			stage->share = 0;
+			stage->watched = true;
+			if (lowParts <= kTablePartsPerChunk) {
+				FillTables(0, lowParts);
+				stage->chunks = 0;
+			}
+			return true;
+		}
+	} else if (tableStage) {
+		// The tables are complete: layer 1 is still the one just started.
+		tableStage = false;
+		kernel = dense_lanes::ChooseKernel();
 	} else if (fused) {
 		// The stage just run is complete: its arrays take their next turns.
 		Array freed;
@@ -315,10 +393,22 @@ void DenseLayers::RunChunk(long chunk, const std::atomic<bool>& stop)
 {
 	if (stop.load(std::memory_order_relaxed))
 		return;
+	if (tableStage) {
+		std::uint64_t first = static_cast<std::uint64_t>(chunk) * kTablePartsPerChunk;
+		FillTables(first, std::min(first + kTablePartsPerChunk, lowParts));
+		return;
+	}
 	const Half* half = &halves[0];
 	if (chunk >= half->chunks) {
 		chunk -= half->chunks;
 		half = &halves[1];
+		if (halfCount < 2 || chunk >= half->chunks) {
+			chunk -= halfCount < 2 ? 0 : half->chunks;
+			std::uint64_t first = static_cast<std::uint64_t>(chunk) * kTablePartsPerChunk;
+			FillElements(rowElements[prefillSlot].get(), prefillRow, first,
+			             std::min(first + kTablePartsPerChunk, lowParts));
+			return;
+		}
 	}
 	std::uint64_t first = static_cast<std::uint64_t>(chunk) * half->setsPerChunk;
 	RunSets(*half, first, std::min(first + half->setsPerChunk, half->sets));

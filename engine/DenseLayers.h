@@ -87,8 +87,11 @@ private:
 	void RunSets(const Half& half, std::uint64_t first, std::uint64_t last) const;
 	void RunSetsInLanes(const Half& half, std::uint64_t first, std::uint64_t last) const;
 	std::size_t TableBytes() const;
-	bool MakeTables();
+	bool AllocateTables();
+	void FillTables(std::uint64_t first, std::uint64_t last);
 	const float* LookedUpElements(int rowIndex);
+	void FillElements(float* elements, int rowIndex, std::uint64_t first, std::uint64_t last) const;
+	long PrefillChunks();
 	void Root(const float* withLayer, const float* withoutLayer);
 
 	const std::vector<float>& matrix;
@@ -111,17 +114,22 @@ private:
 	Array spare;
 	Array olderWithout;
 	// Blocks in vector lanes (DenseLanes.h): the ranks of the looked-up minors, position by
-	// position, for every low part; the low parts' columns; the signed elements of two rows.
+	// position, for every low part; the low parts' columns; the signed elements of three rows.
 	dense_lanes::Kernel kernel = nullptr;
 	std::uint64_t lowParts = 0;
 	std::size_t tableStride = 0;
 	std::unique_ptr<std::int32_t[]> lookedUpRanks;
 	std::unique_ptr<std::int32_t[]> runEnds;
 	std::unique_ptr<std::uint8_t[]> lookedUpColumns;
-	std::unique_ptr<float[]> rowElements[2];
-	int elementsRow[2] = {-1, -1};
-	long elementsUsed[2] = {0, 0};
+	static const int kElementSlots = 3;
+	std::unique_ptr<float[]> rowElements[kElementSlots];
+	int elementsRow[kElementSlots] = {-1, -1, -1};
+	long elementsUsed[kElementSlots] = {0, 0, 0};
 	long elementsClock = 0;
+	int prefillRow = -1; // filled by the current stage's last chunks, in slot prefillSlot
+	int prefillSlot = 0;
+	bool tablesToFill = false;   // allocated, to be filled by the first stage
+	bool tableStage = false;     // the stage running fills the tables
 	bool secondHalfNext = false; // three-array turns: the next stage is a second half
 	bool outOfMemory = false;
 	bool done = false;

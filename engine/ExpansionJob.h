@@ -4,17 +4,9 @@
 // bit, shared out over any number of workers. The minors are computed once each, keyed by the set
 // of columns still in play, within a memory budget.
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
-
-class ExpansionMatrix;
-class ExpansionMethod;
 
 // Which way the job computes the value; every way gives the same bits.
 enum class ExpansionWay {
@@ -70,63 +62,9 @@ public:
 	const char* MethodName() const;
 
 private:
-	enum class Way { literal, dense, firstRow, reachable, cached };
-
-	int TakeSteps();
-	long ClaimChunk(int index);
-	bool ChunksLeft() const;
-	void CountDone();
-	bool AwaitChange(std::uint64_t seen) const;
-	void BeginFirstWay(bool mostlyNonzero, bool firstRowPossible);
-	void Begin(Way way);
-	void TakeNextWay();
-	void NoWayYet();
-
-	int n;
-	ExpansionSettings settings;
-	std::unique_ptr<ExpansionMatrix> matrix;
-	bool denseFits;
-	bool firstRowFits;     // the first-row minors' layers fit where the whole matrix's do not
-	std::size_t wayBudget; // what the job's own copy leaves of the budget
-	Way way;
-	std::unique_ptr<ExpansionMethod> method;
-	std::atomic<bool> stop{false};
-	std::atomic<bool> wayFailed{false}; // an allocation of the current way failed
-	std::atomic<double> fraction{0};
-	// Each worker takes the chunks of its own run of consecutive ones, so that more of what it
-	// reads it wrote itself a stage before (a line from another processor's cache is slow);
-	// one with nothing left takes from the end of the longest run left. Chunks are claimed and
-	// counted without the mutex: with every worker ending a chunk every few tens of
-	// microseconds, waiting for it cost several percent.
-	// Each run and the count of chunks done sit on cache lines of their own: sharing one with
-	// other workers' runs cost a transfer between processors at every claim.
-	struct alignas(64) RunSlot {
-		std::atomic<std::uint64_t> run{0};
-	};
-	std::unique_ptr<RunSlot[]> runs;
-	alignas(64) std::atomic<long> doneChunks{0};
-	// Moves whenever a stage is published, the job finishes or stops. Where the method asks for
-	// it, a worker with nothing to claim watches it for a while before it sleeps: a dense stage
-	// lasts about a millisecond in the middle layers, and waking a sleeping thread costs a good
-	// part of that.
-	alignas(64) std::atomic<std::uint64_t> generation{0};
-	std::atomic<bool> watched{false}; // the last stage published asked to be watched
-
-	// Guards the stage, the chunk counters, the progress units and the worker counts.
-	mutable std::mutex mutex;
-	std::condition_variable changed;
-	bool stageReady = false;
-	bool advancing = false;
-	bool finished = false;
-	long chunks = 0;
-	long long stageUnits = 0;
-	long long stageBase = 0;
-	long long units = 0;
-	long long wayBase = 0; // the units done when the current way began
-	int stepsGiven = 0;
-	int active = 0;
-	int returned = 0;
-	float value = 0;
+	// The way chosen, its method, the stages, the progress: ExpansionJob.cpp.
+	struct State;
+	std::unique_ptr<State> state;
 };
 
 // Convenience for programs without a looper: runs the job on `settings.workers` std::threads.

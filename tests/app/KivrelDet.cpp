@@ -127,13 +127,29 @@ TEST_F(KivrelDet, PrintsTheValueOfEachKindOfFile)
 	}
 }
 
-TEST_F(KivrelDet, ReadsTheStandardInputAndTellsTheTime)
+// The time line names the way that ran: "kivrel-det: -: 0.000012 s (dense layers)".
+TEST_F(KivrelDet, ReadsTheStandardInputAndTellsTheTimeAndTheWay)
 {
-	ProgramOutput run = Det({"--time", "-"}, Write("input", "2 1\n1 2\n"));
-	EXPECT_EQ(run.status, 0) << run.err;
-	EXPECT_EQ(run.out, "3.000\n");
-	EXPECT_EQ(run.err.rfind("kivrel-det: -: ", 0), 0u) << run.err;
-	EXPECT_NE(run.err.find(" s\n"), std::string::npos) << run.err;
+	struct Case {
+		std::vector<std::string> arguments;
+		const char* way;
+	};
+	const Case cases[] = {
+	    {{"--time", "-"}, "dense layers"},
+	    {{"--time", "--literal", "-"}, "literal"},
+	};
+	for (const Case& c : cases) {
+		ProgramOutput run = Det(c.arguments, Write("input", "2 1\n1 2\n"));
+		EXPECT_EQ(run.status, 0) << run.err;
+		EXPECT_EQ(run.out, "3.000\n");
+		std::string prefix = "kivrel-det: -: ", suffix = std::string(" s (") + c.way + ")\n";
+		ASSERT_GT(run.err.size(), prefix.size() + suffix.size()) << run.err;
+		EXPECT_EQ(run.err.substr(0, prefix.size()), prefix) << run.err;
+		EXPECT_EQ(run.err.substr(run.err.size() - suffix.size()), suffix) << run.err;
+		std::string seconds =
+		    run.err.substr(prefix.size(), run.err.size() - prefix.size() - suffix.size());
+		EXPECT_EQ(seconds.find_first_not_of("0123456789."), std::string::npos) << run.err;
+	}
 }
 
 TEST_F(KivrelDet, RefusesBadFilesOneLineEachAndComputesTheRest)
