@@ -297,11 +297,9 @@ void ReachableLayers::CompactPart(std::uint32_t partNumber)
 	Part& part = layers[depth + 1].parts[partNumber];
 	std::size_t keyWords = part.count * words;
 	std::size_t indexSize = IndexSize(part.count, largeLayer);
-	// Smaller savings are not worth the copy.
-	const std::size_t kWorthShrinking = 64 << 10;
-	bool keysShrink = (part.keys.capacity() - keyWords) * sizeof(std::uint64_t) >= kWorthShrinking;
-	bool indexShrinks = part.index.size() > indexSize &&
-	                    (part.index.size() - indexSize) * sizeof(std::uint32_t) >= kWorthShrinking;
+	// Savings of less than a quarter are not worth the copy.
+	bool keysShrink = part.keys.capacity() - keyWords > part.keys.capacity() / 4;
+	bool indexShrinks = part.index.size() > indexSize;
 	if (!keysShrink && !indexShrinks)
 		return;
 	std::size_t wanted = (keysShrink ? Held(keyWords * sizeof(std::uint64_t)) : 0) +
