@@ -549,7 +549,8 @@ Reordered SparseForty(unsigned seed)
 std::map<std::string, double> oneWorkerSparse;
 
 // Sparse and banded on one worker and on all: `speedup` is the one-worker time over this one,
-// `peak_of_budget_%` the most the allocator handed out against the budget (at most 100).
+// `cpu_efficiency_%` the one-worker time over this run's processor time, `peak_of_budget_%` the
+// most the allocator handed out against the budget (at most 100).
 void SparseWorkers(benchmark::State& state, const std::string& name, const Reordered& m, int n,
                    int workers, std::size_t budget)
 {
@@ -557,18 +558,25 @@ void SparseWorkers(benchmark::State& state, const std::string& name, const Reord
 	std::size_t given = budget == 0 ? ExpansionJob::DefaultMemoryBudget() : budget;
 	for (auto _ : state) {
 		PeakMemory memory;
+		double processor = ProcessorSeconds();
 		double seconds = JobSeconds(m.elements, n, m.koeffizient, workers, &way, budget);
+		processor = ProcessorSeconds() - processor;
 		double peak = memory.Megabytes();
 		state.SetIterationTime(seconds);
 		state.counters["workers"] = workers;
+		state.counters["cpu_ms"] = processor * 1e3;
 		state.counters["peak_MB"] = peak;
 		state.counters["budget_MB"] = static_cast<double>(given) / (1 << 20);
 		state.counters["peak_of_budget_%"] = 100 * peak * (1 << 20) / static_cast<double>(given);
 		std::string key = name + "/" + std::to_string(budget);
 		if (workers == 1)
 			oneWorkerSparse[key] = seconds;
-		else if (oneWorkerSparse.count(key))
+		else if (oneWorkerSparse.count(key)) {
 			state.counters["speedup"] = oneWorkerSparse[key] / seconds;
+			// Where the workers did not all get a processor: what the parallel form costs in
+			// processor time over the one-worker run.
+			state.counters["cpu_efficiency_%"] = 100 * oneWorkerSparse[key] / processor;
+		}
 	}
 	state.SetLabel(name + ", " + way);
 }
