@@ -365,7 +365,7 @@ std::size_t ReachableLayers::PieceBytes() const
 
 // The layer's parts cut into runs of consecutive sets, about 256 over the layer and none
 // larger than a part.
-void ReachableLayers::CutIntoPieces(const Layer& layer, std::size_t)
+void ReachableLayers::CutIntoPieces(const Layer& layer)
 {
 	std::size_t perChunk = std::clamp<std::size_t>(layer.count / 256, 16, 65536);
 	std::vector<Piece>().swap(pieces);
@@ -409,7 +409,7 @@ bool ReachableLayers::BeginEnumeration(ExpansionStage* stage, const std::atomic<
 		stage->chunks = 0;
 		return true;
 	}
-	CutIntoPieces(parents, 0);
+	CutIntoPieces(parents);
 	runs.resize(pieces.size());
 	// Each run's starts, one more than the parts, are counted with it.
 	std::size_t startBytes =
@@ -508,7 +508,7 @@ bool ReachableLayers::Outgrown(ExpansionStage* stage)
 		part.values.resize(part.count);
 	layer.Measure();
 	layerBytes = KeptBytes();
-	CutIntoPieces(layer, 0);
+	CutIntoPieces(layer);
 	std::size_t now = layerBytes + PieceBytes();
 	Account(now);
 	std::size_t left = budget > now ? budget - now : 0;
@@ -526,7 +526,7 @@ bool ReachableLayers::Outgrown(ExpansionStage* stage)
 bool ReachableLayers::BeginComputation(ExpansionStage* stage, const std::atomic<bool>& stop)
 {
 	Layer& layer = layers[depth];
-	CutIntoPieces(layer, 0);
+	CutIntoPieces(layer);
 	if (KeptBytes() + layer.count * sizeof(float) + PieceBytes() > budget)
 		return GiveUp();
 	for (Part& part : layer.parts)

@@ -86,7 +86,7 @@ private:
 	void LetGo();
 	bool Outgrown(ExpansionStage* stage);
 	int NonzeroCount(int row) const;
-	void CutIntoPieces(const Layer& layer, std::size_t perSet);
+	void CutIntoPieces(const Layer& layer);
 	std::size_t RunBytes() const;
 	std::size_t PieceBytes() const;
 	std::size_t KeptBytes() const;
