@@ -7,6 +7,7 @@
 #include <Determinante.h>
 #include <ExpansionJob.h>
 #include <MatrixFunctionality.h>
+#include <RowsByZeros.h>
 
 #include <benchmark/benchmark.h>
 
@@ -517,3 +518,100 @@ BENCHMARK(BudgetCeiling)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(FreeProcessors)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace {
+
+// A 40 × 40 with 90 % zeros, its nonzeros small integers: one in each row on a wrapped
+// diagonal, so that no row or column is all zeros, the others at random; rows reordered as a
+// calculation does. Its reachable sets outgrow the default budget, and one worker takes tens of
+// seconds.
+Reordered SparseForty(unsigned seed)
+{
+	const int n = 40;
+	std::mt19937 random(seed);
+	std::uniform_int_distribution<int> small(1, 9);
+	std::vector<float> m(static_cast<std::size_t>(n) * n, 0.0f);
+	for (int r = 0; r < n; r++)
+		m[r * n + (r * 7) % n] = static_cast<float>(small(random));
+	std::uniform_int_distribution<int> at(0, n * n - 1);
+	for (int left = n * n / 10 - n; left > 0;) {
+		int p = at(random);
+		if (m[p] == 0) {
+			m[p] = static_cast<float>(small(random));
+			left--;
+		}
+	}
+	float koeffizient = 1;
+	ReorderRowsByZeros(m.data(), n, &koeffizient);
+	return {m, koeffizient};
+}
+
+std::map<std::string, double> oneWorkerSparse;
+
+// Sparse and banded on one worker and on all: `speedup` is the one-worker time over this one,
+// `cpu_efficiency_%` the one-worker time over this run's processor time, `peak_of_budget_%` the
+// most the allocator handed out against the budget (at most 100).
+void SparseWorkers(benchmark::State& state, const std::string& name, const Reordered& m, int n,
+                   int workers, std::size_t budget)
+{
+	std::string way;
+	std::size_t given = budget == 0 ? ExpansionJob::DefaultMemoryBudget() : budget;
+	for (auto _ : state) {
+		PeakMemory memory;
+		double processor = ProcessorSeconds();
+		double seconds = JobSeconds(m.elements, n, m.koeffizient, workers, &way, budget);
+		processor = ProcessorSeconds() - processor;
+		double peak = memory.Megabytes();
+		state.SetIterationTime(seconds);
+		state.counters["workers"] = workers;
+		state.counters["cpu_ms"] = processor * 1e3;
+		state.counters["peak_MB"] = peak;
+		state.counters["budget_MB"] = static_cast<double>(given) / (1 << 20);
+		state.counters["peak_of_budget_%"] = 100 * peak * (1 << 20) / static_cast<double>(given);
+		std::string key = name + "/" + std::to_string(budget);
+		if (workers == 1)
+			oneWorkerSparse[key] = seconds;
+		else if (oneWorkerSparse.count(key)) {
+			state.counters["speedup"] = oneWorkerSparse[key] / seconds;
+			// Where the workers did not all get a processor: what the parallel form costs in
+			// processor time over the one-worker run.
+			state.counters["cpu_efficiency_%"] = 100 * oneWorkerSparse[key] / processor;
+		}
+	}
+	state.SetLabel(name + ", " + way);
+}
+
+void SparseFortyWorkers(benchmark::State& state)
+{
+	static const Reordered m = SparseForty(2);
+	int workers = state.range(0) == 0 ? Processors() : static_cast<int>(state.range(0));
+	std::size_t budget = static_cast<std::size_t>(state.range(1)) << 20;
+	SparseWorkers(state, "40 x 40, 90 % zeros", m, 40, workers, budget);
+}
+
+void BandedWorkers(benchmark::State& state)
+{
+	int n = static_cast<int>(state.range(0));
+	int half = static_cast<int>(state.range(1));
+	int workers = state.range(2) == 0 ? Processors() : static_cast<int>(state.range(2));
+	Reordered m = Banded(n, half);
+	SparseWorkers(state, (half == 1 ? "tridiagonal " : "bandwidth 5 ") + std::to_string(n), m, n,
+	              workers, 0);
+}
+
+} // namespace
+
+// 1 GiB, the default on a machine with room, then 4 GiB where the reachable layers need not
+// give way.
+BENCHMARK(SparseFortyWorkers)
+    ->ArgsProduct({{1, 0}, {1024, 4096}})
+    ->ArgNames({"workers", "budget_MiB"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BandedWorkers)
+    ->ArgsProduct({{300, 500}, {1, 2}, {1, 0}})
+    ->ArgNames({"n", "half", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -66,7 +66,8 @@ std::size_t CachedRecursion::Hash(const std::uint64_t* set) const
 		h *= 0xff51afd7ed558ccdULL;
 		h ^= h >> 32;
 	}
-	return static_cast<std::size_t>(h % slots);
+	// The high half of h × slots: a slot in range without a division.
+	return static_cast<std::size_t>((static_cast<unsigned __int128>(h) * slots) >> 64);
 }
 
 bool CachedRecursion::Find(const std::uint64_t* set, float* value) const

@@ -19,6 +19,12 @@ public:
 	bool NextStage(ExpansionStage* stage, const std::atomic<bool>& stop) override;
 	void RunChunk(long chunk, const std::atomic<bool>& stop) override;
 	float Value() const override;
+	// The minor of rows row … n-1 and the columns of `set`, through the table shared by every
+	// caller: for a way that hands its deepest sets to the recursion. `set` is restored.
+	float MinorOf(int row, std::uint64_t* set, const std::atomic<bool>& stop)
+	{
+		return Minor(row, set, stop);
+	}
 
 private:
 	float Minor(int row, std::uint64_t* set, const std::atomic<bool>& stop);

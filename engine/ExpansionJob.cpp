@@ -97,7 +97,9 @@ void ExpansionJob::State::Begin(Way next)
 		                                         wayBudget, settings.workers);
 		break;
 	case Way::reachable:
-		method = std::make_unique<ReachableLayers>(*matrix, wayBudget, ReachableSetLimit(facts));
+		// Where the recursion would come next, it takes on from the layers found so far.
+		method = std::make_unique<ReachableLayers>(*matrix, wayBudget, ReachableSetLimit(facts),
+		                                           NextWay(Way::reachable, facts) == Way::cached);
 		break;
 	case Way::cached:
 		method = std::make_unique<CachedRecursion>(*matrix, wayBudget);
