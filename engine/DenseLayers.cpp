@@ -125,8 +125,14 @@ void DenseLayers::SetHalf(Half* half, bool withLast, int size, const float* belo
 // at most n-2: the low parts are the kLookedUp-sets out of the first n-2 columns.
 std::size_t DenseLayers::TableBytes() const
 {
-	if (n - 1 <= kLookedUp + 1)
+	return LaneTableBytes(n);
+}
+
+std::size_t DenseLayers::LaneTableBytes(int n)
+{
+	if (n - 1 <= kLookedUp + 1 || n >= BinomialTable::kLimit)
 		return 0;
+	BinomialTable binomials;
 	std::uint64_t parts = binomials(n - 2, kLookedUp);
 	std::size_t stride = parts + dense_lanes::kPadding;
 	return kLookedUp * (stride * (2 * sizeof(std::int32_t) + 2 * sizeof(float)) + parts);
@@ -233,6 +239,7 @@ void DenseLayers::Restart()
 	halfCount = 0;
 	layer = 1;
 	value = 0;
+	keptWithout = keptWith = nullptr;
 	// The matrix may have changed: the rows' elements are taken anew.
 	elementsRow[0] = elementsRow[1] = -1;
 }
@@ -284,6 +291,10 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 			halfCount = 1;
 			return Publish(stage, stop);
 		}
+		if (stopLayer != 0 && layer == stopLayer + 1) {
+			Keep(olderWithout.get(), with.get());
+			return false;
+		}
 		if (layer == n) {
 			Root(with.get(), olderWithout.get());
 			return false;
@@ -299,6 +310,10 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 	// Before a stage: both halves of layer `layer` are complete, and with secondHalfNext the
 	// first half of the next one.
 	if (!secondHalfNext) {
+		if (stopLayer != 0 && layer == stopLayer) {
+			Keep(without.get(), with.get());
+			return false;
+		}
 		if (layer + 1 == n) {
 			Root(with.get(), without.get());
 			return false;
@@ -487,6 +502,13 @@ void DenseLayers::RunSets(const Half& half, std::uint64_t first, std::uint64_t l
 			result = result + out[rank] * lastElement;
 		out[rank] = result;
 	}
+}
+
+void DenseLayers::Keep(const float* withoutLayer, const float* withLayer)
+{
+	keptWithout = withoutLayer;
+	keptWith = withLayer;
+	done = true;
 }
 
 void DenseLayers::Root(const float* withLayer, const float* withoutLayer)

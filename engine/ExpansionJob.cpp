@@ -1,6 +1,7 @@
 #include "ExpansionJob.h"
 
 #include "CachedRecursion.h"
+#include "DenseCover.h"
 #include "DenseFirstRow.h"
 #include "DenseLayers.h"
 #include "ExpansionMatrix.h"
@@ -81,6 +82,7 @@ ExpansionJob::ExpansionJob(const float* elements, int nX, float koeffizient,
 	denseFits = denseBytes != 0 && denseBytes <= wayBudget;
 	bool firstRowPossible = DenseFirstRow::PeakBytes(n, wayBudget) != 0;
 	firstRowFits = !denseFits && firstRowPossible;
+	coverFits = !denseFits && DenseCover::Beats(n, wayBudget);
 	bool mostlyNonzero = matrix->NonzeroFraction() >= kMostlyNonzero;
 	try {
 		BeginFirstWay(mostlyNonzero, firstRowPossible);
@@ -94,7 +96,10 @@ void ExpansionJob::BeginFirstWay(bool mostlyNonzero, bool firstRowPossible)
 	if (settings.literal)
 		Begin(Way::literal);
 	else if (settings.way == ExpansionWay::dense)
-		Begin(denseFits ? Way::dense : firstRowFits ? Way::firstRow : Way::cached);
+		Begin(denseFits      ? Way::dense
+		      : coverFits    ? Way::cover
+		      : firstRowFits ? Way::firstRow
+		                     : Way::cached);
 	else if (settings.way == ExpansionWay::firstRow)
 		Begin(firstRowPossible ? Way::firstRow : Way::cached);
 	else if (settings.way == ExpansionWay::reachable)
@@ -103,6 +108,8 @@ void ExpansionJob::BeginFirstWay(bool mostlyNonzero, bool firstRowPossible)
 		Begin(Way::cached);
 	else if (denseFits && (n <= kDenseAnywayUpTo || mostlyNonzero))
 		Begin(Way::dense);
+	else if (coverFits && mostlyNonzero)
+		Begin(Way::cover);
 	else if (firstRowFits && mostlyNonzero)
 		Begin(Way::firstRow);
 	else
@@ -122,6 +129,10 @@ void ExpansionJob::Begin(Way next)
 		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient(),
 		                                       wayBudget, settings.workers);
 		break;
+	case Way::cover:
+		method = std::make_unique<DenseCover>(matrix->Elements(), n, matrix->Koeffizient(),
+		                                      wayBudget, settings.workers);
+		break;
 	case Way::firstRow:
 		method = std::make_unique<DenseFirstRow>(matrix->Elements(), n, matrix->Koeffizient(),
 		                                         wayBudget, settings.workers);
@@ -132,7 +143,7 @@ void ExpansionJob::Begin(Way next)
 		// ten times a dense one, and finding out that there are too many must cost little
 		// beside the dense layers.
 		std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
-		if ((denseFits || firstRowFits) && n < 64)
+		if ((denseFits || firstRowFits || coverFits) && n < 64)
 			limit = (std::uint64_t(1) << n) / 256;
 		method = std::make_unique<ReachableLayers>(*matrix, wayBudget, limit);
 		break;
@@ -151,6 +162,8 @@ void ExpansionJob::TakeNextWay()
 	try {
 		if (way == Way::reachable && denseFits) {
 			Begin(Way::dense);
+		} else if (way == Way::reachable && coverFits) {
+			Begin(Way::cover);
 		} else if (way == Way::reachable && firstRowFits) {
 			Begin(Way::firstRow);
 		} else {
@@ -199,6 +212,8 @@ const char* ExpansionJob::MethodName() const
 		return "literal";
 	case Way::dense:
 		return "dense layers";
+	case Way::cover:
+		return "dense layers by column families";
 	case Way::firstRow:
 		return "dense layers by first-row minors";
 	case Way::reachable:

@@ -70,7 +70,7 @@ public:
 	const char* MethodName() const;
 
 private:
-	enum class Way { literal, dense, firstRow, reachable, cached };
+	enum class Way { literal, dense, cover, firstRow, reachable, cached };
 
 	int TakeSteps();
 	long ClaimChunk(int index);
@@ -87,6 +87,8 @@ private:
 	std::unique_ptr<ExpansionMatrix> matrix;
 	bool denseFits;
 	bool firstRowFits;     // the first-row minors' layers fit where the whole matrix's do not
+	bool coverFits;        // column families fit where the whole matrix's layers do not, and
+	                       // cost less than the first row's minors
 	std::size_t wayBudget; // what the job's own copy leaves of the budget
 	Way way;
 	std::unique_ptr<ExpansionMethod> method;
