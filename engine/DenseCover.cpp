@@ -307,7 +307,7 @@ bool DenseCover::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 		order = n - plan.excluded;
 		families = Families(n, plan);
 		groups = Groups(n, plan);
-		for (int g = 0; g <= groups; g++)
+		for (int g = 0; g <= groups && groups > 0; g++)
 			groupStart[g] = GroupStart(n, groups, g);
 		familyTerms = LayerTerms(order, 2, kept);
 		double liftTerms = 0;
