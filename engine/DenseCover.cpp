@@ -4,6 +4,8 @@
 #include <limits>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace {
 
 // What the plans' costs count besides the dense layers' own multiply-adds, in those (measured
@@ -141,6 +143,23 @@ double Cost(int n, const DenseCover::Plan& plan)
 	return families * family + lifted + LayerTerms(n, Stored(plan) + 1, n - 1) * kLayerTermCost;
 }
 
+// An array of `count` floats, on large pages where they lie whole inside it: its sets are
+// written and read all over it, and small pages would cost a page walk for most of them.
+std::unique_ptr<float[]> Allocate(std::uint64_t count)
+{
+	std::unique_ptr<float[]> array(new (std::nothrow) float[count]);
+	const std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+	if (array) {
+		auto start = reinterpret_cast<std::uintptr_t>(array.get());
+		std::uintptr_t end = start + count * sizeof(float);
+		std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
+		std::uintptr_t last = end / kLargePage * kLargePage;
+		if (last > first)
+			madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+	}
+	return array;
+}
+
 // The colex rank of a set among the sets of as many columns.
 std::uint64_t Rank(std::uint64_t mask)
 {
@@ -272,7 +291,7 @@ bool DenseCover::StartLayers()
 	aside.reset();
 	std::uint64_t above = Capacity(n, Stored(plan), 1);
 	if (above != 0) {
-		arrays[1].reset(new (std::nothrow) float[above]);
+		arrays[1] = Allocate(above);
 		if (!arrays[1])
 			return false;
 	}
@@ -317,7 +336,7 @@ bool DenseCover::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop)
 			    static_cast<double>(UncoveredCount(n, plan)) * (kept + 1);
 		allTerms = static_cast<double>(families.size()) * familyTerms + liftTerms +
 		           LayerTerms(n, Stored(plan) + 1, n - 1);
-		arrays[0].reset(new (std::nothrow) float[Capacity(n, Stored(plan), 0)]);
+		arrays[0] = Allocate(Capacity(n, Stored(plan), 0));
 		if (plan.lifted) {
 			// The aside minors by the group with `excluded` columns left out, then by the
 			// left-out columns' ranks group by group.
@@ -468,12 +487,22 @@ void DenseCover::CopyKept(std::uint64_t first, std::uint64_t last) const
 	int kept = plan.kept;
 	float* to = arrays[0].get();
 	std::uint64_t mask = binomials.Unrank(first, kept);
-	for (std::uint64_t r = first; r < last; r++, mask = NextColumnSet(mask)) {
-		std::uint64_t rank = 0;
+	// Each position's share of the rank over all columns; from one set to the next only the
+	// positions of the lowest run of ones change.
+	std::uint64_t share[BinomialTable::kLimit] = {};
+	std::uint64_t rank = 0;
+	int renew = kept;
+	for (std::uint64_t r = first; r < last; r++) {
 		std::uint64_t m = mask;
-		for (int l = 0; l < kept; l++, m &= m - 1)
-			rank += binomials(familyColumns[__builtin_ctzll(m)], l + 1);
+		for (int l = 0; l < renew; l++, m &= m - 1) {
+			std::uint64_t now = binomials(familyColumns[__builtin_ctzll(m)], l + 1);
+			rank += now - share[l]; // modulo 2^64, so the sum stays exact
+			share[l] = now;
+		}
 		to[rank] = FamilyMinor(r);
+		int lowest = __builtin_ctzll(mask);
+		renew = __builtin_ctzll(~(mask >> lowest));
+		mask = NextColumnSet(mask);
 	}
 }
 
@@ -587,25 +616,38 @@ void DenseCover::RunLayer(std::uint64_t first, std::uint64_t last) const
 {
 	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
 	std::uint64_t mask = binomials.Unrank(first, size);
-	for (std::uint64_t r = first; r < last; r++, mask = NextColumnSet(mask)) {
-		int column[BinomialTable::kLimit];
-		std::uint64_t suffix = 0; // Σ C(c_l, l) over the columns after the one left out
+	// Per position l of the set: C(c_l, l), C(c_l, l + 1) and the signed element, renewed only
+	// for the positions of the lowest run of ones, which are all that change from one set to
+	// the next.
+	std::uint64_t lowerShare[BinomialTable::kLimit] = {};
+	std::uint64_t upperShare[BinomialTable::kLimit];
+	float element[BinomialTable::kLimit];
+	std::uint64_t shifted = 0; // Σ C(c_l, l) over the whole set
+	int renew = size;
+	for (std::uint64_t r = first; r < last; r++) {
 		std::uint64_t m = mask;
-		for (int l = 0; l < size; l++, m &= m - 1) {
-			column[l] = __builtin_ctzll(m);
-			suffix += binomials(column[l], l);
+		for (int l = 0; l < renew; l++, m &= m - 1) {
+			int c = __builtin_ctzll(m);
+			const std::uint64_t* binomial = binomials.Row(c);
+			shifted += binomial[l] - lowerShare[l]; // modulo 2^64, so the sum stays exact
+			lowerShare[l] = binomial[l];
+			upperShare[l] = binomial[l + 1];
+			element[l] = (l & 1) ? -row[c] : row[c];
 		}
-		std::uint64_t prefix = 0; // Σ C(c_l, l + 1) over the columns before it
+		std::uint64_t suffix = shifted; // Σ C(c_l, l) over the columns after the one left out
+		std::uint64_t prefix = 0;       // Σ C(c_l, l + 1) over the columns before it
 		float result = 0;
 		for (int i = 0; i < size; i++) {
-			int c = column[i];
-			suffix -= binomials(c, i);
-			float ap = (i & 1) ? -row[c] : row[c];
+			suffix -= lowerShare[i];
+			float ap = element[i];
 			if (ap != 0)
 				result = result + lower[prefix + suffix] * ap;
-			prefix += binomials(c, i + 1);
+			prefix += upperShare[i];
 		}
 		upper[r] = result;
+		int lowest = __builtin_ctzll(mask);
+		renew = __builtin_ctzll(~(mask >> lowest));
+		mask = NextColumnSet(mask);
 	}
 }
 
