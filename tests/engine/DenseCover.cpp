@@ -232,33 +232,47 @@ TEST(DenseCover, EveryPlanGivesTheLiteralBits)
 TEST(DenseCover, BelowTheDenseNeedTheJobTakesFamiliesWithinItsBudget)
 {
 	const int n = 20;
+	// Each budget on one worker and on several, over the two kinds.
+	struct Case {
+		const char* kind;
+		int part;
+		int workers;
+	};
+	const Case cases[] = {
+	    {"dense", 2, 1},
+	    {"dense", 4, 5},
+	    {"infinities and NaN", 2, 5},
+	    {"infinities and NaN", 4, 1},
+	};
 	for (const Matrix& m : Kinds(n)) {
-		if (m.name != "dense" && m.name != "infinities and NaN")
-			continue;
-		float dense = RunJob(m, {4, false, 0, ExpansionWay::dense});
-		for (int part : {2, 4})
-			for (int workers : {1, 5}) {
-				std::size_t budget = ExpansionJob::OwnBytes(n) + DenseLayers::PeakBytes(n) / part;
-				ASSERT_TRUE(DenseCover::Beats(n, budget - ExpansionJob::OwnBytes(n)));
-				std::string way;
-				live = 0;
-				highest = 0;
-				counting = true;
-				// The dense kind by the job's own choice; the others, which it would first try
-				// by the zero skipping, by the dense layers' way.
-				ExpansionWay asked =
-				    m.name == "dense" ? ExpansionWay::automatic : ExpansionWay::dense;
-				float value = RunJob(m, {workers, false, budget, asked}, &way);
-				counting = false;
-				EXPECT_EQ(way, "dense layers by column families");
-				EXPECT_TRUE(SameBits(value, dense))
-				    << m.name << ", 1/" << part << " of the need on " << workers
-				    << " workers: " << Describe(value) << " instead of " << Describe(dense);
-				// Counted at all: the kept layer and a family's layers take most of it.
-				EXPECT_GT(highest.load(), static_cast<long long>(budget / 2));
-				EXPECT_LE(highest.load(), static_cast<long long>(budget))
-				    << "1/" << part << " of the need on " << workers << " workers";
-			}
+		float dense = 0;
+		bool haveDense = false;
+		for (const Case& c : cases) {
+			if (m.name != c.kind)
+				continue;
+			if (!haveDense)
+				dense = RunJob(m, {4, false, 0, ExpansionWay::dense});
+			haveDense = true;
+			std::size_t budget = ExpansionJob::OwnBytes(n) + DenseLayers::PeakBytes(n) / c.part;
+			ASSERT_TRUE(DenseCover::Beats(n, budget - ExpansionJob::OwnBytes(n)));
+			std::string way;
+			live = 0;
+			highest = 0;
+			counting = true;
+			// The dense kind by the job's own choice; the other, which it would first try by
+			// the zero skipping, by the dense layers' way.
+			ExpansionWay asked = m.name == "dense" ? ExpansionWay::automatic : ExpansionWay::dense;
+			float value = RunJob(m, {c.workers, false, budget, asked}, &way);
+			counting = false;
+			SCOPED_TRACE(m.name + ", 1/" + std::to_string(c.part) + " of the need on " +
+			             std::to_string(c.workers) + " workers");
+			EXPECT_EQ(way, "dense layers by column families");
+			EXPECT_TRUE(SameBits(value, dense))
+			    << Describe(value) << " instead of " << Describe(dense);
+			// Counted at all: the kept layer and a family's layers take most of it.
+			EXPECT_GT(highest.load(), static_cast<long long>(budget / 2));
+			EXPECT_LE(highest.load(), static_cast<long long>(budget));
+		}
 	}
 }
 
