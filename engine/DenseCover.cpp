@@ -12,7 +12,7 @@ namespace {
 // at n = 28): a kept set copied, a term computed one set at a time, and a family's term
 // without the lanes' tables.
 const double kCopyCost = 4.0;
-const double kLayerTermCost = 12.0;
+const double kLayerTermCost = 8.0;
 const double kWithoutTables = 3.0;
 // The small allocations besides the arrays: the families' dense layers' own object and lists.
 const std::size_t kSlack = sizeof(DenseLayers) + (16 << 10);
@@ -557,28 +557,43 @@ void DenseCover::Lift(std::uint64_t first, std::uint64_t last) const
 	int size = plan.kept + 1;
 	const float* row = matrix.data() + static_cast<std::size_t>(n - size) * n;
 	std::uint64_t mask = binomials.Unrank(first, size);
-	for (std::uint64_t r = first; r < last; r++, mask = NextColumnSet(mask)) {
-		int column[BinomialTable::kLimit];
-		std::uint64_t suffix = 0;
-		std::uint64_t rank = 0; // in the kept layer, over all columns
+	// As in RunLayer, over the family's own columns, with each position's share of the rank
+	// over all columns besides.
+	std::uint64_t lowerShare[BinomialTable::kLimit] = {};
+	std::uint64_t upperShare[BinomialTable::kLimit];
+	std::uint64_t rankShare[BinomialTable::kLimit] = {};
+	float element[BinomialTable::kLimit];
+	std::uint64_t shifted = 0;
+	std::uint64_t rank = 0; // in the kept layer, over all columns
+	int renew = size;
+	for (std::uint64_t r = first; r < last; r++) {
 		std::uint64_t m = mask;
-		for (int l = 0; l < size; l++, m &= m - 1) {
-			column[l] = __builtin_ctzll(m);
-			suffix += binomials(column[l], l);
-			rank += binomials(familyColumns[column[l]], l + 1);
+		for (int l = 0; l < renew; l++, m &= m - 1) {
+			int c = __builtin_ctzll(m);
+			const std::uint64_t* binomial = binomials.Row(c);
+			shifted += binomial[l] - lowerShare[l]; // modulo 2^64, so the sums stay exact
+			lowerShare[l] = binomial[l];
+			upperShare[l] = binomial[l + 1];
+			std::uint64_t share = binomials(familyColumns[c], l + 1);
+			rank += share - rankShare[l];
+			rankShare[l] = share;
+			float value = row[familyColumns[c]];
+			element[l] = (l & 1) ? -value : value;
 		}
+		std::uint64_t suffix = shifted;
 		std::uint64_t prefix = 0;
 		float result = 0;
 		for (int i = 0; i < size; i++) {
-			int c = column[i];
-			suffix -= binomials(c, i);
-			float element = row[familyColumns[c]];
-			float ap = (i & 1) ? -element : element;
+			suffix -= lowerShare[i];
+			float ap = element[i];
 			if (ap != 0)
 				result = result + FamilyMinor(prefix + suffix) * ap;
-			prefix += binomials(c, i + 1);
+			prefix += upperShare[i];
 		}
 		arrays[0][rank] = result;
+		int lowest = __builtin_ctzll(mask);
+		renew = __builtin_ctzll(~(mask >> lowest));
+		mask = NextColumnSet(mask);
 	}
 }
 
