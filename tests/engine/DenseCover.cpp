@@ -138,7 +138,7 @@ struct Matrix {
 };
 
 // Dense ones, and ones with the elements that a term must skip or carry: zeros, -0, a zero
-// column, infinities and NaN.
+// column, infinities and NaN, an infinite coefficient.
 std::vector<Matrix> Kinds(int n)
 {
 	std::mt19937 random(500 + n);
@@ -156,8 +156,9 @@ std::vector<Matrix> Kinds(int n)
 		                 return chance(0.2) ? -0.0f : chance(0.2) ? 0.0f : uniform(random);
 	                 }),
 	                 1});
-	kinds.push_back(
-	    {"a zero column", n, make([&](int i) { return i % n == 2 ? 0.0f : uniform(random); }), 1});
+	// A zero element times an infinite coefficient forms a term at the root.
+	kinds.push_back({"a zero column and an infinite coefficient", n,
+	                 make([&](int i) { return i % n == 2 ? 0.0f : uniform(random); }), kInf});
 	kinds.push_back({"infinities and NaN", n, make([&](int i) {
 		                 return i % 11 == 4 ? kInf : i % 13 == 6 ? kNaN : uniform(random);
 	                 }),
