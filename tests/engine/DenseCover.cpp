@@ -184,10 +184,11 @@ float RunJob(const Matrix& m, ExpansionSettings settings, std::string* way = nul
 	return job.Value();
 }
 
-// The method alone on one thread, stage by stage.
-float RunPlan(const Matrix& m, DenseCover::Plan plan)
+// The method alone on one thread, stage by stage; for more than one worker its families' dense
+// layers take the fused stages.
+float RunPlan(const Matrix& m, DenseCover::Plan plan, int workers)
 {
-	DenseCover cover(m.elements, m.n, m.koeffizient, std::size_t(1) << 30, 1, plan);
+	DenseCover cover(m.elements, m.n, m.koeffizient, std::size_t(1) << 30, workers, plan);
 	std::atomic<bool> stop{false};
 	ExpansionStage stage;
 	while (cover.NextStage(&stage, stop))
@@ -216,11 +217,14 @@ TEST(DenseCover, EveryPlanGivesTheLiteralBits)
 							continue;
 						plans++;
 						lifted += lift;
-						float value = RunPlan(m, plan);
-						EXPECT_TRUE(SameBits(value, literal))
-						    << m.name << " " << n << ", " << excluded << " left out, kept " << kept
-						    << (lift ? " lifted" : "") << ": " << Describe(value) << " instead of "
-						    << Describe(literal);
+						for (int workers : {1, 2}) {
+							float value = RunPlan(m, plan, workers);
+							EXPECT_TRUE(SameBits(value, literal))
+							    << m.name << " " << n << ", " << excluded << " left out, kept "
+							    << kept << (lift ? " lifted" : "") << ", " << workers
+							    << " workers: " << Describe(value) << " instead of "
+							    << Describe(literal);
+						}
 					}
 		}
 	}
