@@ -28,14 +28,14 @@ class DenseCover : public ExpansionMethod {
 public:
 	struct Plan {
 		int excluded = 0;    // columns each family leaves out; 0: no plan fits
-		int kept = 0;        // the size of the kept layer's sets
+		int kept = 0;        // the size of the families' last layer's sets
 		bool tables = false; // the families' dense layers have room for their lanes' tables
 		// The layer kept whole is one above the families' last: its sets that no family holds
 		// leave out excluded - 1 columns of every group, and their minors, which leave out
 		// `excluded` of one group, are kept aside from the families' last layer.
 		bool lifted = false;
-		double cost =
-		    0; // in the dense layers' multiply-adds, as a whole dense run would spend them
+		// The estimated time, in the dense layers' multiply-adds as a whole dense run spends them.
+		double cost = 0;
 	};
 
 	DenseCover(const std::vector<float>& matrix, int n, float koeffizient, std::size_t memoryBudget,
