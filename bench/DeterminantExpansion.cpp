@@ -4,6 +4,7 @@
 // took at its peak, sampled while it ran. The first and the last figures say how many processors
 // the run really had.
 #include <DenseLanes.h>
+#include <DenseLayers.h>
 #include <Determinante.h>
 #include <ExpansionJob.h>
 #include <MatrixFunctionality.h>
@@ -440,6 +441,12 @@ void BudgetCeiling(benchmark::State& state)
 	cases.push_back({"sparse 30, 85 % zeros", Sparse(30, 0.85), 30, 64 * MiB});
 	cases.push_back({"sparse 30, 85 % zeros, tight", Sparse(30, 0.85), 30, 8 * MiB});
 	cases.push_back({"bandwidth 5, 300", Banded(300, 2), 300, 32 * MiB});
+	for (int part : {2, 4}) {
+		Case below{part == 2 ? "dense 28, half the need" : "dense 28, a quarter of the need",
+		           Reordered{Dense(28), 1.0f}, 28,
+		           ExpansionJob::OwnBytes(28) + DenseLayers::PeakBytes(28) / part};
+		cases.push_back(std::move(below));
+	}
 	const Case& c = cases[static_cast<std::size_t>(state.range(0))];
 	std::string way;
 	for (auto _ : state) {
@@ -512,7 +519,7 @@ BENCHMARK(BandedFast)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BudgetCeiling)
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 7)
     ->ArgName("case")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -599,6 +606,37 @@ void BandedWorkers(benchmark::State& state)
 	              workers, 0);
 }
 
+// Below the dense layers' need: a dense n at half and at a quarter of it (`part` 2 and 4; 1 is
+// the default budget) against the same matrix at the default budget on as many workers, in the
+// same iteration. `of_full_time` is the ratio of the two times (at most 4 at half the need and
+// 16 at a quarter is the aim); `peak_of_budget_%` must stay at most 100.
+void DenseBelowNeed(benchmark::State& state)
+{
+	int n = static_cast<int>(state.range(0));
+	int part = static_cast<int>(state.range(1));
+	int workers = state.range(2) == 0 ? Processors() : static_cast<int>(state.range(2));
+	std::vector<float> m = Dense(n);
+	std::size_t need = DenseLayers::PeakBytes(n);
+	std::size_t budget = part <= 1 ? 0 : ExpansionJob::OwnBytes(n) + need / part;
+	std::string way;
+	for (auto _ : state) {
+		double full = JobSeconds(m, n, 1, workers);
+		PeakMemory memory;
+		double seconds = JobSeconds(m, n, 1, workers, &way, budget);
+		double peak = memory.Megabytes();
+		state.SetIterationTime(seconds);
+		state.counters["of_full_time"] = seconds / full;
+		state.counters["full_ms"] = full * 1000;
+		state.counters["need_MB"] = static_cast<double>(need) / (1 << 20);
+		state.counters["peak_MB"] = peak;
+		if (budget != 0)
+			state.counters["peak_of_budget_%"] =
+			    100 * peak * (1 << 20) / static_cast<double>(budget);
+		state.counters["workers"] = workers;
+	}
+	state.SetLabel(way);
+}
+
 } // namespace
 
 // 1 GiB, the default on a machine with room, then 4 GiB where the reachable layers need not
@@ -612,6 +650,12 @@ BENCHMARK(SparseFortyWorkers)
 BENCHMARK(BandedWorkers)
     ->ArgsProduct({{300, 500}, {1, 2}, {1, 0}})
     ->ArgNames({"n", "half", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(DenseBelowNeed)
+    ->ArgsProduct({{28}, {1, 2, 4}, {1, 0}})
+    ->ArgNames({"n", "part", "workers"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

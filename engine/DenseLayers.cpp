@@ -129,8 +129,14 @@ void DenseLayers::SetHalf(Half* half, bool withLast, int size, const float* belo
 // at most n-2: the low parts are the kLookedUp-sets out of the first n-2 columns.
 std::size_t DenseLayers::TableBytes() const
 {
-	if (n - 1 <= kLookedUp + 1)
+	return LaneTableBytes(n);
+}
+
+std::size_t DenseLayers::LaneTableBytes(int n)
+{
+	if (n - 1 <= kLookedUp + 1 || n >= BinomialTable::kLimit)
 		return 0;
+	BinomialTable binomials;
 	std::uint64_t parts = binomials(n - 2, kLookedUp);
 	std::size_t stride = parts + dense_lanes::kPadding;
 	return kLookedUp *
@@ -292,6 +298,7 @@ void DenseLayers::Restart()
 		tableStage = false;
 		tablesToFill = true;
 	}
+	keptWithout = keptWith = nullptr;
 	// The matrix may have changed: the rows' elements are taken anew.
 	for (int& row : elementsRow)
 		row = -1;
@@ -362,6 +369,10 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 			halfCount = 1;
 			return Publish(stage, stop);
 		}
+		if (stopLayer != 0 && layer == stopLayer + 1) {
+			Keep(olderWithout.get(), with.get());
+			return false;
+		}
 		if (layer == n) {
 			Root(with.get(), olderWithout.get());
 			return false;
@@ -377,6 +388,10 @@ bool DenseLayers::NextStage(ExpansionStage* stage, const std::atomic<bool>& stop
 	// Before a stage: both halves of layer `layer` are complete, and with secondHalfNext the
 	// first half of the next one.
 	if (!secondHalfNext) {
+		if (stopLayer != 0 && layer == stopLayer) {
+			Keep(without.get(), with.get());
+			return false;
+		}
 		if (layer + 1 == n) {
 			Root(with.get(), without.get());
 			return false;
@@ -577,6 +592,13 @@ void DenseLayers::RunSets(const Half& half, std::uint64_t first, std::uint64_t l
 			result = result + out[rank] * lastElement;
 		out[rank] = result;
 	}
+}
+
+void DenseLayers::Keep(const float* withoutLayer, const float* withLayer)
+{
+	keptWithout = withoutLayer;
+	keptWith = withLayer;
+	done = true;
 }
 
 void DenseLayers::Root(const float* withLayer, const float* withoutLayer)

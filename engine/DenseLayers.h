@@ -56,8 +56,17 @@ public:
 	// out of reach.
 	static std::size_t PeakBytes(int n);
 
+	// What the vector lanes' tables add to PeakBytes(n); they are made only where they fit.
+	static std::size_t LaneTableBytes(int n);
+
 	// Starts over on the matrix as it now is, of the same order, in the arrays already there.
 	void Restart();
+
+	// Ends once layer `size` (2 … n-1) is complete instead of going on to the value: its two
+	// halves are then KeptWithout() and KeptWith() until the next Restart.
+	void StopAfterLayer(int size) { stopLayer = size; }
+	const float* KeptWithout() const { return keptWithout; }
+	const float* KeptWith() const { return keptWith; }
 
 	bool NextStage(ExpansionStage* stage, const std::atomic<bool>& stop) override;
 	void RunChunk(long chunk, const std::atomic<bool>& stop) override;
@@ -93,6 +102,7 @@ private:
 	void FillElements(float* elements, int rowIndex, std::uint64_t first, std::uint64_t last) const;
 	long PrefillChunks();
 	void Root(const float* withLayer, const float* withoutLayer);
+	void Keep(const float* withoutLayer, const float* withLayer);
 
 	const std::vector<float>& matrix;
 	int n;
@@ -134,4 +144,7 @@ private:
 	bool outOfMemory = false;
 	bool done = false;
 	float value = 0;
+	int stopLayer = 0;
+	const float* keptWithout = nullptr;
+	const float* keptWith = nullptr;
 };

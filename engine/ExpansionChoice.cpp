@@ -18,6 +18,7 @@ ChosenWay FirstWay(const WayFacts& facts)
 	switch (facts.setting) {
 	case ExpansionWay::dense:
 		return facts.denseFits      ? ChosenWay::dense
+		       : facts.coverFits    ? ChosenWay::cover
 		       : facts.firstRowFits ? ChosenWay::firstRow
 		                            : ChosenWay::cached;
 	case ExpansionWay::firstRow:
@@ -31,6 +32,8 @@ ChosenWay FirstWay(const WayFacts& facts)
 	}
 	if (facts.denseFits && (facts.n <= kDenseAnywayUpTo || mostlyNonzero))
 		return ChosenWay::dense;
+	if (!facts.denseFits && facts.coverFits && mostlyNonzero)
+		return ChosenWay::cover;
 	if (!facts.denseFits && facts.firstRowFits && mostlyNonzero)
 		return ChosenWay::firstRow;
 	return ChosenWay::reachable;
@@ -40,6 +43,8 @@ ChosenWay NextWay(ChosenWay gaveUp, const WayFacts& facts)
 {
 	if (gaveUp == ChosenWay::reachable && facts.denseFits)
 		return ChosenWay::dense;
+	if (gaveUp == ChosenWay::reachable && facts.coverFits)
+		return ChosenWay::cover;
 	if (gaveUp == ChosenWay::reachable && facts.firstRowFits)
 		return ChosenWay::firstRow;
 	return ChosenWay::cached;
@@ -47,7 +52,7 @@ ChosenWay NextWay(ChosenWay gaveUp, const WayFacts& facts)
 
 std::uint64_t ReachableSetLimit(const WayFacts& facts)
 {
-	if ((facts.denseFits || facts.firstRowFits) && facts.n < 64)
+	if ((facts.denseFits || facts.coverFits || facts.firstRowFits) && facts.n < 64)
 		return (std::uint64_t(1) << facts.n) >> kReachablePartShift;
 	return std::numeric_limits<std::uint64_t>::max();
 }
@@ -59,6 +64,8 @@ const char* WayName(ChosenWay way)
 		return "literal";
 	case ChosenWay::dense:
 		return "dense layers";
+	case ChosenWay::cover:
+		return "dense layers by column families";
 	case ChosenWay::firstRow:
 		return "dense layers by first-row minors";
 	case ChosenWay::reachable:

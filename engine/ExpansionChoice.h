@@ -13,7 +13,7 @@
 bool LiteralExpansionChosen();
 
 // The ways a job computes its value by.
-enum class ChosenWay { literal, dense, firstRow, reachable, cached };
+enum class ChosenWay { literal, dense, cover, firstRow, reachable, cached };
 
 // What the choice goes by.
 struct WayFacts {
@@ -23,6 +23,9 @@ struct WayFacts {
 	bool firstRowFits = false;  // the first row's minors' layers fit, whether or not those do
 	bool literal = false;       // the reference form was asked for
 	ExpansionWay setting = ExpansionWay::automatic;
+	// column families fit where the dense layers do not, and cost less than the first row's
+	// minors (DenseCover.h)
+	bool coverFits = false;
 };
 
 // A matrix with at least this part of its elements nonzero is dense: the zero skipping would
@@ -43,6 +46,6 @@ ChosenWay FirstWay(const WayFacts& facts);
 ChosenWay NextWay(ChosenWay gaveUp, const WayFacts& facts);
 // How many column sets the reachable layers may reach before they give up for the next way.
 std::uint64_t ReachableSetLimit(const WayFacts& facts);
-// "literal", "dense layers", "dense layers by first-row minors", "reachable layers" or
-// "cached recursion".
+// "literal", "dense layers", "dense layers by column families", "dense layers by first-row
+// minors", "reachable layers" or "cached recursion".
 const char* WayName(ChosenWay way);

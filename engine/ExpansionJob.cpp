@@ -1,6 +1,7 @@
 #include "ExpansionJob.h"
 
 #include "CachedRecursion.h"
+#include "DenseCover.h"
 #include "DenseFirstRow.h"
 #include "DenseLayers.h"
 #include "ExpansionChoice.h"
@@ -72,6 +73,7 @@ ExpansionJob::State::State(const float* elements, int nX, float koeffizient,
 	facts.nonzeroFraction = matrix->NonzeroFraction();
 	facts.denseFits = denseBytes != 0 && denseBytes <= wayBudget;
 	facts.firstRowFits = DenseFirstRow::PeakBytes(n, wayBudget) != 0;
+	facts.coverFits = !facts.denseFits && DenseCover::Beats(n, wayBudget);
 	facts.literal = settings.literal;
 	facts.setting = settings.way;
 	try {
@@ -91,6 +93,14 @@ void ExpansionJob::State::Begin(Way next)
 	case Way::dense:
 		method = std::make_unique<DenseLayers>(matrix->Elements(), n, matrix->Koeffizient(),
 		                                       wayBudget, settings.workers);
+		break;
+	case Way::cover:
+		method = std::make_unique<DenseCover>(matrix->Elements(), n, matrix->Koeffizient(),
+		                                      wayBudget, settings.workers);
+		break;
+	case Way::cover:
+		method = std::make_unique<DenseCover>(matrix->Elements(), n, matrix->Koeffizient(),
+		                                      wayBudget, settings.workers);
 		break;
 	case Way::firstRow:
 		method = std::make_unique<DenseFirstRow>(matrix->Elements(), n, matrix->Koeffizient(),

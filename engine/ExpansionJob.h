@@ -58,7 +58,8 @@ public:
 	// of its zeros, and room for its own and its workers' bookkeeping. The ways have the rest.
 	static std::size_t OwnBytes(int n);
 	// Which way the value is being computed, for benchmarks and tests: "literal", "dense
-	// layers", "dense layers by first-row minors", "reachable layers" or "cached recursion".
+	// layers", "dense layers by column families", "dense layers by first-row minors",
+	// "reachable layers" or "cached recursion".
 	const char* MethodName() const;
 
 private:

@@ -40,7 +40,8 @@ TEST(ExpansionWayChoice, TheWaysInTheOrderTheyAreTaken)
 	                   cached = ExpansionWay::cached;
 	struct Case {
 		const char* name;
-		WayFacts facts; // n, nonzero fraction, dense fits, first-row fits, literal, setting
+		// n, nonzero fraction, dense fits, first-row fits, literal, setting, families fit
+		WayFacts facts;
 		std::vector<ChosenWay> order;
 	};
 	const Case cases[] = {
@@ -90,6 +91,15 @@ TEST(ExpansionWayChoice, TheWaysInTheOrderTheyAreTaken)
 	     {20, 1, true, true, false, reachable},
 	     {W::reachable, W::dense, W::cached, W::cached}},
 	    {"cached asked for", {20, 1, true, true, false, cached}, {W::cached, W::cached}},
+	    {"below the dense need: column families before first-row minors",
+	     {28, 0.9, false, true, false, automatic, true},
+	     {W::cover, W::cached, W::cached}},
+	    {"below the dense need, zeros: reachable, then column families",
+	     {28, 0.5, false, true, false, automatic, true},
+	     {W::reachable, W::cover, W::cached, W::cached}},
+	    {"dense asked for, column families fit",
+	     {28, 0.1, false, true, false, dense, true},
+	     {W::cover, W::cached, W::cached}},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(Names(Order(c.facts)), Names(c.order)) << c.name;
@@ -106,6 +116,9 @@ TEST(ExpansionWayChoice, TheReachableSetsAreASmallPartOfAllWhereADenseWayWouldFi
 	const Case cases[] = {
 	    {"dense fits", {20, 0.5, true, true}, (std::uint64_t(1) << 20) / 256},
 	    {"first-row minors fit", {31, 0.5, false, true}, (std::uint64_t(1) << 31) / 256},
+	    {"column families fit",
+	     {28, 0.5, false, false, false, ExpansionWay::automatic, true},
+	     (std::uint64_t(1) << 28) / 256},
 	    {"nothing dense fits", {31, 0.5, false, false}, none},
 	    {"too many columns for a count of sets", {64, 0.5, true, true}, none},
 	};

@@ -3,6 +3,7 @@
 // steps follow the work.
 #include "ProcessThreads.h"
 
+#include <DenseLayers.h>
 #include <Determinante.h>
 #include <ExpansionJob.h>
 #include <Watchdog.h>
@@ -96,6 +97,11 @@ TEST(ExpansionJobStop, StopAtRandomMomentsReturnsEveryWorkerAndLeavesNoThread)
 	const Case cases[] = {
 	    {"dense layers", Dense(24, 1), 24, {4, false, 0}, 0.5},
 	    {"first-row minors", Dense(22, 6), 22, {4, false, 0, ExpansionWay::firstRow}, 0.5},
+	    {"column families",
+	     Dense(22, 8),
+	     22,
+	     {4, false, ExpansionJob::OwnBytes(22) + DenseLayers::PeakBytes(22) / 3},
+	     0.5},
 	    {"reachable layers", Tridiagonal(400, 2), 400, {3, false, 0, ExpansionWay::reachable}, 0.5},
 	    {"an infinity: cached recursion",
 	     Tridiagonal(300, inf),
@@ -164,14 +170,20 @@ TEST(ExpansionJobStop, ProgressStepsFollowTheWorkDone)
 		std::vector<float> matrix;
 		int n;
 		ExpansionWay way;
+		std::size_t budget = 0;
 	};
 	const Case cases[] = {
 	    {"dense", Dense(20, 5), 20, ExpansionWay::automatic},
 	    {"first-row minors", Dense(18, 5), 18, ExpansionWay::firstRow},
 	    {"tridiagonal", Tridiagonal(120, 2), 120, ExpansionWay::automatic},
+	    {"column families", Dense(20, 5), 20, ExpansionWay::automatic,
+	     ExpansionJob::OwnBytes(20) + DenseLayers::PeakBytes(20) / 4},
 	};
 	for (const Case& c : cases) {
-		ExpansionJob job(c.matrix.data(), c.n, 1, {1, false, 0, c.way});
+		ExpansionJob job(c.matrix.data(), c.n, 1, {1, false, c.budget, c.way});
+		if (c.budget != 0) {
+			EXPECT_STREQ(job.MethodName(), "dense layers by column families");
+		}
 		int given = 0;
 		int calls = 0;
 		job.Work(0, [&](int s) {
