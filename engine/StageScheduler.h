@@ -43,6 +43,9 @@ public:
 	// Counts a chunk that ran; returns how many of its stage are done. The worker that counts the
 	// last one is the one whose next task prepares the next stage.
 	long Done(const Task& chunk);
+	// How many chunks of the current stage are done; all of them from its last chunk's count until
+	// the next stage is published.
+	long DoneChunks() const { return doneChunks.load(); }
 
 	// The stage prepared has `chunks` chunks (none: prepare again). With `watched` a worker with
 	// nothing to claim watches for the next stage for a while before it sleeps.
