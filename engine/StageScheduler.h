@@ -12,9 +12,10 @@
 // several percent. The worker that counts a stage's last chunk prepares the next one at once.
 //
 // A worker with nothing to claim watches for the next stage, where the stage asks for it, only as
-// long as the others keep finishing chunks, and for 2 ms at most; then it sleeps until a stage is
-// published. So a worker that lost its processor in the middle of its chunk does not have the
-// others spin beside it, taking processors that it may be waiting for.
+// long as the others keep finishing chunks, and for 2 ms at most, giving its processor to any
+// thread waiting for it every few microseconds; then it sleeps until a stage is published. So a
+// worker that lost its processor in the middle of its chunk does not have the others spin beside
+// it, taking processors that it may be waiting for.
 
 #include <atomic>
 #include <chrono>
