@@ -1,8 +1,8 @@
 // The literal expansion and the expansion job side by side: dense matrices on one worker with
-// the ratio of the two, the job alone on dense matrices on one worker and on all, and banded
-// matrices after the row reordering that a calculation applies. Each case reports the memory it
-// took at its peak, sampled while it ran. The first and the last figures say how many processors
-// the run really had.
+// the ratio of the two, the job alone on dense matrices on one worker and on all, all the workers
+// crowded on a few processors, and banded matrices after the row reordering that a calculation
+// applies. Each case reports the memory it took at its peak, sampled while it ran. The first and
+// the last figures say how many processors the run really had.
 #include <DenseLanes.h>
 #include <DenseLayers.h>
 #include <Determinante.h>
@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -324,6 +325,54 @@ void DenseFast(benchmark::State& state)
 	}
 }
 
+// Keeps this thread, and the threads it makes, to `count` of the processors it may use, and
+// gives it back the rest when it goes.
+class FewProcessors {
+public:
+	explicit FewProcessors(int count)
+	{
+		sched_getaffinity(0, sizeof before, &before);
+		cpu_set_t few;
+		CPU_ZERO(&few);
+		for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < count; cpu++)
+			if (CPU_ISSET(cpu, &before)) {
+				CPU_SET(cpu, &few);
+				kept++;
+			}
+		sched_setaffinity(0, sizeof few, &few);
+	}
+	~FewProcessors() { sched_setaffinity(0, sizeof before, &before); }
+
+private:
+	cpu_set_t before;
+};
+
+// A crowded machine, made without crowding it: every worker on 4 processors, against 4 workers
+// on them. Workers that lost their processor must not have the others spin beside them, so
+// `crowded_ratio` should stay near 1, and so should the processor time.
+void DenseCrowded(benchmark::State& state)
+{
+	const int kFew = 4;
+	int n = static_cast<int>(state.range(0));
+	std::vector<float> m = Dense(n);
+	FewProcessors few(kFew);
+	for (auto _ : state) {
+		std::vector<double> times[2], processors[2];
+		for (int run = 0; run < 3; run++)
+			for (int crowded = 0; crowded < 2; crowded++) {
+				double processor = ProcessorSeconds();
+				times[crowded].push_back(JobSeconds(m, n, 1, crowded ? Processors() : kFew));
+				processors[crowded].push_back(ProcessorSeconds() - processor);
+			}
+		double seconds = Median(times[1]);
+		state.SetIterationTime(seconds);
+		state.counters["workers"] = Processors();
+		state.counters["few_workers_ms"] = Median(times[0]) * 1e3;
+		state.counters["crowded_ratio"] = seconds / Median(times[0]);
+		state.counters["cpu_ratio"] = Median(processors[1]) / Median(processors[0]);
+	}
+}
+
 // The machine's own rate of scalar float multiply-adds on one processor (a product and a sum,
 // each one instruction, as the dense layers' terms are): twelve chains, all in registers, keep
 // every unit busy; not vectorized, so that the rate is that of scalar instructions. The best of
@@ -497,6 +546,14 @@ BENCHMARK(DenseFast)
 BENCHMARK(DenseFast)
     ->Args({30, 0})
     ->ArgNames({"n", "workers"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(DenseCrowded)
+    ->Arg(24)
+    ->Arg(26)
+    ->Arg(28)
+    ->ArgName("n")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -30,7 +30,7 @@ struct ExpansionJob::State {
 	void TakeNextWay();
 	void NoWayYet();
 	bool RunChunk(long chunk);
-	int ChunksDone(long done);
+	int ChunksDone();
 	int PrepareStage();
 	int TakeSteps();
 
@@ -155,14 +155,15 @@ bool ExpansionJob::State::RunChunk(long chunk)
 	return !stages.Stopped();
 }
 
-// The steps that `done` chunks of the current stage have earned. The bar moves whenever the
-// mutex is free; the stage's end brings it level.
-int ExpansionJob::State::ChunksDone(long done)
+// The steps that the chunks done so far have earned. The bar moves whenever the mutex is free;
+// the stage's end brings it level. The count is read under the mutex: a count taken before might
+// belong to a stage that has ended since, and the next one's progress begun.
+int ExpansionJob::State::ChunksDone()
 {
 	std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
 	if (!lock.owns_lock())
 		return 0;
-	progress.StageAt(done);
+	progress.StageAt(stages.DoneChunks());
 	return TakeSteps();
 }
 
@@ -243,10 +244,9 @@ void ExpansionJob::Work(int index, const std::function<void(int steps)>& progres
 		if (task.kind == Kind::prepare) {
 			steps = job.PrepareStage();
 		} else if (job.RunChunk(task.chunk)) {
-			long done = job.stages.Done(task);
 			// The stage's last chunk goes straight on to the next stage, which counts it.
-			if (done < task.chunks)
-				steps = job.ChunksDone(done);
+			if (job.stages.Done(task) < task.chunks)
+				steps = job.ChunksDone();
 		}
 		if (steps > 0 && progress)
 			progress(steps);

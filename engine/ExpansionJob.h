@@ -57,9 +57,10 @@ public:
 	// What the job holds of its budget itself at order n: its copy of the matrix, what it knows
 	// of its zeros, and room for its own and its workers' bookkeeping. The ways have the rest.
 	static std::size_t OwnBytes(int n);
-	// Which way the value is being computed, for benchmarks and tests: "literal", "dense
-	// layers", "dense layers by column families", "dense layers by first-row minors",
-	// "reachable layers" or "cached recursion".
+	// Which way the value is being computed, for kivrel-det, benchmarks and tests: "literal",
+	// "dense layers", "dense layers by column families", "dense layers by first-row minors",
+	// "reachable layers" or "cached recursion"; once the job is complete, the way that gave the
+	// value.
 	const char* MethodName() const;
 
 private:

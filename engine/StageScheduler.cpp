@@ -1,6 +1,7 @@
 #include "StageScheduler.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -180,6 +181,9 @@ bool StageScheduler::Watch(std::uint32_t seen)
 		}
 		if (now - lastDone >= kQuiet || now - start >= kWatch)
 			return false;
+		// A worker of this job waiting for this processor gets it at once; with nobody waiting
+		// the call returns at once.
+		std::this_thread::yield();
 	}
 }
 

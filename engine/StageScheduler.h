@@ -12,9 +12,10 @@
 // several percent. The worker that counts a stage's last chunk prepares the next one at once.
 //
 // A worker with nothing to claim watches for the next stage, where the stage asks for it, only as
-// long as the others keep finishing chunks, and for 2 ms at most; then it sleeps until a stage is
-// published. So a worker that lost its processor in the middle of its chunk does not have the
-// others spin beside it, taking processors that it may be waiting for.
+// long as the others keep finishing chunks, and for 2 ms at most, giving its processor to any
+// thread waiting for it every few microseconds; then it sleeps until a stage is published. So a
+// worker that lost its processor in the middle of its chunk does not have the others spin beside
+// it, taking processors that it may be waiting for.
 
 #include <atomic>
 #include <chrono>
@@ -43,6 +44,9 @@ public:
 	// Counts a chunk that ran; returns how many of its stage are done. The worker that counts the
 	// last one is the one whose next task prepares the next stage.
 	long Done(const Task& chunk);
+	// How many chunks of the current stage are done; all of them from its last chunk's count until
+	// the next stage is published.
+	long DoneChunks() const { return doneChunks.load(); }
 
 	// The stage prepared has `chunks` chunks (none: prepare again). With `watched` a worker with
 	// nothing to claim watches for the next stage for a while before it sleeps.
