@@ -98,10 +98,6 @@ void ExpansionJob::State::Begin(Way next)
 		method = std::make_unique<DenseCover>(matrix->Elements(), n, matrix->Koeffizient(),
 		                                      wayBudget, settings.workers);
 		break;
-	case Way::cover:
-		method = std::make_unique<DenseCover>(matrix->Elements(), n, matrix->Koeffizient(),
-		                                      wayBudget, settings.workers);
-		break;
 	case Way::firstRow:
 		method = std::make_unique<DenseFirstRow>(matrix->Elements(), n, matrix->Koeffizient(),
 		                                         wayBudget, settings.workers);
