@@ -19,37 +19,26 @@ typedef float Lanes __attribute__((vector_size(kLanes * sizeof(float))));
 // A layer's array, with room for the lanes that a vector reads past its last set. Only that
 // room is cleared here: the workers touch the rest first, so that its pages are mapped on all
 // processors at once instead of on one while the others wait. Large arrays ask for large
-// pages: a layer's worth of small ones costs tens of thousands of page faults.
+// pages where they cover them: a layer's worth of small ones costs tens of thousands of page
+// faults.
 const std::size_t kLargePage = std::size_t(2) << 20;
 
-bool Large(std::uint64_t count)
-{
-	return (count + dense_lanes::kPadding) * sizeof(float) >= 4 * kLargePage;
-}
-
-// What an array of `count` entries takes, the room to start it on a large page included.
 std::size_t ArrayBytes(std::uint64_t count)
 {
-	return (count + dense_lanes::kPadding) * sizeof(float) + (Large(count) ? kLargePage : 0);
+	return (count + dense_lanes::kPadding) * sizeof(float);
 }
 
 DenseLayers::Array Allocate(std::uint64_t count)
 {
-	std::size_t entries = count + dense_lanes::kPadding;
-	bool large = Large(count);
-	DenseLayers::Array array;
-	array.block.reset(new (std::nothrow) float[entries + (large ? kLargePage / sizeof(float) : 0)]);
-	if (!array.block)
+	DenseLayers::Array array(new (std::nothrow) float[count + dense_lanes::kPadding]);
+	if (!array)
 		return array;
-	array.data = array.block.get();
-	if (large) {
-		auto start = reinterpret_cast<std::uintptr_t>(array.data);
-		std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
-		array.data += (aligned - start) / sizeof(float);
-		madvise(reinterpret_cast<void*>(aligned), entries * sizeof(float) / kLargePage * kLargePage,
-		        MADV_HUGEPAGE);
-	}
-	std::fill_n(array.data + count, dense_lanes::kPadding, 0.0f);
+	auto start = reinterpret_cast<std::uintptr_t>(array.get());
+	std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
+	std::uintptr_t end = (start + ArrayBytes(count)) / kLargePage * kLargePage;
+	if (end > first)
+		madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+	std::fill_n(array.get() + count, dense_lanes::kPadding, 0.0f);
 	return array;
 }
 

@@ -35,19 +35,7 @@
 
 class DenseLayers : public ExpansionMethod {
 public:
-	// A layer's array: its entries start at `data`, within `block`.
-	struct Array {
-		std::unique_ptr<float[]> block;
-		float* data = nullptr;
-		float* get() const { return data; }
-		float& operator[](std::size_t i) const { return data[i]; }
-		explicit operator bool() const { return data != nullptr; }
-		void reset()
-		{
-			block.reset();
-			data = nullptr;
-		}
-	};
+	typedef std::unique_ptr<float[]> Array; // a layer's array
 
 	DenseLayers(const std::vector<float>& matrix, int n, float koeffizient,
 	            std::size_t memoryBudget, int workers);
