@@ -1,6 +1,8 @@
 // Column families up to a kept layer, for budgets below the dense layers' need: every plan gives
 // the literal form's bits on small orders, the job takes the way at half and a quarter of the
 // need and gives the dense layers' bits, and the heap it holds never exceeds its budget.
+#include "EngineTestMatrix.h"
+
 #include <DenseCover.h>
 #include <DenseLayers.h>
 #include <ExpansionJob.h>
@@ -111,24 +113,8 @@ namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-bool SameBits(float a, float b)
-{
-	if (std::isnan(a) && std::isnan(b))
-		return true;
-	std::uint32_t x, y;
-	std::memcpy(&x, &a, sizeof x);
-	std::memcpy(&y, &b, sizeof y);
-	return x == y;
-}
-
-std::string Describe(float value)
-{
-	std::uint32_t bits;
-	std::memcpy(&bits, &value, sizeof bits);
-	char text[64];
-	std::snprintf(text, sizeof text, "%.9g (0x%08x)", value, bits);
-	return text;
-}
+using engine_test::Describe;
+using engine_test::SameBits;
 
 struct Matrix {
 	std::string name;

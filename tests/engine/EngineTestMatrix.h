@@ -7,10 +7,35 @@
 #include <ProgressRoute.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine_test {
+
+// The same bits, any NaN counting as any other: which NaN comes out is not promised.
+inline bool SameBits(float a, float b)
+{
+	if (std::isnan(a) && std::isnan(b))
+		return true;
+	std::uint32_t x, y;
+	std::memcpy(&x, &a, sizeof x);
+	std::memcpy(&y, &b, sizeof y);
+	return x == y;
+}
+
+// A value with its bits, for a failure's message.
+inline std::string Describe(float value)
+{
+	std::uint32_t bits;
+	std::memcpy(&bits, &value, sizeof bits);
+	char text[64];
+	std::snprintf(text, sizeof text, "%.9g (0x%08x)", value, bits);
+	return text;
+}
 
 // A grid of order rows.size() holding the rows as given.
 inline std::unique_ptr<MatrixControl> MakeGrid(const std::vector<std::vector<float>>& rows,

@@ -139,24 +139,8 @@ float Literal(const Generated& g)
 	return root->CalculateDeterminante();
 }
 
-bool SameBits(float a, float b)
-{
-	if (std::isnan(a) && std::isnan(b))
-		return true;
-	std::uint32_t x, y;
-	std::memcpy(&x, &a, sizeof x);
-	std::memcpy(&y, &b, sizeof y);
-	return x == y;
-}
-
-std::string Describe(float value)
-{
-	std::uint32_t bits;
-	std::memcpy(&bits, &value, sizeof bits);
-	char text[64];
-	std::snprintf(text, sizeof text, "%.9g (0x%08x)", value, bits);
-	return text;
-}
+using engine_test::Describe;
+using engine_test::SameBits;
 
 struct Outcome {
 	float value;

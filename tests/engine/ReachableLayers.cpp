@@ -2,6 +2,8 @@
 // by several workers at once: the literal form's bits, as the dense layers give them;
 // and where their sets outgrow the budget, the layers found so far are finished by the
 // recursion, within the budget, instead of being given up.
+#include "EngineTestMatrix.h"
+
 #include <ExpansionJob.h>
 #include <ExpansionMatrix.h>
 #include <ReachableLayers.h>
@@ -64,13 +66,7 @@ Reordered Banded(int n, int half, unsigned seed)
 	            std::move(m));
 }
 
-bool SameBits(float a, float b)
-{
-	std::uint32_t x, y;
-	std::memcpy(&x, &a, sizeof x);
-	std::memcpy(&y, &b, sizeof y);
-	return x == y || (std::isnan(a) && std::isnan(b));
-}
+using engine_test::SameBits;
 
 // A method's stages on `workers` threads, as the job runs them.
 float RunStages(ExpansionMethod& method, int workers)
