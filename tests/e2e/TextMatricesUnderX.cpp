@@ -283,13 +283,18 @@ TEST_F(TextMatricesUnderX, ACsvFileDroppedOnTheWindowOpensAsItsMatrix)
 	ASSERT_EQ(session.Run(dropper + " " + main + " " + std::to_string(x) + " " + std::to_string(y) +
 	                      " '" + csv + "'"),
 	          0);
-	std::string opened;
+	std::string opened, active;
 	ASSERT_TRUE(XSession::Poll([&] {
 		opened = FirstLineOf(session.Output(
 		    "xdotool search --onlyvisible --name '^dropped.csv \u2014 Kivrel$' 2>/dev/null"));
-		return !opened.empty() &&
-		       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == opened;
-	})) << FileContents(output);
+		active = FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null"));
+		return !opened.empty() && active == opened;
+	})) << "opened \""
+	    << opened << "\", active \"" << active << "\" ("
+	    << session.Output("xdotool getactivewindow getwindowname 2>/dev/null")
+	    << "), the windows: " << session.Output("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null")
+	    << "\n"
+	    << FileContents(output);
 	session.Screenshot(kivrel_test::ArtifactPath("e2e-text-dropped.png"));
 	main = opened;
 	EXPECT_EQ(CalculateAndCopyTheResult("e2e-text-dropped-result.png"), DetBits(csv));
