@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "E2eSupport.h"
 
@@ -99,12 +100,15 @@ protected:
 		if (literal)
 			command.push_back("KIVREL_EXPANSION=literal");
 		command.push_back(KivrelProgramPath());
+		// The tests of this program run side by side, each with matrices of its own.
+		std::string folder = ArtifactPath("e2e-owned-" + std::to_string(getpid()));
+		std::filesystem::create_directories(folder);
 		for (const char* name : {"a", "b"}) {
-			std::string file = ArtifactPath(std::string("e2e-owned-") + name + ".kivrel");
+			std::string file = folder + "/e2e-owned-" + name + ".kivrel";
 			WriteMatrix(file, order, name[0]);
 			command.push_back(file);
 		}
-		output = ArtifactPath("e2e-owned-output.txt");
+		output = folder + "/e2e-owned-output.txt";
 		kivrel = session.Launch(command, output);
 		ASSERT_GT(kivrel, 0);
 		ASSERT_TRUE(XSession::Poll([&] {

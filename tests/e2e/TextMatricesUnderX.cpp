@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -58,20 +59,55 @@ protected:
 		})) << FileContents(output);
 	}
 
-	std::string Clipboard() const
+	std::string Clipboard()
 	{
-		return session.Output("xclip -o -selection clipboard 2>/dev/null");
+		std::string text;
+		ReadClipboard(&text);
+		return text;
+	}
+
+	// The clipboard's text as xclip reads it; false when the read was given up. xclip now and
+	// then waits forever for a part of a text sent in parts, and so does the xclip that offers
+	// it, for that reader: a read that takes far longer than a whole transfer ever does is
+	// ended, and the next poll reads anew.
+	bool ReadClipboard(std::string* text)
+	{
+		std::string read = session.Output(
+		    "xclip -o -selection clipboard 2>/dev/null; printf '\\n#%d' $?", kReadLimit);
+		size_t status = read.rfind("\n#");
+		if (status == std::string::npos || status + 2 == read.size() ||
+		    read.find_first_not_of("0123456789", status + 2) != std::string::npos) {
+			text->clear();
+			abandonedReads++;
+			return false;
+		}
+		*text = read.substr(0, status);
+		return true;
 	}
 
 	// Another program owns the clipboard with this text, as a spreadsheet does after a copy.
+	// Its xclip is started anew when a read of it was given up, as that one waits for its
+	// reader for good.
 	void OfferFromAnotherProgram(const std::string& text)
 	{
 		std::string file = Write("offered", text);
-		pid_t xclip =
-		    session.Launch({"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", file},
-		                   kivrel_test::ArtifactPath("e2e-xclip-output.txt"));
-		ASSERT_GT(xclip, 0);
-		ASSERT_TRUE(XSession::Poll([&] { return Clipboard() == text; })) << Clipboard();
+		std::string read;
+		bool offered = XSession::Poll(
+		    [&] {
+			    if (offering < 0) {
+				    offering = session.Launch(
+				        {"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-i", file},
+				        kivrel_test::ArtifactPath("e2e-xclip-output.txt"));
+			    }
+			    if (ReadClipboard(&read))
+				    return read == text;
+			    session.End(offering);
+			    offering = -1;
+			    return false;
+		    },
+		    std::chrono::seconds(40));
+		ASSERT_GT(offering, 0);
+		ASSERT_TRUE(offered) << read.size() << " bytes: " << read.substr(0, 80);
 	}
 
 	// Calculates with the exec button, presses the result box's Copy with its key and gives
@@ -124,7 +160,12 @@ protected:
 		    << FileContents(output);
 	}
 
+	// Far longer than xclip takes for the largest text here on a busy machine.
+	static constexpr std::chrono::seconds kReadLimit{10};
+
 	XSession session;
+	pid_t offering = -1;
+	int abandonedReads = 0;
 	std::string folder;
 	std::string output;
 	std::string main;
@@ -174,10 +215,20 @@ TEST_F(TextMatricesUnderX, ALargeMatrixThatAnotherProgramHandsOverInPartsArrives
 	OfferFromAnotherProgram(cells);
 	ASSERT_EQ(session.Run("xdotool key ctrl+v"), 0);
 	ASSERT_EQ(session.Run("xdotool key ctrl+c"), 0);
+	// The copy takes the clipboard from xclip, which then ends. Read before that, the text might
+	// come from xclip, which ends in the middle of handing it over and leaves its reader waiting
+	// for the next part for good.
+	int offeringStatus = -1;
+	EXPECT_TRUE(XSession::Poll([&] { return session.HasExited(offering, &offeringStatus); },
+	                           std::chrono::seconds(20)))
+	    << "the copy did not take the clipboard" << FileContents(output);
 	std::string copied;
+	// Room for one read given up and another.
 	EXPECT_TRUE(
-	    XSession::Poll([&] { return (copied = Clipboard()) == copy; }, std::chrono::seconds(20)))
+	    XSession::Poll([&] { return (copied = Clipboard()) == copy; }, std::chrono::seconds(40)))
 	    << copied.size() << " bytes: " << copied.substr(0, 80) << FileContents(output);
+	if (abandonedReads > 0)
+		std::printf("reads of the clipboard given up: %d\n", abandonedReads);
 	EXPECT_TRUE(
 	    session.Output("xdotool search --onlyvisible --name '^ErrorBox$' 2>/dev/null").empty());
 	session.Screenshot(kivrel_test::ArtifactPath("e2e-text-large.png"));
@@ -232,13 +283,18 @@ TEST_F(TextMatricesUnderX, ACsvFileDroppedOnTheWindowOpensAsItsMatrix)
 	ASSERT_EQ(session.Run(dropper + " " + main + " " + std::to_string(x) + " " + std::to_string(y) +
 	                      " '" + csv + "'"),
 	          0);
-	std::string opened;
+	std::string opened, active;
 	ASSERT_TRUE(XSession::Poll([&] {
 		opened = FirstLineOf(session.Output(
 		    "xdotool search --onlyvisible --name '^dropped.csv \u2014 Kivrel$' 2>/dev/null"));
-		return !opened.empty() &&
-		       FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == opened;
-	})) << FileContents(output);
+		active = FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null"));
+		return !opened.empty() && active == opened;
+	})) << "opened \""
+	    << opened << "\", active \"" << active << "\" ("
+	    << session.Output("xdotool getactivewindow getwindowname 2>/dev/null")
+	    << "), the windows: " << session.Output("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null")
+	    << "\n"
+	    << FileContents(output);
 	session.Screenshot(kivrel_test::ArtifactPath("e2e-text-dropped.png"));
 	main = opened;
 	EXPECT_EQ(CalculateAndCopyTheResult("e2e-text-dropped-result.png"), DetBits(csv));

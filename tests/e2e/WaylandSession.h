@@ -427,9 +427,10 @@ public:
 	bool HasExited(pid_t pid, int* exitStatus)
 	{
 		int status = 0;
-		if (waitpid(pid, &status, WNOHANG) != pid)
+		auto found = std::find(fChildren.begin(), fChildren.end(), pid);
+		if (found == fChildren.end() || waitpid(pid, &status, WNOHANG) != pid)
 			return false;
-		fChildren.erase(std::find(fChildren.begin(), fChildren.end(), pid));
+		fChildren.erase(found);
 		*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 		return true;
 	}

@@ -134,18 +134,24 @@ public:
 		return pid;
 	}
 
-	// Runs a shell command with DISPLAY set to this display; returns its exit status.
-	int Run(const std::string& command) const
+	// A command that hangs is ended after this long, so that the poll around it fails and the
+	// test with it, instead of the whole program waiting for the watchdog.
+	static constexpr std::chrono::seconds kCommandLimit{30};
+
+	// Runs a shell command with DISPLAY set to this display; returns its exit status, 124 when
+	// it ran out of time.
+	int Run(const std::string& command, std::chrono::seconds limit = kCommandLimit) const
 	{
-		int status = std::system(("DISPLAY=" + fDisplay + " " + command).c_str());
+		int status = std::system(Limited(command, limit).c_str());
 		return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 	}
 
-	// Runs a shell command with DISPLAY set to this display; returns what it printed.
-	std::string Output(const std::string& command) const
+	// Runs a shell command with DISPLAY set to this display; returns what it printed, up to where
+	// it ran out of time.
+	std::string Output(const std::string& command, std::chrono::seconds limit = kCommandLimit) const
 	{
 		std::string text;
-		FILE* pipe = popen(("DISPLAY=" + fDisplay + " " + command).c_str(), "r");
+		FILE* pipe = popen(Limited(command, limit).c_str(), "r");
 		if (pipe == nullptr)
 			return text;
 		char buffer[256];
@@ -183,9 +189,10 @@ public:
 	bool HasExited(pid_t pid, int* exitStatus)
 	{
 		int status = 0;
-		if (waitpid(pid, &status, WNOHANG) != pid)
+		auto found = std::find(fChildren.begin(), fChildren.end(), pid);
+		if (found == fChildren.end() || waitpid(pid, &status, WNOHANG) != pid)
 			return false;
-		fChildren.erase(std::find(fChildren.begin(), fChildren.end(), pid));
+		fChildren.erase(found);
 		*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 		return true;
 	}
@@ -204,6 +211,18 @@ public:
 	}
 
 private:
+	// The command in a shell of its own that timeout ends, with everything it started (timeout
+	// signals its whole process group).
+	std::string Limited(const std::string& command, std::chrono::seconds limit) const
+	{
+		std::string quoted = "'";
+		for (char c : command)
+			quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+		quoted += "'";
+		return "DISPLAY=" + fDisplay + " timeout -k 5 " + std::to_string(limit.count()) +
+		       " sh -c " + quoted;
+	}
+
 	static bool Fail(std::string* reason, const std::string& text)
 	{
 		*reason = text;
