@@ -170,7 +170,7 @@ protected:
 			    int scale = desktop.Scale();
 			    return shot.At((view->x + 3) * scale, (view->y + 3) * scale) == kMenuBarGrey;
 		    },
-		    std::chrono::seconds(20));
+		    std::chrono::seconds(40));
 		if (found)
 			return ::testing::AssertionSuccess();
 		std::string windows;
@@ -486,7 +486,7 @@ protected:
 			    std::vector<WaylandView> boxes = desktop.ViewsNamed(kResultTitle);
 			    return boxes.size() == 1 && boxes[0].focused;
 		    },
-		    std::chrono::seconds(20)))
+		    std::chrono::seconds(40)))
 		    << FileContents(output);
 		Shoot(desktop, "result.png");
 		EXPECT_TRUE(desktop.Keys("c"));
@@ -901,7 +901,7 @@ bool ResultBoxUnderX(const std::string& file, const std::string& png, std::strin
 		    ScreenPixels shot(png);
 		    return Inked(shot, 0, 0, kResultText, kBoxGrey) > 40;
 	    },
-	    std::chrono::seconds(20));
+	    std::chrono::seconds(40));
 	if (!shown)
 		*reason = "no result box on X11: " + FileContents(output);
 	return shown;
@@ -936,7 +936,7 @@ TEST_F(KivrelUnderWayland, TheResultBoxShowsTheValueAsOnX11)
 		    differing = Differing(shot, box.x, box.y, underX, 0, 0, kResultText);
 		    return differing == 0;
 	    },
-	    std::chrono::seconds(20)))
+	    std::chrono::seconds(40)))
 	    << "pixels of the value unlike X11's: " << differing << "\n"
 	    << FileContents(output);
 	EXPECT_TRUE(box.floating) << "the result box is tiled beside its main window";
@@ -987,7 +987,7 @@ TEST_F(KivrelUnderWayland, TheKeypadsDecimalKeyEntersTheDecimalPointInACell)
 			    differing = Differing(shot, found[0].x, found[0].y, underX, 0, 0, kResultText);
 			    return differing == 0;
 		    },
-		    std::chrono::seconds(20)))
+		    std::chrono::seconds(40)))
 		    << "pixels of the value unlike X11's for -4.5: " << differing << "\n"
 		    << FileContents(output);
 		desktop.End(kivrel);

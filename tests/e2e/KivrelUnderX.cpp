@@ -49,7 +49,7 @@ TEST(KivrelUnderX, ExecShowsTheResultAndClosingTheMainWindowEndsKivrel)
 		    return !box.empty() &&
 		           FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == box;
 	    },
-	    std::chrono::seconds(20)))
+	    std::chrono::seconds(40)))
 	    << FileContents(output);
 	session.Screenshot(artifacts + "/e2e-kivrel-result.png");
 

@@ -65,7 +65,7 @@ TEST(ResultBoxUnderX, TheBoxShowsTheExactValueUnderTheValue)
 		        session.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null"));
 		    return !box.empty();
 	    },
-	    std::chrono::seconds(20)))
+	    std::chrono::seconds(40)))
 	    << FileContents(output);
 	// xwininfo, not xdotool: the latter counts the frame's offset twice under openbox.
 	std::string geometry = session.Output("xwininfo -id " + box);

@@ -287,7 +287,7 @@ TEST(ScaleUnderX, KivrelDoublesOnAHighDensityScreenWithItsToolbarPicturesDrawnFo
 		    return !dense.Output("xdotool search --onlyvisible --name '^OKBox$' 2>/dev/null")
 		                .empty();
 	    },
-	    std::chrono::seconds(20)))
+	    std::chrono::seconds(40)))
 	    << FileContents(output);
 	dense.Screenshot(ArtifactPath("e2e-scale-kivrel-2x-result.png"));
 	dense.End(kivrel);

@@ -124,7 +124,7 @@ protected:
 			    return !box.empty() &&
 			           FirstLineOf(session.Output("xdotool getactivewindow 2>/dev/null")) == box;
 		    },
-		    std::chrono::seconds(20)))
+		    std::chrono::seconds(40)))
 		    << FileContents(output);
 		session.Screenshot(kivrel_test::ArtifactPath(screenshot));
 		EXPECT_EQ(session.Run("xdotool key c"), 0);
@@ -220,7 +220,7 @@ TEST_F(TextMatricesUnderX, ALargeMatrixThatAnotherProgramHandsOverInPartsArrives
 	// for the next part for good.
 	int offeringStatus = -1;
 	EXPECT_TRUE(XSession::Poll([&] { return session.HasExited(offering, &offeringStatus); },
-	                           std::chrono::seconds(20)))
+	                           std::chrono::seconds(40)))
 	    << "the copy did not take the clipboard" << FileContents(output);
 	std::string copied;
 	// Room for one read given up and another.

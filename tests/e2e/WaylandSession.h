@@ -210,7 +210,7 @@ public:
 			    return !fSocket.empty() && !fIpc.empty() &&
 			           Run("swaymsg -s " + fIpc + " -t get_version >/dev/null 2>&1") == 0;
 		    },
-		    std::chrono::seconds(20));
+		    std::chrono::seconds(40));
 		if (!answered || std::find(fChildren.begin(), fChildren.end(), sway) == fChildren.end())
 			return Fail(reason, "sway did not answer on " + fRuntime + "; its log: " + logPath);
 		if (options.xwayland) {
@@ -435,9 +435,11 @@ public:
 		return true;
 	}
 
+	// The limit is for what never comes: on a loaded machine a window can take many seconds to
+	// appear, be drawn or take the focus, and a poll returns as soon as it has.
 	template <typename Condition>
 	static bool Poll(Condition condition,
-	                 std::chrono::milliseconds limit = std::chrono::seconds(10))
+	                 std::chrono::milliseconds limit = std::chrono::seconds(30))
 	{
 		auto deadline = std::chrono::steady_clock::now() + limit;
 		while (!condition()) {

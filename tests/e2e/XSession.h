@@ -197,9 +197,11 @@ public:
 		return true;
 	}
 
+	// The limit is for what never comes: on a loaded machine a window can take many seconds to
+	// appear, be drawn or take the focus, and a poll returns as soon as it has.
 	template <typename Condition>
 	static bool Poll(Condition condition,
-	                 std::chrono::milliseconds limit = std::chrono::seconds(10))
+	                 std::chrono::milliseconds limit = std::chrono::seconds(30))
 	{
 		auto deadline = std::chrono::steady_clock::now() + limit;
 		while (!condition()) {
