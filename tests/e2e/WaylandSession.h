@@ -25,6 +25,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "PollUntil.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -435,19 +437,10 @@ public:
 		return true;
 	}
 
-	// The limit is for what never comes: on a loaded machine a window can take many seconds to
-	// appear, be drawn or take the focus, and a poll returns as soon as it has.
 	template <typename Condition>
-	static bool Poll(Condition condition,
-	                 std::chrono::milliseconds limit = std::chrono::seconds(30))
+	static bool Poll(Condition condition, std::chrono::milliseconds limit = kPollLimit)
 	{
-		auto deadline = std::chrono::steady_clock::now() + limit;
-		while (!condition()) {
-			if (std::chrono::steady_clock::now() > deadline)
-				return false;
-			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		}
-		return true;
+		return PollUntil(condition, limit);
 	}
 
 private:
